@@ -1,0 +1,38 @@
+#pragma once
+// The two backends behind one small interface, so main() picks one at start and nothing else knows which.
+// Nothing here includes Qt.
+
+#include "platform/platform.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+struct BackendOptions {
+    int argc = 0;
+    char** argv = nullptr;
+    std::string resourceDir;  // generated asset set (fonts/, images/, ...)
+    std::string documentsDir; // --data-dir
+    std::string temporaryDir; // --temp-dir
+    std::string platformName; // --platform; "" means the real one ("Linux" on the desktop build)
+    int screenWidth = 720, screenHeight = 1280; // --screen (device pixels)
+    std::optional<std::string> launchUrl;       // positional kovalen:// URL
+    bool drive = false;       // headless only: take driver commands on standard input
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    [[nodiscard]] virtual Platform& platform() = 0;
+    // Installs the platform, calls startApp, then runs the event loop (the driver loop when driving)
+    // until the end; returns the process exit code.
+    virtual int run(const std::function<void()>& startApp) = 0;
+};
+
+std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options);       // platform/qt
+std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& options); // platform/headless
+
+} // namespace kv

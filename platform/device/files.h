@@ -1,0 +1,39 @@
+#pragma once
+// The app's directories and a small file store. Paths handed out are absolute; names given in are plain
+// file names (or resource paths such as "images/logo.png" for the resource directory).
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+enum class BaseDir { Resource, Documents, Temporary };
+
+class Files {
+public:
+    Files(std::string resourceDir, std::string documentsDir, std::string temporaryDir);
+
+    [[nodiscard]] const std::string& dir(BaseDir d) const;
+    [[nodiscard]] std::string path(const std::string& name, BaseDir d) const;
+
+    [[nodiscard]] bool exists(const std::string& name, BaseDir d) const; // can be opened for reading
+    [[nodiscard]] std::vector<std::string> list(BaseDir d) const;       // plain file names
+    bool remove(const std::string& name, BaseDir d) const;
+    [[nodiscard]] std::optional<std::string> readText(const std::string& name, BaseDir d) const;
+
+    // Writes the whole file at once: a temporary file in the same directory, renamed over the old one,
+    // created readable by the user only. A crash never leaves half a file.
+    bool writeTextAtomic(const std::string& name, BaseDir d, const std::string& text) const;
+
+    // JSON file store in the documents directory. load() gives nothing for a missing or unreadable file.
+    bool save(const nlohmann::json& record, const std::string& name) const;
+    [[nodiscard]] std::optional<nlohmann::json> load(const std::string& name) const;
+
+private:
+    std::string m_resource, m_documents, m_temporary;
+};
+
+} // namespace kv

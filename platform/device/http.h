@@ -1,0 +1,39 @@
+#pragma once
+// Asynchronous HTTP. The completion runs later on the event thread with a network-error flag (no answer
+// received: refused, TLS failure, or no answer within the time-out) and otherwise the status and body.
+// A request with no answer after 30 s, a download after 60 s, completes as a network error.
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace kv {
+
+struct HttpResponse {
+    bool networkError = false;
+    int status = 0;
+    std::string body;       // for downloads: empty
+    std::string errorText;  // what went wrong, for the console
+};
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+class Http {
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    virtual ~Http() = default;
+
+    virtual void send(HttpRequest request, Completion done) = 0;
+    // GET url into the file at `path`, written only when the whole body arrived with a 2xx status.
+    virtual void download(const std::string& url, const std::string& path, Completion done) = 0;
+
+    // Number of requests in flight (sent, completion not yet delivered).
+    [[nodiscard]] virtual int inFlight() const = 0;
+};
+
+} // namespace kv

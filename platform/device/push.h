@@ -1,0 +1,37 @@
+#pragma once
+// The push-notification client and the usage-analytics client.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class Push {
+public:
+    using Received = std::function<void(const std::string& message, const nlohmann::json& data, bool active)>;
+    using IdsAvailable = std::function<void(const std::string& userId, const std::optional<std::string>& token)>;
+
+    virtual ~Push() = default;
+    virtual void init(const std::string& appId, const std::string& senderId, Received onReceived) = 0;
+    virtual void setIdsAvailable(IdsAvailable cb) = 0;
+    virtual void sendTag(const std::string& key, const std::string& value) = 0;
+};
+
+struct AnalyticsEvent {
+    std::string category, action, label;
+};
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void init(const std::string& appName, const std::string& trackingId) = 0;
+    virtual void logScreen(const std::string& name) = 0;
+    virtual void logEvent(const AnalyticsEvent& e) = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,47 @@
+#pragma once
+// Device information, launch arguments, the opened-with-URL event and the platform's log sinks.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct DeviceInfo {
+    std::string platformName;   // "Android", "iPhone OS", "Mac OS X", "Linux", ...
+    std::string platform;       // identifier as the operating system reports it
+    std::string platformVersion;
+    std::string deviceId;
+    std::string vendorId;
+    std::string model;
+    std::string name;
+    std::string appVersion;
+    int pixelWidth = 720, pixelHeight = 1280;
+};
+
+class System {
+public:
+    using UrlListener = std::function<void(const std::string& url)>;
+
+    DeviceInfo info;
+    std::optional<std::string> launchUrl;
+
+    void setUrlListener(UrlListener l) { m_urlListener = std::move(l); }
+    void openedWithUrl(const std::string& url) { if (m_urlListener) m_urlListener(url); }
+
+    // Opens a URL outside the app (browser, phone dialer); false when nothing could open it.
+    std::function<bool(const std::string& url)> openUrl;
+
+private:
+    UrlListener m_urlListener;
+};
+
+// Diagnostic lines. Never a password, PIN, card data or token.
+class Console {
+public:
+    virtual ~Console() = default;
+    virtual void write(const std::string& line) = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,29 @@
+#include "platform/platform.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+Platform* g_platform = nullptr;
+}
+
+Platform& platform()
+{
+    return *g_platform;
+}
+
+void installPlatform(Platform* p)
+{
+    g_platform = p;
+}
+
+Size Platform::contentAreaFor(int pixelWidth, int pixelHeight)
+{
+    const double a = static_cast<double>(pixelHeight) / pixelWidth;
+    const double width = a > 1.5 ? 720 : std::ceil(1280 / a);
+    const double height = a < 1.5 ? 1280 : std::ceil(720 * a);
+    return {width, height};
+}
+
+} // namespace kv

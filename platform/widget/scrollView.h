@@ -1,0 +1,58 @@
+#pragma once
+// A vertical scroll view: a clipping window over a content group that a drag scrolls, with momentum
+// (friction per frame, maximum velocity in units per frame) and a spring back at the ends.
+// Rows inside hand a touch over with takeFocus(event) once it has moved more than 10 units vertically.
+
+#include "platform/display/group.h"
+#include "platform/display/touch.h"
+
+#include <functional>
+
+namespace kv {
+
+struct ScrollViewSpec {
+    double width = 0, height = 0;
+    double friction = 0.95;
+    double maxVelocity = 10;
+    double scrollHeight = 0; // 0: the content's own height
+    bool locked = false;
+    std::optional<Color> background; // none: transparent
+    std::function<void(const TouchEvent&)> onScroll; // every touch phase the view handles itself
+};
+
+class ScrollView : public Group {
+public:
+    explicit ScrollView(ScrollViewSpec spec);
+    ~ScrollView() override;
+
+    // Children go here; their y is measured from the top of the scrolled content.
+    [[nodiscard]] Group& content() { return *m_content; }
+
+    // Content offset: 0 at the top, negative when scrolled down.
+    [[nodiscard]] double contentOffset() const;
+    void scrollTo(double offset, double ms = 0);
+    void scrollToTop(double ms = 0) { scrollTo(0, ms); }
+    void setScrollHeight(double h);
+    [[nodiscard]] double scrollHeight() const;
+    void setLocked(bool locked);
+    [[nodiscard]] bool isLocked() const { return m_spec.locked; }
+    [[nodiscard]] double velocity() const { return m_velocity; }
+    [[nodiscard]] bool isMoving() const;
+
+    // Takes over the touch a row was handling (the row stops receiving it).
+    void takeFocus(const TouchEvent& e);
+
+private:
+    bool handle(const TouchEvent& e);
+    void onFrame(double now);
+    ScrollViewSpec m_spec;
+    Group* m_content = nullptr;
+    double m_velocity = 0;
+    double m_dragStartOffset = 0;
+    double m_lastY = 0;
+    double m_lastTime = 0;
+    bool m_dragging = false;
+    std::uint64_t m_frameListener = 0;
+};
+
+} // namespace kv
