@@ -20,6 +20,8 @@ public:
     virtual void init(const std::string& appId, const std::string& senderId, Received onReceived) = 0;
     virtual void setIdsAvailable(IdsAvailable cb) = 0;
     virtual void sendTag(const std::string& key, const std::string& value) = 0;
+    // The development push channel (server-sent events at this URL); without one the client stays silent.
+    virtual void setChannel(const std::string& /*url*/) {}
 };
 
 struct AnalyticsEvent {

@@ -1,0 +1,12 @@
+#include "screens/screens.h"
+
+namespace kv {
+
+void registerScreens(ScreenManager& screens)
+{
+    registerAccountScreens(screens);
+    registerHomeScreens(screens);
+    registerContactScreens(screens);
+}
+
+} // namespace kv

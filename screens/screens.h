@@ -1,0 +1,15 @@
+#pragma once
+// Registers every screen module of the application with the screen manager.
+
+namespace kv {
+
+class ScreenManager;
+
+void registerScreens(ScreenManager& screens);
+
+// One per subsystem folder, each defined there.
+void registerAccountScreens(ScreenManager& screens); // screens/account
+void registerHomeScreens(ScreenManager& screens);    // screens/home
+void registerContactScreens(ScreenManager& screens); // screens/contact
+
+} // namespace kv
