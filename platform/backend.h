@@ -21,6 +21,7 @@ struct BackendOptions {
     int screenWidth = 720, screenHeight = 1280; // --screen (device pixels)
     std::optional<std::string> launchUrl;       // positional kovalen:// URL
     bool drive = false;       // headless only: take driver commands on standard input
+    std::string caCertificate; // extra trusted CA file from the settings; "" for none
 };
 
 class Backend {

@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
+#include "platform/core/console.h"
+
 #include <cmath>
+#include <iostream>
 
 namespace kv {
 
@@ -13,9 +16,22 @@ Platform& platform()
     return *g_platform;
 }
 
+Platform* installedPlatform()
+{
+    return g_platform;
+}
+
 void installPlatform(Platform* p)
 {
     g_platform = p;
+}
+
+void consoleLine(const std::string& line)
+{
+    if (g_platform && g_platform->console)
+        g_platform->console->write(line);
+    else
+        std::cerr << "kovalen: " << line << '\n';
 }
 
 Size Platform::contentAreaFor(int pixelWidth, int pixelHeight)

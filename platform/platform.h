@@ -41,5 +41,7 @@ struct Platform {
 // The installed platform. Undefined behaviour before install().
 [[nodiscard]] Platform& platform();
 void installPlatform(Platform* p); // nullptr uninstalls
+// The installed platform or nullptr, for code that also runs while none is installed (destructors).
+[[nodiscard]] Platform* installedPlatform();
 
 } // namespace kv

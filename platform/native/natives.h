@@ -85,6 +85,7 @@ private:
     std::uint64_t m_noticeSeq = 0;
     std::optional<WebPageInfo> m_web;
     NavigationFilter m_filter;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0); // lets the notice timer outlive us safely
 };
 
 } // namespace kv

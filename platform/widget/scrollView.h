@@ -43,6 +43,12 @@ public:
     void takeFocus(const TouchEvent& e);
 
 private:
+    void startMotion();
+    void stopMotion();
+    void dragTo(double y);
+    [[nodiscard]] double minOffset() const;
+    [[nodiscard]] double contentHeight() const;
+    void setOffset(double offset);
     bool handle(const TouchEvent& e);
     void onFrame(double now);
     ScrollViewSpec m_spec;
@@ -53,6 +59,15 @@ private:
     double m_lastTime = 0;
     bool m_dragging = false;
     std::uint64_t m_frameListener = 0;
+    double m_dragAnchorY = 0;
+    struct ScrollAnimation {
+        double from = 0, to = 0, start = 0, ms = 0;
+    };
+    std::optional<ScrollAnimation> m_animation;
 };
+
+// For rows inside a scroll view: once the finger has moved more than `threshold` units vertically from
+// where it went down, the view takes the touch over and true comes back (the row then stops reacting).
+bool handOverIfMoved(ScrollView& view, const TouchEvent& e, double threshold = 10);
 
 } // namespace kv

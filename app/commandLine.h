@@ -1,0 +1,28 @@
+#pragma once
+// The command line of kovalen:
+//   kovalen [--headless [--drive]] [--settings FILE] [--data-dir DIR] [--temp-dir DIR] [--platform NAME]
+//           [--screen WxH] [--resources DIR] [URL]
+
+#include <optional>
+#include <string>
+
+namespace kv {
+
+struct CommandLine {
+    bool headless = false;
+    bool drive = false;
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> dataDir, tempDir, resourceDir;
+    std::string platformName;
+    int screenWidth = 720, screenHeight = 1280;
+    std::optional<std::string> launchUrl;
+};
+
+struct CommandLineResult {
+    std::optional<CommandLine> options;
+    std::string error;
+};
+
+[[nodiscard]] CommandLineResult parseCommandLine(int argc, const char* const* argv);
+
+} // namespace kv

@@ -1,0 +1,26 @@
+#pragma once
+// Reading service answers without trusting them: every accessor gives a default for a missing field or
+// a field of another type, and never throws. Numbers and identifiers may arrive as strings or numbers.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// The field when j is an object that has it, else nullptr.
+[[nodiscard]] const nlohmann::json* field(const nlohmann::json& j, std::string_view key);
+// A string as is, an integer without decimals, other numbers as JSON writes them, a bool as "true"/
+// "false"; "" for null, missing, objects and arrays.
+[[nodiscard]] std::string idText(const nlohmann::json& value);
+[[nodiscard]] std::string textOf(const nlohmann::json& j, std::string_view key, std::string fallback = "");
+// A number, or a string that holds a whole number (" 12" is not one); nothing otherwise.
+[[nodiscard]] std::optional<long long> wholeNumberOf(const nlohmann::json& j, std::string_view key);
+[[nodiscard]] std::optional<double> numberOf(const nlohmann::json& j, std::string_view key);
+// The field when it is an object / an array, else an empty one.
+[[nodiscard]] const nlohmann::json& objectOf(const nlohmann::json& j, std::string_view key);
+[[nodiscard]] const nlohmann::json& arrayOf(const nlohmann::json& j, std::string_view key);
+
+} // namespace kv

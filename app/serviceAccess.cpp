@@ -1,0 +1,128 @@
+#include "app/serviceAccess.h"
+
+#include "app/globals.h"
+#include "app/jsonRead.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+void send(HttpRequest request, const std::string& path, AnswerHandler handler)
+{
+    platform().http->send(std::move(request), [path, handler = std::move(handler)](const HttpResponse& r) {
+        if (r.networkError) {
+            consoleLine("Ağ hatası: " + path + (r.errorText.empty() ? "" : " (" + r.errorText + ")"));
+            if (handler)
+                handler(ServiceAnswer::failed());
+            return;
+        }
+        if (handler)
+            handler(ServiceAnswer::fromBody(r.status, r.body));
+    });
+}
+
+// A one-line summary of an answer for the console: the envelope's status and message, never the body.
+std::string summary(const ServiceAnswer& a)
+{
+    if (a.networkError)
+        return "ağ hatası";
+    const auto status = a.status();
+    std::string s = "HTTP " + std::to_string(a.httpStatus);
+    if (status)
+        s += ", status " + std::to_string(*status);
+    if (const auto m = a.message(); !m.empty())
+        s += ", " + m;
+    return s;
+}
+
+} // namespace
+
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.url = globals().apiUrl + path;
+    request.headers = globals().headers;
+    request.body = formEncode(fields);
+    send(std::move(request), path, std::move(handler));
+}
+
+void getPath(const std::string& path, AnswerHandler handler)
+{
+    HttpRequest request;
+    request.method = "GET";
+    request.url = globals().apiUrl + path;
+    request.headers = globals().headers;
+    send(std::move(request), path, std::move(handler));
+}
+
+std::map<std::string, std::string> uploadHeaders(const MultipartBody& body)
+{
+    const auto& h = globals().headers;
+    std::map<std::string, std::string> out;
+    for (const char* name : {"CONSUMERKEY", "CONSUMERSECRET", "Auth"}) {
+        if (const auto it = h.find(name); it != h.end())
+            out[name] = it->second;
+    }
+    out["Content-Type"] = body.contentType();
+    return out;
+}
+
+void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler)
+{
+    std::string missing;
+    auto built = body.build(&missing);
+    if (!built) {
+        consoleLine("Yükleme gönderilmedi: dosya okunamadı: " + missing);
+        platform().scheduler.post([handler = std::move(handler)] {
+            if (handler)
+                handler(ServiceAnswer::failed());
+        });
+        return;
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.url = globals().apiUrl + path;
+    request.headers = uploadHeaders(body);
+    request.body = std::move(*built);
+    send(std::move(request), path, std::move(handler));
+}
+
+void getMeta()
+{
+    getPath("user/meta/check", [](const ServiceAnswer& a) {
+        if (a.networkError)
+            return; // already on the console
+        const auto* userID = a.json ? field(*a.json, "userID") : nullptr;
+        if (!userID || userID->is_null()) {
+            consoleLine("user/meta/check: userID yok, meta değişmedi");
+            return;
+        }
+        globalVars().meta = *a.json;
+    });
+}
+
+void sendError(const std::string& message, const std::string& trace)
+{
+    postForm("error/app", {{"errorMessage", message}, {"errorTrace", trace}},
+             [](const ServiceAnswer& a) { consoleLine("error/app: " + summary(a)); });
+}
+
+void pushKaydet(const std::string& pushUserID, const std::string& pushToken)
+{
+    postForm("user/setpushtoken", {{"pushUserID", pushUserID}, {"pushToken", pushToken}},
+             [](const ServiceAnswer& a) { consoleLine("user/setpushtoken: " + summary(a)); });
+}
+
+void networkErrorKont()
+{
+    auto& g = globals();
+    if (g.alert)
+        return;
+    g.alert = platform().natives->showAlert(
+        "İnternet Hatası!", "Bağlantı problemli nedeni ile işlem gerçekleşemiyor. Lütfen tekrar deneyin.", {"Tamam"},
+        [](int) { globals().alert.reset(); });
+}
+
+} // namespace kv

@@ -1,0 +1,44 @@
+#pragma once
+// Requests to the Kovalen service. Every request goes to apiUrl + path with the live header set (what
+// globals().headers holds when it is sent), and the handler runs later on the event thread with one
+// ServiceAnswer. Nothing here touches the activity indicator: screens switch it on after sending and off
+// first thing in their handler.
+
+#include "app/formEncoding.h"
+#include "app/imageDownload.h"
+#include "app/multipartBody.h"
+#include "app/serviceAnswer.h"
+#include "app/textFunctions.h"
+#include "platform/core/console.h" // consoleLine
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace kv {
+
+using AnswerHandler = std::function<void(const ServiceAnswer&)>;
+
+// POST with a form body encoded from the fields in their order.
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler);
+// GET, no body.
+void getPath(const std::string& path, AnswerHandler handler);
+// POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,
+// no oldToken. A file that cannot be read completes as a network error (and a console line).
+void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler);
+
+// The headers an upload carries, taken from the current header set.
+[[nodiscard]] std::map<std::string, std::string> uploadHeaders(const MultipartBody& body);
+
+// GET user/meta/check: an answer that carries userID replaces globalVars().meta; anything else (network
+// error, not JSON, no userID) only writes a console line.
+void getMeta();
+// POST error/app with errorMessage and errorTrace; the outcome goes to the console only.
+void sendError(const std::string& message, const std::string& trace);
+// POST user/setpushtoken with pushUserID and pushToken; the outcome goes to the console only.
+void pushKaydet(const std::string& pushUserID, const std::string& pushToken);
+
+// Shows the one "İnternet Hatası!" alert unless it is already open.
+void networkErrorKont();
+
+} // namespace kv

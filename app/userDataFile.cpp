@@ -1,0 +1,60 @@
+#include "app/userDataFile.h"
+
+#include "app/globals.h"
+#include "app/serviceAccess.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+namespace {
+
+std::optional<nlohmann::json> loadJson(const char* name)
+{
+    const auto text = platform().files->readText(name, BaseDir::Documents);
+    if (!text)
+        return std::nullopt;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded())
+        return std::nullopt;
+    return j;
+}
+
+bool saveJson(const char* name, const nlohmann::json& value)
+{
+    if (platform().files->writeTextAtomic(name, BaseDir::Documents, value.dump()))
+        return true;
+    consoleLine(std::string(name) + " yazılamadı");
+    return false;
+}
+
+} // namespace
+
+std::optional<nlohmann::json> loadUserData()
+{
+    auto j = loadJson(kUserDataFile);
+    if (!j || !j->is_object())
+        return std::nullopt;
+    return j;
+}
+
+bool saveUserData()
+{
+    return saveUserData(globals().userData);
+}
+
+bool saveUserData(const nlohmann::json& record)
+{
+    return saveJson(kUserDataFile, record);
+}
+
+std::optional<nlohmann::json> loadCities()
+{
+    return loadJson(kCitiesFile);
+}
+
+bool saveCities(const nlohmann::json& list)
+{
+    return saveJson(kCitiesFile, list);
+}
+
+} // namespace kv

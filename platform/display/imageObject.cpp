@@ -1,0 +1,73 @@
+#include "platform/display/shapes.h"
+
+#include "platform/core/console.h"
+#include "platform/platform.h"
+
+#include <set>
+
+namespace kv {
+
+namespace {
+
+constexpr Size kPlaceholderSize{100, 100};
+
+enum class Readable { Unknown, Yes, No };
+
+struct Probe {
+    Readable readable = Readable::Unknown;
+    std::optional<Size> size;
+};
+
+Probe probe(const std::string& path, BaseDir dir)
+{
+    Platform* p = installedPlatform();
+    if (!p)
+        return {};
+    if (p->images) {
+        auto size = p->images->sizeOf(p->files ? p->files->path(path, dir) : path);
+        return {size ? Readable::Yes : Readable::No, size};
+    }
+    if (p->files)
+        return {p->files->exists(path, dir) ? Readable::Yes : Readable::No, std::nullopt};
+    return {};
+}
+
+void reportMissing(const std::string& path)
+{
+    // A screen may draw the same missing picture in every row: one line is enough to find it.
+    static std::set<std::string> reported;
+    if (reported.insert(path).second)
+        consoleLine("Image not found: " + path);
+}
+
+} // namespace
+
+ImageObject::ImageObject(std::string path, BaseDir dir) : m_path(std::move(path)), m_dir(dir), m_size(kPlaceholderSize)
+{
+    const Probe p = probe(m_path, m_dir);
+    if (p.size)
+        m_size = *p.size;
+    if (p.readable == Readable::No)
+        reportMissing(m_path);
+}
+
+ImageObject::ImageObject(std::string path, double width, double height, BaseDir dir)
+    : m_path(std::move(path)), m_dir(dir), m_size{width, height}
+{
+    if (probe(m_path, m_dir).readable == Readable::No)
+        reportMissing(m_path);
+}
+
+void ImageObject::setSize(double w, double h)
+{
+    m_size = {w, h};
+    markSceneChanged();
+}
+
+void ImageObject::setSourceRect(Rect r)
+{
+    m_source = r;
+    markSceneChanged();
+}
+
+} // namespace kv

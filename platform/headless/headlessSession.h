@@ -1,0 +1,69 @@
+#pragma once
+// One run of the application on the headless backend: the installed platform with its simulated
+// services, and virtual time. A step of time awaits (in real time) the network requests that were in
+// flight when it began and delivers their answers, then runs the timers that are due, then one frame.
+// A request sent during a step is therefore awaited at the next one.
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+class SimulatedAudio;
+class SimulatedCamera;
+class DrivenPush;
+class RecordingConsole;
+class RecordingAnalytics;
+class SyntheticTouch;
+
+class HeadlessSession {
+public:
+    static constexpr int kNetworkWaitMs = 10000;
+
+    explicit HeadlessSession(const BackendOptions& options);
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    [[nodiscard]] Platform& platform() { return m_platform; }
+    [[nodiscard]] Stage& stage() { return *m_platform.stage; }
+    [[nodiscard]] double now() const { return m_platform.scheduler.now(); }
+
+    // Calls startApp, then runs what needs neither time nor the network: posted calls, timers due at the
+    // current time and one frame.
+    void startUp(const std::function<void()>& startApp);
+    // Lets ms of virtual time pass in frame steps; 0 runs one step without moving the clock.
+    void advance(double ms);
+    // Runs the calls posted by the event just handled (deferred removals, follow-ups).
+    void settle();
+
+    // Renders the current frame at the device pixel size into a PNG; returns what went wrong, or "".
+    [[nodiscard]] std::string screenshot(const std::string& path);
+
+    [[nodiscard]] SimulatedAudio& audio() { return *m_audio; }
+    [[nodiscard]] SimulatedCamera& camera() { return *m_camera; }
+    [[nodiscard]] DrivenPush& push() { return *m_push; }
+    [[nodiscard]] RecordingConsole& console() { return *m_console; }
+    [[nodiscard]] RecordingAnalytics& analytics() { return *m_analytics; }
+    [[nodiscard]] SyntheticTouch& touch() { return *m_touch; }
+
+private:
+    void step(double target);
+    struct QtParts;
+    BackendOptions m_options;
+    std::vector<std::string> m_ownedDirs; // made for this run when none was given; removed at the end
+    Platform m_platform;
+    std::unique_ptr<QtParts> m_qt;
+    SimulatedAudio* m_audio = nullptr;
+    SimulatedCamera* m_camera = nullptr;
+    DrivenPush* m_push = nullptr;
+    RecordingConsole* m_console = nullptr;
+    RecordingAnalytics* m_analytics = nullptr;
+    std::unique_ptr<SyntheticTouch> m_touch;
+};
+
+} // namespace kv

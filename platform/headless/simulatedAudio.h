@@ -1,0 +1,52 @@
+#pragma once
+// Sound on virtual time. Recording writes a silent mono 16-bit WAV as long as the virtual time that
+// passed while recording; playback ends (with its end notice) once the file's playing time has passed,
+// pauses included. The microphone permission is whatever the driver last set (granted by default).
+
+#include "platform/core/scheduler.h"
+#include "platform/device/audio.h"
+
+#include <functional>
+#include <string>
+
+namespace kv {
+
+class SimulatedAudio : public Audio {
+public:
+    explicit SimulatedAudio(Scheduler& scheduler);
+    ~SimulatedAudio() override;
+
+    [[nodiscard]] Permission microphonePermission() const override { return m_permission; }
+    void requestMicrophone(std::function<void(bool granted)> done) override;
+    void setMicrophonePermission(Permission p) { m_permission = p; }
+
+    bool startRecording(const std::string& path) override;
+    void stopRecording() override;
+    [[nodiscard]] bool isRecording() const override { return m_recording; }
+
+    bool play(const std::string& path, std::function<void()> onEnd = {}) override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    [[nodiscard]] std::string playing() const override { return m_playingName; }
+    [[nodiscard]] bool isPaused() const override { return m_paused; }
+
+private:
+    void armEnd();
+    void finished();
+    Scheduler& m_scheduler;
+    Permission m_permission = Permission::Granted;
+
+    bool m_recording = false;
+    std::string m_recordPath;
+    double m_recordStartedAt = 0;
+
+    std::string m_playingName;
+    std::function<void()> m_onEnd;
+    TimerHandle m_endTimer;
+    bool m_paused = false;
+    double m_remainingMs = 0; // playing time left when the current stretch began
+    double m_stretchStartedAt = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,105 @@
+#include "platform/qt/imageCache.h"
+
+#include "platform/device/system.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+#include <sys/stat.h>
+
+namespace kv {
+
+namespace {
+bool statFile(const QString& path, std::int64_t& size, std::int64_t& mtimeNs)
+{
+    struct stat st {};
+    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
+        return false;
+    size = st.st_size;
+    mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+} // namespace
+
+ImageCache::ImageCache(Console* console, std::int64_t maxScaledBytes)
+    : m_console(console), m_maxScaledBytes(maxScaledBytes)
+{
+}
+
+const QImage& ImageCache::source(const QString& path, bool mutableFile)
+{
+    auto it = m_sources.find(path);
+    std::int64_t size = -1, mtime = 0;
+    if (it != m_sources.end()) {
+        if (!mutableFile)
+            return it->image;
+        if (statFile(path, size, mtime) ? (size == it->fileSize && mtime == it->mtimeNs) : it->image.isNull())
+            return it->image;
+    } else if (mutableFile) {
+        statFile(path, size, mtime);
+    }
+    Source s;
+    s.fileSize = size;
+    s.mtimeNs = mtime;
+    s.version = m_nextVersion++;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    s.image = reader.read();
+    if (s.image.isNull()) {
+        if (m_reported.insert(path.toStdString()).second && m_console)
+            m_console->write("image not found: " + path.toStdString());
+    } else {
+        s.image = s.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_reported.erase(path.toStdString());
+    }
+    it = m_sources.insert(path, std::move(s));
+    return it->image;
+}
+
+const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QRect& sourceRect, const QSize& deviceSize)
+{
+    const QImage& src = source(path, mutableFile);
+    if (src.isNull() || deviceSize.isEmpty())
+        return nullptr;
+    const std::uint64_t version = m_sources.value(path).version;
+    const ScaledKey key{path, sourceRect, deviceSize};
+    auto it = m_scaled.find(key);
+    if (it != m_scaled.end() && it->version == version)
+        return &it->image;
+
+    const QRect part = sourceRect.isEmpty() ? src.rect() : sourceRect.intersected(src.rect());
+    QImage piece = part == src.rect() ? src : src.copy(part);
+    QImage result = piece.size() == deviceSize
+        ? piece
+        : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ++m_rescales;
+    const std::int64_t bytes = result.sizeInBytes();
+    // An animation of scale makes a new size each frame; past the budget the copies are dropped and the
+    // ones still on screen are made again on the next frame.
+    if (m_scaledBytes + bytes > m_maxScaledBytes) {
+        m_scaled.clear();
+        m_scaledBytes = 0;
+    }
+    if (auto old = m_scaled.find(key); old != m_scaled.end())
+        m_scaledBytes -= old->image.sizeInBytes();
+    m_scaledBytes += bytes;
+    auto& slot = m_scaled[key];
+    slot.image = std::move(result);
+    slot.version = version;
+    return &slot.image;
+}
+
+QImage ImageCache::placeholder(const QSize& size)
+{
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(220, 220, 220));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 150, 150), std::max(1, std::min(size.width(), size.height()) / 40)));
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    p.drawLine(img.rect().topLeft(), img.rect().bottomRight());
+    p.drawLine(img.rect().topRight(), img.rect().bottomLeft());
+    return img;
+}
+
+} // namespace kv

@@ -1,0 +1,66 @@
+#pragma once
+// Decoded images for painting, in two levels: the file as decoded (checked against the file's size and
+// modification time, so a photo written again under the same name shows its new picture) and
+// pre-scaled copies keyed by path, source rect and device size, so an unchanged image is never
+// rescaled from frame to frame. A file that cannot be read gives a placeholder (light grey with a
+// cross) and one console line per path.
+
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace kv {
+
+class Console;
+
+class ImageCache {
+public:
+    explicit ImageCache(Console* console, std::int64_t maxScaledBytes = 96ll << 20);
+
+    // The whole decoded file, or a null image when it cannot be read (reported once). `mutableFile`
+    // files (documents and temporary directories) are checked for changes on each call.
+    [[nodiscard]] const QImage& source(const QString& path, bool mutableFile);
+    // The source rect of the file scaled to exactly deviceSize; nullptr when the file cannot be read.
+    [[nodiscard]] const QImage* scaled(const QString& path, bool mutableFile, const QRect& sourceRect,
+                                       const QSize& deviceSize);
+    [[nodiscard]] static QImage placeholder(const QSize& size);
+
+    [[nodiscard]] int scaledCount() const { return static_cast<int>(m_scaled.size()); }
+    [[nodiscard]] std::uint64_t rescaleCount() const { return m_rescales; }
+
+private:
+    struct Source {
+        QImage image;
+        std::int64_t fileSize = -1;
+        std::int64_t mtimeNs = 0;
+        std::uint64_t version = 0;
+    };
+    struct ScaledKey {
+        QString path;
+        QRect source;
+        QSize size;
+        friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
+    };
+    friend size_t qHash(const ScaledKey& k, size_t seed) { return qHashMulti(seed, k.path, k.source.x(), k.source.y(), k.source.width(), k.source.height(), k.size.width(), k.size.height()); }
+    struct Scaled {
+        QImage image;
+        std::uint64_t version = 0;
+    };
+
+    Console* m_console;
+    std::int64_t m_maxScaledBytes;
+    std::int64_t m_scaledBytes = 0;
+    std::uint64_t m_nextVersion = 1;
+    std::uint64_t m_rescales = 0;
+    QHash<QString, Source> m_sources;
+    QHash<ScaledKey, Scaled> m_scaled;
+    std::set<std::string> m_reported;
+};
+
+} // namespace kv

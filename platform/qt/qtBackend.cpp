@@ -1,0 +1,174 @@
+#include "platform/qt/qtBackend.h"
+
+#include "platform/core/errors.h"
+#include "platform/qt/qtAudio.h"
+#include "platform/qt/qtCamera.h"
+#include "platform/qt/qtFonts.h"
+#include "platform/qt/qtHttp.h"
+#include "platform/qt/qtImages.h"
+#include "platform/qt/qtNatives.h"
+#include "platform/qt/qtTextMeasurer.h"
+#include "platform/qt/qtWindow.h"
+#include "platform/qt/ssePushClient.h"
+
+#if __has_include("platform/device/recordingConsole.h")
+#include "platform/device/recordingConsole.h"
+#define KV_HAVE_RECORDING_CONSOLE 1
+#endif
+#if __has_include("platform/device/consoleAnalytics.h")
+#include "platform/device/consoleAnalytics.h"
+#endif
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <iostream>
+
+namespace kv {
+
+namespace {
+
+#ifndef KV_HAVE_RECORDING_CONSOLE
+class StderrConsole : public Console {
+public:
+    void write(const std::string& line) override { std::cerr << line << '\n'; }
+};
+class NullAnalytics : public Analytics {
+public:
+    void init(const std::string&, const std::string&) override {}
+    void logScreen(const std::string&) override {}
+    void logEvent(const AnalyticsEvent&) override {}
+};
+#endif
+
+void ensureApplication(const BackendOptions& options)
+{
+    if (QCoreApplication::instance())
+        return;
+    // WebEngine, loaded later with the web page module, needs shared GL contexts from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    static int argc = options.argc > 0 ? options.argc : 1;
+    static char fallbackName[] = "kovalen";
+    static char* fallbackArgv[] = {fallbackName, nullptr};
+    static char** argv = options.argc > 0 && options.argv ? options.argv : fallbackArgv;
+    new QApplication(argc, argv); // lives for the process, like the event thread it stands for
+}
+
+// The window opens at the device size, shrunk to fit the desktop with the same aspect.
+QSize initialWindowSize(int w, int h)
+{
+    QSize size(w, h);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize avail = screen->availableSize() * 0.9;
+        if (size.width() > avail.width() || size.height() > avail.height())
+            size = size.scaled(avail, Qt::KeepAspectRatio);
+    }
+    return size;
+}
+
+DeviceInfo deviceInfo(const BackendOptions& options)
+{
+    DeviceInfo info;
+    info.platformName = options.platformName.empty() ? "Linux" : options.platformName;
+    info.platform = QSysInfo::kernelType().toStdString();
+    info.platformVersion = QSysInfo::kernelVersion().toStdString();
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    info.deviceId = machine.isEmpty() ? "linux-desktop" : machine.toStdString();
+    info.vendorId = info.deviceId;
+    info.model = QSysInfo::prettyProductName().toStdString();
+    info.name = QSysInfo::machineHostName().toStdString();
+    info.appVersion = "1.0.0";
+    info.pixelWidth = options.screenWidth;
+    info.pixelHeight = options.screenHeight;
+    return info;
+}
+
+} // namespace
+
+QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
+{
+    ensureApplication(options);
+    Platform& p = m_platform;
+#ifdef KV_HAVE_RECORDING_CONSOLE
+    p.console = std::make_unique<RecordingConsole>();
+    p.analytics = std::make_unique<RecordingAnalytics>();
+#else
+    p.console = std::make_unique<StderrConsole>();
+    p.analytics = std::make_unique<NullAnalytics>();
+#endif
+    p.system.info = deviceInfo(options);
+    p.system.launchUrl = options.launchUrl;
+    p.system.openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+
+    const Size area = Platform::contentAreaFor(options.screenWidth, options.screenHeight);
+    p.stage = std::make_unique<Stage>(area.width, area.height);
+    // What the device shows in content units: the area plus the letterbox margins of its aspect.
+    const double s = std::min(options.screenWidth / area.width, options.screenHeight / area.height);
+    const double visibleW = options.screenWidth / s, visibleH = options.screenHeight / s;
+    p.stage->setActualContentArea({(area.width - visibleW) / 2, (area.height - visibleH) / 2, visibleW, visibleH});
+    p.screens = std::make_unique<ScreenManager>(*p.stage);
+    p.files = std::make_unique<Files>(options.resourceDir, options.documentsDir, options.temporaryDir);
+
+    m_fonts = std::make_shared<QtFonts>(options.resourceDir, p.console.get());
+    m_measurer = std::make_unique<QtTextMeasurer>(m_fonts);
+    TextMeasurer::install(m_measurer.get());
+
+    m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
+    m_window->setWindowTitle("Kovalen");
+    m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
+    QtWindow* window = m_window.get();
+    auto wake = [window] { window->requestPump(); };
+
+    auto natives = std::make_unique<QtNatives>(*window, m_fonts);
+    window->setNatives(natives.get());
+    p.natives = std::move(natives);
+    auto http = std::make_unique<QtHttp>(p.scheduler, QtHttp::Delivery::Immediate, p.console.get(), options.caCertificate);
+    http->setOnPosted(wake);
+    p.http = std::move(http);
+    p.images = std::make_unique<QtImages>();
+    p.camera = std::make_unique<QtCamera>(p.scheduler, options.temporaryDir, window, wake);
+    p.audio = std::make_unique<QtAudio>(p.scheduler, wake);
+    auto push = std::make_unique<SsePushClient>(p.scheduler, p.console.get(), options.caCertificate);
+    push->setOnPosted(wake);
+    p.push = std::move(push);
+}
+
+QtBackend::~QtBackend()
+{
+    // Screens and their objects go first, while the services they may call on the way out still exist.
+    m_platform.screens.reset();
+    m_platform.stage->removeAll();
+    if (m_window)
+        m_window->setNatives(nullptr);
+    m_platform.natives.reset();
+    m_window.reset();
+    if (TextMeasurer::instance() == m_measurer.get())
+        TextMeasurer::install(nullptr);
+    if (installedPlatform() == &m_platform)
+        installPlatform(nullptr);
+}
+
+void QtBackend::start(const std::function<void()>& startApp)
+{
+    installPlatform(&m_platform);
+    m_window->show();
+    if (startApp)
+        guarded("start", startApp);
+    m_window->pump();
+}
+
+int QtBackend::run(const std::function<void()>& startApp)
+{
+    start(startApp);
+    return QApplication::exec();
+}
+
+std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options)
+{
+    return std::make_unique<QtBackend>(options);
+}
+
+} // namespace kv

@@ -1,0 +1,37 @@
+#pragma once
+// The real device backend: a resizable window on Qt Widgets with the Qt device services.
+// makeQtBackend() (platform/backend.h) returns one; tests make it directly to reach the window.
+
+#include "platform/backend.h"
+
+#include <memory>
+
+namespace kv {
+
+class QtWindow;
+class QtFonts;
+class QtTextMeasurer;
+
+class QtBackend : public Backend {
+public:
+    explicit QtBackend(const BackendOptions& options);
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    [[nodiscard]] Platform& platform() override { return m_platform; }
+    int run(const std::function<void()>& startApp) override;
+
+    // Installs the platform, shows the window and calls startApp; run() adds the event loop.
+    void start(const std::function<void()>& startApp);
+    [[nodiscard]] QtWindow& window() { return *m_window; }
+
+private:
+    BackendOptions m_options;
+    Platform m_platform;
+    std::shared_ptr<QtFonts> m_fonts;
+    std::unique_ptr<QtTextMeasurer> m_measurer;
+    std::unique_ptr<QtWindow> m_window;
+};
+
+} // namespace kv

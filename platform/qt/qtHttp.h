@@ -1,0 +1,90 @@
+#pragma once
+// HTTP on QNetworkAccessManager. TLS always verifies certificates; an extra trusted CA file (the
+// development service's) can be added. A request with no data for 30 s, a download for 60 s, completes
+// as a network error. Downloads go to a temporary file beside the target and are renamed over it only
+// when the whole body arrived with a 2xx status.
+//
+// Delivery: Immediate posts each completion to the scheduler when it arrives (the real window);
+// Stepped holds answers until the caller asks for them (headless virtual time), so a step decides what
+// has arrived and completions run only at step boundaries.
+//
+// The console gets method, URL path and status; never headers or bodies (they carry tokens and passwords).
+
+#include "platform/device/http.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+
+namespace kv {
+
+class Scheduler;
+class Console;
+
+struct HttpTimeouts {
+    int requestMs = 30000;
+    int downloadMs = 60000;
+};
+
+class QtHttp : public QObject, public Http {
+public:
+    enum class Delivery { Immediate, Stepped };
+    using Timeouts = HttpTimeouts;
+
+    QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile = {},
+           Timeouts timeouts = {});
+    ~QtHttp() override;
+
+    void send(HttpRequest request, Completion done) override;
+    void download(const std::string& url, const std::string& path, Completion done) override;
+    [[nodiscard]] int inFlight() const override { return m_inFlight; }
+
+    // Immediate mode: called after a completion was posted, so the event loop can run it soon.
+    void setOnPosted(std::function<void()> fn) { m_onPosted = std::move(fn); }
+
+    // --- Stepped mode ---
+    // Waits in a local event loop until every request in flight at the call has an answer or has waited
+    // maxMsEach ms (then it is answered as a network error); returns how many answers are ready.
+    int awaitInFlight(int maxMsEach);
+    // Runs the ready completions in arrival order, each through guarded().
+    void deliverReady();
+    [[nodiscard]] int readyCount() const { return static_cast<int>(m_ready.size()); }
+
+private:
+    struct Pending {
+        QNetworkReply* reply = nullptr;
+        Completion done;
+        std::unique_ptr<QSaveFile> file;
+        std::string method, path;
+        bool answered = false;
+    };
+    std::uint64_t start(QNetworkReply* reply, Completion done, std::string method, std::string path,
+                        std::unique_ptr<QSaveFile> file);
+    void finished(std::uint64_t id);
+    void answer(std::uint64_t id, HttpResponse response);
+    void complete(Completion done, HttpResponse response);
+
+    Scheduler& m_scheduler;
+    Delivery m_delivery;
+    Console* m_console;
+    Timeouts m_timeouts;
+    QNetworkAccessManager* m_nam;
+    QSslConfiguration m_ssl;
+    std::function<void()> m_onPosted;
+    std::uint64_t m_nextId = 1;
+    std::map<std::uint64_t, Pending> m_pending; // sent, no answer yet
+    std::deque<std::pair<Completion, HttpResponse>> m_ready; // Stepped: answered, not delivered
+    int m_inFlight = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,77 @@
+#include "platform/qt/qtImages.h"
+
+#include <QImage>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+bool swapsAxes(QImageIOHandler::Transformations t)
+{
+    return t.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+} // namespace
+
+std::optional<Size> QtImages::sizeOf(const std::string& path)
+{
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return std::nullopt;
+    if (swapsAxes(reader.transformation()))
+        return Size{static_cast<double>(stored.height()), static_cast<double>(stored.width())};
+    return Size{static_cast<double>(stored.width()), static_cast<double>(stored.height())};
+}
+
+bool QtImages::scaleToJpeg(const std::string& in, const std::string& out, int maxShortEdge, double quality)
+{
+    QImageReader reader(QString::fromStdString(in));
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || maxShortEdge <= 0)
+        return false;
+    const bool swap = swapsAxes(reader.transformation());
+    const QSize oriented = swap ? stored.transposed() : stored;
+    const int shortEdge = std::min(oriented.width(), oriented.height());
+    if (shortEdge > maxShortEdge) {
+        // The shorter edge lands exactly on maxShortEdge; the longer one keeps the aspect.
+        const double f = static_cast<double>(maxShortEdge) / shortEdge;
+        QSize target = oriented.width() <= oriented.height()
+            ? QSize(maxShortEdge, std::max(1, static_cast<int>(std::lround(oriented.height() * f))))
+            : QSize(std::max(1, static_cast<int>(std::lround(oriented.width() * f))), maxShortEdge);
+        // The decoder scales the stored picture before it turns it upright.
+        reader.setScaledSize(swap ? target.transposed() : target);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    if (image.hasAlphaChannel()) {
+        // JPEG has no transparency: flatten on white as a photo viewer would show it.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        image = flat;
+    }
+    QSaveFile file(QString::fromStdString(out));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace kv

@@ -1,0 +1,16 @@
+#pragma once
+// Image sizes and JPEG scaling with Qt's image codecs. Scaling asks the decoder for the reduced size
+// directly (a JPEG decodes at 1/2, 1/4 or 1/8 of its size), so a 12-megapixel photo is never held
+// whole in memory.
+
+#include "platform/device/images.h"
+
+namespace kv {
+
+class QtImages : public Images {
+public:
+    [[nodiscard]] std::optional<Size> sizeOf(const std::string& path) override;
+    bool scaleToJpeg(const std::string& in, const std::string& out, int maxShortEdge, double quality) override;
+};
+
+} // namespace kv

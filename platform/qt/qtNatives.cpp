@@ -1,0 +1,387 @@
+#include "platform/qt/qtNatives.h"
+
+#include "platform/core/errors.h"
+#include "platform/native/nativeField.h"
+#include "platform/platform.h"
+#include "platform/qt/qtFonts.h"
+#include "platform/qt/qtWindow.h"
+#include "platform/qt/webPageLoader.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+namespace kv {
+
+// A layer over the whole canvas that swallows every touch and shows a turning arc.
+class ActivityLayer : public QWidget {
+public:
+    explicit ActivityLayer(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_NoMousePropagation);
+        m_spin.setInterval(50);
+        QObject::connect(&m_spin, &QTimer::timeout, this, [this] { m_angle = (m_angle + 30) % 360; update(); });
+        hide();
+    }
+    void setOn(bool on)
+    {
+        setVisible(on);
+        if (on) {
+            raise();
+            m_spin.start();
+        } else {
+            m_spin.stop();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), QColor(0, 0, 0, 90));
+        const int d = std::max(24, std::min(width(), height()) / 10);
+        const QRectF box(width() / 2.0 - d / 2.0, height() / 2.0 - d / 2.0, d, d);
+        p.setPen(QPen(Qt::white, d / 8.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box, -m_angle * 16, 270 * 16);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    QTimer m_spin;
+    int m_angle = 0;
+};
+
+struct QtNatives::FieldWidget {
+    QLineEdit* line = nullptr;
+    QTextEdit* box = nullptr;
+    QGraphicsOpacityEffect* opacity = nullptr;
+    std::string shownText;
+    QWidget* widget() const { return line ? static_cast<QWidget*>(line) : static_cast<QWidget*>(box); }
+};
+
+namespace {
+
+// What the user typed in one change: the part of the new text between the common beginning and end.
+std::string insertedPart(const QString& before, const QString& after)
+{
+    qsizetype start = 0;
+    while (start < before.size() && start < after.size() && before[start] == after[start])
+        ++start;
+    qsizetype endBefore = before.size(), endAfter = after.size();
+    while (endBefore > start && endAfter > start && before[endBefore - 1] == after[endAfter - 1]) {
+        --endBefore;
+        --endAfter;
+    }
+    return after.mid(start, endAfter - start).toStdString();
+}
+
+Qt::InputMethodHints hintsFor(const NativeField& f)
+{
+    Qt::InputMethodHints h = Qt::ImhNone;
+    switch (f.keyboardType()) {
+    case KeyboardType::Number: h |= Qt::ImhDigitsOnly; break;
+    case KeyboardType::Phone: h |= Qt::ImhDialableCharactersOnly; break;
+    case KeyboardType::Email: h |= Qt::ImhEmailCharactersOnly; break;
+    case KeyboardType::Default: break;
+    }
+    if (!f.autocorrection())
+        h |= Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+    if (f.isSecure())
+        h |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    return h;
+}
+
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void()> onFocusIn) : QObject(parent), m_onFocusIn(std::move(onFocusIn)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_onFocusIn();
+        return QObject::eventFilter(obj, e);
+    }
+
+private:
+    std::function<void()> m_onFocusIn;
+};
+
+} // namespace
+
+QtNatives::QtNatives(QtWindow& window, std::shared_ptr<QtFonts> fonts)
+    : m_window(window), m_fonts(std::move(fonts)), m_activity(new ActivityLayer(&window)),
+      m_notice(new QLabel(&window)), m_web(std::make_unique<WebPageLoader>(&window))
+{
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet("QLabel { background: rgba(40,40,40,220); color: white; border-radius: 8px; padding: 10px; }");
+    m_notice->hide();
+    layoutOverlays();
+}
+
+QtNatives::~QtNatives()
+{
+    for (auto& [id, box] : m_alerts)
+        if (box)
+            box->deleteLater();
+}
+
+QWidget* QtNatives::widgetFor(const NativeField* field) const
+{
+    auto it = m_fields.find(const_cast<NativeField*>(field));
+    return it == m_fields.end() ? nullptr : it->second->widget();
+}
+
+void QtNatives::syncFields()
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const auto& live = NativeField::all();
+    const std::set<NativeField*> alive(live.begin(), live.end());
+    for (auto it = m_fields.begin(); it != m_fields.end();) {
+        if (!alive.count(it->first)) {
+            it->second->widget()->deleteLater();
+            it = m_fields.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (NativeField* f : live) {
+        if (!m_fields.count(f))
+            createWidget(f);
+        updateWidget(f, *m_fields[f]);
+    }
+    m_syncing = false;
+}
+
+void QtNatives::createWidget(NativeField* field)
+{
+    auto fw = std::make_unique<FieldWidget>();
+    QWidget* w;
+    if (field->isMultiline()) {
+        fw->box = new QTextEdit(&m_window);
+        fw->box->setAcceptRichText(false);
+        QObject::connect(fw->box, &QTextEdit::textChanged, fw->box, [this, field] {
+            if (m_syncing)
+                return;
+            userChangedText(field, m_fields[field]->box->toPlainText().toStdString());
+        });
+        w = fw->box;
+    } else {
+        fw->line = new QLineEdit(&m_window);
+        QObject::connect(fw->line, &QLineEdit::textEdited, fw->line, [this, field](const QString& t) {
+            userChangedText(field, t.toStdString());
+        });
+        QObject::connect(fw->line, &QLineEdit::returnPressed, fw->line, [this, field] {
+            guarded("native field", [&] { field->userSubmitted(); });
+            m_window.pump();
+        });
+        w = fw->line;
+    }
+    w->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    w->installEventFilter(new FocusWatcher(w, [this, field] {
+        if (m_syncing || keyboardFocus() == field)
+            return;
+        guarded("native field", [&] { field->userBegan(); });
+        m_window.pump();
+    }));
+    fw->opacity = new QGraphicsOpacityEffect(w);
+    fw->opacity->setOpacity(1);
+    fw->opacity->setEnabled(false);
+    w->setGraphicsEffect(fw->opacity);
+    m_fields[field] = std::move(fw);
+}
+
+void QtNatives::userChangedText(NativeField* field, const std::string& newText)
+{
+    FieldWidget& fw = *m_fields[field];
+    const std::string typed = insertedPart(QString::fromStdString(field->text()), QString::fromStdString(newText));
+    guarded("native field", [&] { field->userEdit(newText, typed); });
+    fw.shownText = newText;
+    // The app may rewrite the text in its handler (length limits); the next sync shows that.
+    syncFields();
+    m_window.pump();
+}
+
+void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
+{
+    QWidget* w = fw.widget();
+    const double alpha = field->effectiveAlpha();
+    const bool visible = field->isEffectivelyVisible() && alpha > 0;
+    if (!visible) {
+        w->hide();
+        return;
+    }
+    const QTransform toWidget = m_window.contentToWidget();
+    const Rect b = field->contentBounds();
+    const QRect geometry = toWidget.mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
+    if (w->geometry() != geometry)
+        w->setGeometry(geometry);
+
+    TextStyle style = field->font();
+    style.size *= toWidget.m11() * std::abs(field->contentTransform().d);
+    QFont font = m_fonts->font(style);
+    if (w->font() != font)
+        w->setFont(font);
+    const QColor color = QColor::fromRgbF(style.color.r, style.color.g, style.color.b, style.color.a);
+    const QString sheet = QString("color: %1; %2").arg(color.name(QColor::HexArgb),
+                                                       field->hasBackground() ? "background: white;" : "background: transparent; border: none;");
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
+    w->setInputMethodHints(hintsFor(*field));
+
+    const QString text = QString::fromStdString(field->text());
+    const QString placeholder = QString::fromStdString(field->placeholder());
+    if (fw.line) {
+        fw.line->setEchoMode(field->isSecure() ? QLineEdit::Password : QLineEdit::Normal);
+        fw.line->setReadOnly(!field->isEditable());
+        if (fw.line->placeholderText() != placeholder)
+            fw.line->setPlaceholderText(placeholder);
+        if (fw.line->text() != text) {
+            const QSignalBlocker block(fw.line);
+            fw.line->setText(text);
+        }
+        Qt::Alignment align = Qt::AlignVCenter;
+        align |= style.align == TextAlign::Center ? Qt::AlignHCenter : style.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+        fw.line->setAlignment(align);
+    } else {
+        fw.box->setReadOnly(!field->isEditable());
+        if (fw.box->placeholderText() != placeholder)
+            fw.box->setPlaceholderText(placeholder);
+        if (fw.box->toPlainText() != text) {
+            const QSignalBlocker block(fw.box);
+            fw.box->setPlainText(text);
+            fw.box->moveCursor(QTextCursor::End);
+        }
+    }
+    fw.shownText = field->text();
+    fw.opacity->setEnabled(alpha < 1);
+    fw.opacity->setOpacity(alpha);
+    if (!w->isVisible())
+        w->show();
+    w->raise();
+    if (m_activity->isVisible())
+        m_activity->raise();
+}
+
+void QtNatives::focusChanged(NativeField* field)
+{
+    if (field) {
+        if (QWidget* w = widgetFor(field)) {
+            m_syncing = true;
+            w->setFocus(Qt::OtherFocusReason);
+            m_syncing = false;
+        }
+    } else {
+        m_window.setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtNatives::alertOpened(const AlertInfo& info)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(info.title),
+                                QString::fromStdString(info.message), QMessageBox::NoButton, &m_window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    std::vector<QAbstractButton*> buttons;
+    for (const auto& label : info.buttons)
+        buttons.push_back(box->addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
+    const std::uint64_t id = info.id;
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [this, id, buttons](QAbstractButton* b) {
+        const auto it = std::find(buttons.begin(), buttons.end(), b);
+        if (it == buttons.end())
+            return;
+        const int index = static_cast<int>(it - buttons.begin()) + 1;
+        answerAlert(id, index);
+        m_window.pump();
+    });
+    m_alerts[id] = box;
+    box->open();
+}
+
+void QtNatives::alertClosed(std::uint64_t id)
+{
+    auto it = m_alerts.find(id);
+    if (it == m_alerts.end())
+        return;
+    if (QMessageBox* box = it->second) {
+        box->disconnect();
+        box->close();
+    }
+    m_alerts.erase(it);
+}
+
+void QtNatives::activityChanged(bool on)
+{
+    layoutOverlays();
+    m_activity->setOn(on);
+}
+
+void QtNatives::noticeChanged()
+{
+    if (notice()) {
+        m_notice->setText(QString::fromStdString(*notice()));
+        layoutOverlays();
+        m_notice->show();
+        m_notice->raise();
+    } else {
+        m_notice->hide();
+    }
+}
+
+void QtNatives::webPageOpened(const WebPageInfo& page)
+{
+    m_web->open(page, [this](const std::string& url) {
+        bool allowed = false;
+        guarded("web page", [&] { allowed = requestNavigation(url); });
+        m_window.pump();
+        return allowed;
+    });
+    layoutOverlays();
+}
+
+void QtNatives::webPageClosed()
+{
+    m_web->close();
+}
+
+void QtNatives::layoutOverlays()
+{
+    m_activity->setGeometry(m_window.rect());
+    const int w = std::min(m_window.width() - 40, 480);
+    m_notice->setFixedWidth(std::max(100, w));
+    m_notice->adjustSize();
+    m_notice->move((m_window.width() - m_notice->width()) / 2, m_window.height() - m_notice->height() - 60);
+    if (const auto& page = webPage()) {
+        QRectF area(page->x, page->y, page->width, page->height);
+        if (area.isEmpty()) {
+            const Rect a = SceneRenderer::paintedArea(m_window.stage());
+            area = QRectF(a.x, a.y, a.width, a.height);
+        }
+        m_web->place(m_window.contentToWidget().mapRect(area).toAlignedRect());
+    }
+}
+
+} // namespace kv

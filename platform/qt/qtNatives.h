@@ -1,0 +1,65 @@
+#pragma once
+// The native pieces as real widgets over the canvas: QLineEdit / QTextEdit for text fields and boxes
+// (placed and scaled from each field's bounds, faded with an opacity effect), QMessageBox alerts opened
+// without blocking, a modal spinner layer for the activity indicator, a self-closing notice label and
+// the web page module. The field state lives in NativeField; the widgets follow it and report what the
+// user did back to it.
+
+#include "platform/native/natives.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QWidget;
+class QLabel;
+class QMessageBox;
+
+namespace kv {
+
+class NativeField;
+class QtFonts;
+class QtWindow;
+class WebPageLoader;
+class ActivityLayer;
+
+class QtNatives : public Natives {
+public:
+    QtNatives(QtWindow& window, std::shared_ptr<QtFonts> fonts);
+    ~QtNatives() override;
+
+    // Creates, updates and removes the field widgets after the scene or a field changed.
+    void syncFields();
+    // Places the spinner layer, the notice and the web page after the window was resized.
+    void layoutOverlays();
+
+    [[nodiscard]] QWidget* widgetFor(const NativeField* field) const;
+
+protected:
+    void alertOpened(const AlertInfo&) override;
+    void alertClosed(std::uint64_t) override;
+    void activityChanged(bool) override;
+    void noticeChanged() override;
+    void webPageOpened(const WebPageInfo&) override;
+    void webPageClosed() override;
+    void focusChanged(NativeField*) override;
+
+private:
+    struct FieldWidget;
+    void createWidget(NativeField* field);
+    void updateWidget(NativeField* field, FieldWidget& fw);
+    void userChangedText(NativeField* field, const std::string& newText);
+
+    QtWindow& m_window;
+    std::shared_ptr<QtFonts> m_fonts;
+    std::map<NativeField*, std::unique_ptr<FieldWidget>> m_fields;
+    std::map<std::uint64_t, QPointer<QMessageBox>> m_alerts;
+    ActivityLayer* m_activity = nullptr;
+    QLabel* m_notice = nullptr;
+    std::unique_ptr<WebPageLoader> m_web;
+    bool m_syncing = false;
+};
+
+} // namespace kv

@@ -1,0 +1,244 @@
+#include "platform/qt/qtWindow.h"
+
+#include "platform/core/errors.h"
+#include "platform/native/nativeField.h"
+#include "platform/platform.h"
+#include "platform/qt/qtNatives.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTouchEvent>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+constexpr int kMouseFinger = 1;
+}
+
+QtWindow::QtWindow(Platform& platform, std::shared_ptr<QtFonts> fonts, Console* console)
+    : m_platform(platform), m_renderer(*platform.files, std::move(fonts), console)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] { pump(); });
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setInterval(static_cast<int>(std::lround(Scheduler::kFrameMs)));
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] { onFrame(); });
+}
+
+QtWindow::~QtWindow() = default;
+
+double QtWindow::elapsedMs() const
+{
+    return static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
+}
+
+const Stage& QtWindow::stage() const
+{
+    return *m_platform.stage;
+}
+
+QTransform QtWindow::contentToWidget() const
+{
+    return SceneRenderer::contentToTarget(*m_platform.stage, QRectF(rect()));
+}
+
+void QtWindow::requestPump()
+{
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    QMetaObject::invokeMethod(this, [this] { m_pumpQueued = false; pump(); }, Qt::QueuedConnection);
+}
+
+void QtWindow::pump()
+{
+    if (m_inPump)
+        return;
+    m_inPump = true;
+    Scheduler& s = m_platform.scheduler;
+    s.advanceTo(std::max(s.now(), elapsedMs()));
+    m_inPump = false;
+    syncAfterChange();
+    rearm();
+}
+
+void QtWindow::onFrame()
+{
+    Scheduler& s = m_platform.scheduler;
+    s.advanceTo(std::max(s.now(), elapsedMs()));
+    s.runFrame();
+    syncAfterChange();
+    rearm();
+}
+
+void QtWindow::rearm()
+{
+    Scheduler& s = m_platform.scheduler;
+    if (s.hasPosted()) {
+        requestPump();
+    }
+    const double due = s.nextDue();
+    if (due >= 0) {
+        const double wait = std::max(0.0, due - elapsedMs());
+        m_timer.start(static_cast<int>(std::ceil(wait)));
+    } else {
+        m_timer.stop();
+    }
+    if (s.hasFrameListeners()) {
+        if (!m_frameTimer.isActive())
+            m_frameTimer.start();
+    } else {
+        m_frameTimer.stop();
+    }
+}
+
+void QtWindow::syncAfterChange()
+{
+    const std::uint64_t gen = DisplayObject::sceneGeneration();
+    const std::uint64_t fields = NativeField::generation();
+    if (gen == m_syncedGeneration && fields == m_syncedFields)
+        return;
+    m_syncedGeneration = gen;
+    m_syncedFields = fields;
+    if (m_natives)
+        m_natives->syncFields();
+    if (gen != m_paintedGeneration)
+        update();
+}
+
+void QtWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_renderer.render(painter, *m_platform.stage, QRectF(rect()));
+    m_paintedGeneration = DisplayObject::sceneGeneration();
+    ++m_paintedFrames;
+}
+
+void QtWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (m_natives) {
+        m_natives->syncFields();
+        m_natives->layoutOverlays();
+    }
+}
+
+void QtWindow::touch(int phase, QPointF widgetPos, int finger)
+{
+    const QPointF p = contentToWidget().inverted().map(widgetPos);
+    TouchEvent e;
+    e.phase = static_cast<TouchPhase>(phase);
+    e.x = p.x();
+    e.y = p.y();
+    if (e.phase == TouchPhase::Began)
+        m_fingerStart[finger] = p;
+    const QPointF start = m_fingerStart.count(finger) ? m_fingerStart[finger] : p;
+    e.xStart = start.x();
+    e.yStart = start.y();
+    e.finger = finger;
+    e.time = m_platform.scheduler.now();
+    if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled)
+        m_fingerStart.erase(finger);
+    guarded("touch", [&] { m_platform.stage->dispatchTouch(e); });
+    pump();
+}
+
+void QtWindow::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    pump(); // time moves to now before the event is stamped
+    touch(static_cast<int>(TouchPhase::Began), e->position(), kMouseFinger);
+}
+
+void QtWindow::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!(e->buttons() & Qt::LeftButton) || e->source() != Qt::MouseEventNotSynthesized)
+        return;
+    touch(static_cast<int>(TouchPhase::Moved), e->position(), kMouseFinger);
+}
+
+void QtWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized)
+        return;
+    touch(static_cast<int>(TouchPhase::Ended), e->position(), kMouseFinger);
+}
+
+bool QtWindow::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto* te = static_cast<QTouchEvent*>(e);
+        pump();
+        for (const QEventPoint& pt : te->points()) {
+            // Touch ids start at 0 on most devices; the scene counts fingers from 1, like the mouse.
+            const int finger = pt.id() + 1;
+            if (e->type() == QEvent::TouchCancel) {
+                touch(static_cast<int>(TouchPhase::Cancelled), pt.position(), finger);
+                continue;
+            }
+            switch (pt.state()) {
+            case QEventPoint::Pressed: touch(static_cast<int>(TouchPhase::Began), pt.position(), finger); break;
+            case QEventPoint::Updated: touch(static_cast<int>(TouchPhase::Moved), pt.position(), finger); break;
+            case QEventPoint::Released: touch(static_cast<int>(TouchPhase::Ended), pt.position(), finger); break;
+            default: break;
+            }
+        }
+        e->accept();
+        return true;
+    }
+    default:
+        return QWidget::event(e);
+    }
+}
+
+bool QtWindow::key(QKeyEvent* e, bool down)
+{
+    if (e->isAutoRepeat())
+        return true;
+    std::string name;
+    if (e->key() == Qt::Key_Escape) {
+        name = "back";
+    } else if (e->key() == Qt::Key_Backspace) {
+        // While a field has the keyboard, backspace edits the field, not the screen.
+        if (m_platform.natives && m_platform.natives->keyboardFocus())
+            return false;
+        name = "deleteBack";
+    } else if (e->text().size() == 1 && e->text().at(0).isLetter()) {
+        name = e->text().toLower().toStdString();
+    } else {
+        return false;
+    }
+    KeyEvent ke{name, down ? KeyPhase::Down : KeyPhase::Up};
+    guarded("key", [&] { m_platform.stage->dispatchKey(ke); });
+    pump();
+    return true;
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* e)
+{
+    if (!key(e, true))
+        QWidget::keyPressEvent(e);
+}
+
+void QtWindow::keyReleaseEvent(QKeyEvent* e)
+{
+    if (!key(e, false))
+        QWidget::keyReleaseEvent(e);
+}
+
+} // namespace kv

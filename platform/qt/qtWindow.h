@@ -1,0 +1,74 @@
+#pragma once
+// The real window: shows the content area letterboxed, drives the scheduler in real time and pushes
+// mouse, touch and keys into the stage.
+//
+// Time: one precise single-shot timer to the next due scheduler timer, and a 60 fps frame timer only
+// while frame listeners (tweens, sprites, per-frame callbacks) exist. Painting happens only when the
+// scene generation moved, so an idle window costs nothing; paintedFrames() lets a test check that.
+
+#include "platform/qt/sceneRenderer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace kv {
+
+struct Platform;
+class QtNatives;
+
+class QtWindow : public QWidget {
+public:
+    QtWindow(Platform& platform, std::shared_ptr<QtFonts> fonts, Console* console);
+    ~QtWindow() override;
+
+    void setNatives(QtNatives* natives) { m_natives = natives; }
+
+    // Runs what is due now (posted calls, timers), repaints if the scene changed and re-arms the timers.
+    // Called after every input event and whenever a completion was posted from outside.
+    void pump();
+    void requestPump();
+
+    [[nodiscard]] std::uint64_t paintedFrames() const { return m_paintedFrames; }
+    [[nodiscard]] QTransform contentToWidget() const;
+    [[nodiscard]] SceneRenderer& renderer() { return m_renderer; }
+    [[nodiscard]] const Stage& stage() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    bool event(QEvent*) override;
+
+private:
+    [[nodiscard]] double elapsedMs() const;
+    void onFrame();
+    void rearm();
+    void syncAfterChange();
+    void touch(int phase, QPointF widgetPos, int finger);
+    bool key(QKeyEvent* e, bool down);
+
+    Platform& m_platform;
+    SceneRenderer m_renderer;
+    QtNatives* m_natives = nullptr;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    QTimer m_frameTimer;
+    bool m_pumpQueued = false;
+    bool m_inPump = false;
+    std::uint64_t m_paintedFrames = 0;
+    std::uint64_t m_paintedGeneration = 0;
+    std::uint64_t m_syncedGeneration = 0;
+    std::uint64_t m_syncedFields = 0;
+    std::map<int, QPointF> m_fingerStart; // content units
+};
+
+} // namespace kv

@@ -1,0 +1,290 @@
+#include "platform/qt/sceneRenderer.h"
+
+#include "platform/device/files.h"
+#include "platform/display/group.h"
+#include "platform/display/shapes.h"
+#include "platform/native/nativeField.h"
+#include "platform/qt/qtTextMeasurer.h"
+
+#include <QPaintDevice>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+QTransform toQt(const Transform& t)
+{
+    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+}
+
+QColor toQt(const Color& c)
+{
+    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                            static_cast<float>(c.a));
+}
+
+bool isAxisAligned(const QTransform& t)
+{
+    return t.m12() == 0 && t.m21() == 0 && t.m11() > 0 && t.m22() > 0 && t.type() <= QTransform::TxScale;
+}
+
+double devicePixelRatio(const QPainter& p)
+{
+    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer(const Files& files, std::shared_ptr<QtFonts> fonts, Console* console)
+    : m_files(files), m_fonts(std::move(fonts)), m_images(console)
+{
+}
+
+Rect SceneRenderer::paintedArea(const Stage& stage)
+{
+    const Rect actual = stage.actualContentArea();
+    return actual.isEmpty() ? Rect{0, 0, stage.contentWidth(), stage.contentHeight()} : actual;
+}
+
+QTransform SceneRenderer::contentToTarget(const Stage& stage, const QRectF& target)
+{
+    const Rect area = paintedArea(stage);
+    const double s = std::min(target.width() / area.width, target.height() / area.height);
+    const double ox = target.x() + (target.width() - area.width * s) / 2 - area.x * s;
+    const double oy = target.y() + (target.height() - area.height * s) / 2 - area.y * s;
+    return QTransform(s, 0, 0, s, ox, oy);
+}
+
+QString SceneRenderer::resolve(const std::string& path, int baseDir) const
+{
+    const QString key = QString::number(baseDir) + QLatin1Char(':') + QString::fromStdString(path);
+    auto it = m_resolved.constFind(key);
+    if (it != m_resolved.constEnd())
+        return *it;
+    const QString resolved = QString::fromStdString(m_files.path(path, static_cast<BaseDir>(baseDir)));
+    const_cast<SceneRenderer*>(this)->m_resolved.insert(key, resolved);
+    return resolved;
+}
+
+void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target)
+{
+    painter.save();
+    painter.fillRect(target, Qt::black);
+    const QTransform toTarget = contentToTarget(stage, target);
+    const Rect area = paintedArea(stage);
+    painter.setClipRect(toTarget.mapRect(QRectF(area.x, area.y, area.width, area.height)), Qt::IntersectClip);
+    m_base = toTarget * painter.worldTransform();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    paintObject(painter, stage, 1.0);
+    painter.restore();
+}
+
+void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha)
+{
+    if (!obj.isVisible())
+        return;
+    alpha *= obj.alpha();
+    if (alpha <= 0)
+        return;
+    const QTransform t = toQt(obj.contentTransform()) * m_base;
+    switch (obj.kind()) {
+    case ObjectKind::Group: {
+        const auto& group = static_cast<const Group&>(obj);
+        if (!group.mask().empty())
+            paintMaskedGroup(p, group, t, alpha);
+        else
+            paintGroup(p, group, t, alpha);
+        break;
+    }
+    case ObjectKind::Rect: {
+        const auto& rect = static_cast<const RectShape&>(obj);
+        const Size size = rect.contentSize();
+        p.setWorldTransform(t);
+        p.setOpacity(alpha);
+        const double sw = rect.stroke() ? rect.strokeWidth() : 0;
+        // The stroke lies inside the box, as the box is what layout and hit testing see.
+        const QRectF box = QRectF(0, 0, size.width, size.height).adjusted(sw / 2, sw / 2, -sw / 2, -sw / 2);
+        p.setPen(sw > 0 ? QPen(toQt(*rect.stroke()), sw) : QPen(Qt::NoPen));
+        p.setBrush(rect.fill() ? QBrush(toQt(*rect.fill())) : QBrush(Qt::NoBrush));
+        if (rect.cornerRadius() > 0)
+            p.drawRoundedRect(box, rect.cornerRadius(), rect.cornerRadius());
+        else if (sw == 0 && rect.fill() && t.type() <= QTransform::TxScale)
+            p.fillRect(box, toQt(*rect.fill()));
+        else
+            p.drawRect(box);
+        break;
+    }
+    case ObjectKind::Image: {
+        const auto& image = static_cast<const ImageObject&>(obj);
+        const Rect& src = image.sourceRect();
+        const Size size = image.contentSize();
+        paintImage(p, resolve(image.path(), static_cast<int>(image.baseDir())), image.baseDir() != BaseDir::Resource,
+                   QRect(qRound(src.x), qRound(src.y), qRound(src.width), qRound(src.height)),
+                   QRectF(0, 0, size.width, size.height), t, alpha);
+        break;
+    }
+    case ObjectKind::Text:
+        paintText(p, static_cast<const TextObject&>(obj), t, alpha);
+        break;
+    case ObjectKind::Sprite: {
+        const auto& sprite = static_cast<const SpriteObject&>(obj);
+        const int frame = sprite.sheetFrame();
+        const auto& frames = sprite.frames();
+        if (frame < 1 || frame > static_cast<int>(frames.size()))
+            break;
+        const Rect& src = frames[static_cast<std::size_t>(frame - 1)];
+        const Size size = sprite.contentSize();
+        paintImage(p, resolve(sprite.sheetPath(), static_cast<int>(BaseDir::Resource)), false,
+                   QRect(qRound(src.x), qRound(src.y), qRound(src.width), qRound(src.height)),
+                   QRectF(0, 0, size.width, size.height), t, alpha);
+        break;
+    }
+    case ObjectKind::NativeField:
+        if (m_drawNativeFields)
+            paintNativeField(p, static_cast<const NativeField&>(obj), t, alpha);
+        break;
+    }
+}
+
+void SceneRenderer::paintGroup(QPainter& p, const Group& group, const QTransform& t, double alpha)
+{
+    const auto clip = group.clip();
+    if (clip) {
+        p.save();
+        p.setWorldTransform(t);
+        p.setClipRect(QRectF(0, 0, clip->width, clip->height), Qt::IntersectClip);
+    }
+    for (const auto& child : group.children())
+        paintObject(p, *child, alpha);
+    if (clip)
+        p.restore();
+}
+
+void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const QTransform& t, double alpha)
+{
+    const Size box = group.clip().value_or(group.contentSize());
+    if (box.width <= 0 || box.height <= 0)
+        return;
+    const QRectF bounds = t.mapRect(QRectF(0, 0, box.width, box.height));
+    const double dpr = devicePixelRatio(p);
+    const QSize pixels(static_cast<int>(std::ceil(bounds.width() * dpr)), static_cast<int>(std::ceil(bounds.height() * dpr)));
+    if (pixels.isEmpty())
+        return;
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        const QTransform savedBase = m_base;
+        const QTransform shift = QTransform::fromTranslate(-bounds.x(), -bounds.y());
+        m_base = m_base * shift;
+        paintGroup(lp, group, t * shift, alpha);
+        m_base = savedBase;
+        const QImage& mask = m_images.source(resolve(group.mask(), static_cast<int>(BaseDir::Resource)), false);
+        if (!mask.isNull()) {
+            lp.setClipping(false);
+            lp.setOpacity(1);
+            lp.setWorldTransform(t * shift);
+            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            lp.drawImage(QRectF(0, 0, box.width, box.height), mask);
+        }
+    }
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.setOpacity(1);
+    p.drawImage(bounds.topLeft(), layer);
+    p.restore();
+}
+
+void SceneRenderer::paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source,
+                               const QRectF& box, const QTransform& t, double alpha)
+{
+    if (box.isEmpty())
+        return;
+    p.setOpacity(alpha);
+    const double dpr = devicePixelRatio(p);
+    if (isAxisAligned(t)) {
+        // Blit a copy made at exactly the device size, so the paint engine never resamples per frame.
+        const QRectF device = (t * QTransform::fromScale(dpr, dpr)).mapRect(box);
+        const QRect pixels(qRound(device.x()), qRound(device.y()), qMax(1, qRound(device.width())),
+                           qMax(1, qRound(device.height())));
+        p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+        if (const QImage* img = m_images.scaled(path, mutableFile, source, pixels.size()))
+            p.drawImage(pixels.topLeft(), *img);
+        else
+            p.drawImage(pixels.topLeft(), ImageCache::placeholder(pixels.size()));
+        return;
+    }
+    p.setWorldTransform(t);
+    const QImage& img = m_images.source(path, mutableFile);
+    if (img.isNull()) {
+        p.drawImage(box, ImageCache::placeholder(box.size().toSize()));
+        return;
+    }
+    p.drawImage(box, img, source.isEmpty() ? QRectF(img.rect()) : QRectF(source));
+}
+
+void SceneRenderer::paintText(QPainter& p, const TextObject& text, const QTransform& t, double alpha)
+{
+    if (text.text().empty())
+        return;
+    const TextStyle& style = text.style();
+    const QString key = QString::fromStdString(text.text()) + QChar(0x1f) + QString::fromStdString(style.font)
+        + QChar(0x1f) + QString::number(style.size) + QChar(0x1f) + QString::number(static_cast<int>(style.align))
+        + QChar(0x1f) + QString::number(text.wrapWidth());
+    auto it = m_texts.find(key);
+    const QFont font = m_fonts->font(style);
+    if (it == m_texts.end()) {
+        if (m_texts.size() > 4000)
+            m_texts.clear();
+        QStaticText st(QString::fromStdString(text.text()));
+        st.setTextFormat(Qt::PlainText);
+        QTextOption option;
+        option.setAlignment(static_cast<Qt::Alignment>(QtTextMeasurer::alignmentFlags(style.align)));
+        if (text.wrapWidth() > 0) {
+            st.setTextWidth(text.wrapWidth());
+            option.setWrapMode(QTextOption::WordWrap);
+        } else {
+            option.setWrapMode(QTextOption::NoWrap);
+        }
+        st.setTextOption(option);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(t, font);
+        it = m_texts.insert(key, st);
+    }
+    p.setWorldTransform(t);
+    p.setOpacity(alpha);
+    p.setFont(font);
+    p.setPen(toQt(style.color));
+    p.drawStaticText(QPointF(0, 0), *it);
+}
+
+void SceneRenderer::paintNativeField(QPainter& p, const NativeField& field, const QTransform& t, double alpha)
+{
+    const Size size = field.contentSize();
+    p.setWorldTransform(t);
+    p.setOpacity(alpha);
+    const QRectF box(0, 0, size.width, size.height);
+    if (field.hasBackground()) {
+        p.setPen(QPen(QColor(200, 200, 200), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+    }
+    const bool showPlaceholder = field.text().empty();
+    QString shown = QString::fromStdString(showPlaceholder ? field.placeholder() : field.text());
+    if (field.isSecure() && !showPlaceholder)
+        shown = QString(shown.size(), QChar(0x2022));
+    const TextStyle& style = field.font();
+    p.setFont(m_fonts->font(style));
+    p.setPen(showPlaceholder ? QColor(160, 160, 160) : toQt(style.color));
+    int flags = QtTextMeasurer::alignmentFlags(style.align);
+    flags |= field.isMultiline() ? (Qt::AlignTop | Qt::TextWordWrap) : Qt::AlignVCenter;
+    p.drawText(box.adjusted(8, field.isMultiline() ? 6 : 0, -8, 0), flags, shown);
+}
+
+} // namespace kv

@@ -1,0 +1,61 @@
+#pragma once
+// Paints a Stage into a QPainter: the visible area letterboxed into a target rectangle (scaled to fit,
+// centred, black bars), at whatever device scale the painter's device has. Decoded and pre-scaled
+// images and laid-out texts are cached, so an unchanged frame costs only the blits.
+//
+// Native fields are skipped by default (the Qt backend shows real widgets over the canvas); headless
+// screenshots turn on drawNativeFields to see them as white boxes with their text or placeholder.
+
+#include "platform/display/stage.h"
+#include "platform/qt/imageCache.h"
+#include "platform/qt/qtFonts.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QStaticText>
+#include <QTransform>
+
+#include <memory>
+
+namespace kv {
+
+class Files;
+class Console;
+class Group;
+class NativeField;
+
+class SceneRenderer {
+public:
+    SceneRenderer(const Files& files, std::shared_ptr<QtFonts> fonts, Console* console);
+
+    void setDrawNativeFields(bool on) { m_drawNativeFields = on; }
+
+    void render(QPainter& painter, const Stage& stage, const QRectF& target);
+
+    // Content units -> target coordinates for that stage and target (also used to place widgets and to
+    // map pointer positions back into the scene).
+    [[nodiscard]] static QTransform contentToTarget(const Stage& stage, const QRectF& target);
+    [[nodiscard]] static Rect paintedArea(const Stage& stage);
+
+    [[nodiscard]] ImageCache& imageCache() { return m_images; }
+
+private:
+    void paintObject(QPainter& p, const DisplayObject& obj, double alpha);
+    void paintGroup(QPainter& p, const Group& group, const QTransform& t, double alpha);
+    void paintMaskedGroup(QPainter& p, const Group& group, const QTransform& t, double alpha);
+    void paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source, const QRectF& box,
+                    const QTransform& t, double alpha);
+    void paintText(QPainter& p, const TextObject& text, const QTransform& t, double alpha);
+    void paintNativeField(QPainter& p, const NativeField& field, const QTransform& t, double alpha);
+    [[nodiscard]] QString resolve(const std::string& path, int baseDir) const;
+
+    const Files& m_files;
+    std::shared_ptr<QtFonts> m_fonts;
+    ImageCache m_images;
+    QTransform m_base; // content units -> painter world coordinates
+    bool m_drawNativeFields = false;
+    QHash<QString, QStaticText> m_texts;
+    QHash<QString, QString> m_resolved;
+};
+
+} // namespace kv

@@ -1,0 +1,180 @@
+#include "platform/qt/ssePushClient.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/scheduler.h"
+#include "platform/device/system.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+namespace kv {
+
+SsePushClient::SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile, int reconnectMs)
+    : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_nam(new QNetworkAccessManager(this)),
+      m_ssl(QSslConfiguration::defaultConfiguration()), m_reconnect(new QTimer(this))
+{
+    if (!extraCaFile.empty())
+        m_ssl.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(extraCaFile), QSsl::Pem));
+    m_reconnect->setSingleShot(true);
+    connect(m_reconnect, &QTimer::timeout, this, &SsePushClient::connectStream);
+}
+
+SsePushClient::~SsePushClient()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply;
+    }
+}
+
+void SsePushClient::init(const std::string&, const std::string&, Received onReceived)
+{
+    m_onReceived = std::move(onReceived);
+}
+
+void SsePushClient::setIdsAvailable(IdsAvailable cb)
+{
+    m_onIds = std::move(cb);
+}
+
+void SsePushClient::sendTag(const std::string&, const std::string&)
+{
+    // The development channel addresses devices by player id only; tags have nowhere to go.
+}
+
+void SsePushClient::setChannel(const std::string& url)
+{
+    m_channel = url;
+    if (!m_channel.empty() && !m_reply)
+        connectStream();
+}
+
+void SsePushClient::connectStream()
+{
+    if (m_channel.empty() || m_reply)
+        return;
+    QUrl url(QString::fromStdString(m_channel));
+    if (!m_playerId.empty()) {
+        QUrlQuery query(url);
+        query.removeAllQueryItems("playerId");
+        query.addQueryItem("playerId", QString::fromStdString(m_playerId));
+        url.setQuery(query);
+    }
+    QNetworkRequest req(url);
+    req.setSslConfiguration(m_ssl);
+    req.setRawHeader("Accept", "text/event-stream");
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_buffer.clear();
+    m_event.clear();
+    m_data.clear();
+    m_reply = m_nam->get(req);
+    connect(m_reply, &QNetworkReply::readyRead, this, &SsePushClient::readStream);
+    connect(m_reply, &QNetworkReply::finished, this, &SsePushClient::streamEnded);
+}
+
+void SsePushClient::readStream()
+{
+    if (!m_reply)
+        return;
+    m_buffer += m_reply->readAll();
+    qsizetype nl;
+    while ((nl = m_buffer.indexOf('\n')) >= 0) {
+        QByteArray line = m_buffer.left(nl);
+        m_buffer.remove(0, nl + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        handleLine(line);
+    }
+}
+
+void SsePushClient::handleLine(const QByteArray& line)
+{
+    if (line.isEmpty()) {
+        dispatchEvent();
+        return;
+    }
+    if (line.startsWith(':'))
+        return;
+    const qsizetype colon = line.indexOf(':');
+    const QByteArray field = colon < 0 ? line : line.left(colon);
+    QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1);
+    if (value.startsWith(' '))
+        value.remove(0, 1);
+    if (field == "event") {
+        m_event = value;
+    } else if (field == "data") {
+        if (!m_data.isEmpty())
+            m_data += '\n';
+        m_data += value;
+    }
+}
+
+void SsePushClient::dispatchEvent()
+{
+    const QByteArray event = m_event.isEmpty() ? QByteArray("message") : m_event;
+    const std::string data = m_data.toStdString();
+    m_event.clear();
+    m_data.clear();
+    if (event != "ids" && event != "notification")
+        return;
+    const nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
+    if (!j.is_object()) {
+        if (m_console)
+            m_console->write("push: malformed " + event.toStdString() + " event ignored");
+        return;
+    }
+    if (event == "ids") {
+        const auto user = j.find("userId");
+        if (user == j.end() || !user->is_string())
+            return;
+        m_playerId = user->get<std::string>();
+        std::optional<std::string> token;
+        if (const auto t = j.find("pushToken"); t != j.end() && t->is_string())
+            token = t->get<std::string>();
+        post([this, id = m_playerId, token] {
+            if (m_onIds)
+                m_onIds(id, token);
+        });
+        return;
+    }
+    std::string message;
+    if (const auto m = j.find("message"); m != j.end() && m->is_string())
+        message = m->get<std::string>();
+    nlohmann::json extra = nlohmann::json::object();
+    if (const auto d = j.find("additionalData"); d != j.end() && d->is_object())
+        extra = *d;
+    post([this, message, extra] {
+        if (m_onReceived)
+            m_onReceived(message, extra, true);
+    });
+}
+
+void SsePushClient::streamEnded()
+{
+    if (!m_reply)
+        return;
+    readStream();
+    if (m_console && m_reply->error() != QNetworkReply::NoError)
+        m_console->write("push: channel closed (error " + std::to_string(static_cast<int>(m_reply->error()))
+                         + "), reconnecting");
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    m_reconnect->start(m_reconnectMs);
+}
+
+void SsePushClient::post(std::function<void()> fn)
+{
+    m_scheduler.post([fn = std::move(fn)] { guarded("push", fn); });
+    if (m_onPosted)
+        m_onPosted();
+}
+
+} // namespace kv

@@ -1,0 +1,72 @@
+#pragma once
+// The desktop build's push client: a server-sent-events stream from the development service.
+//
+//   GET <channel>[?playerId=<id>]   Accept: text/event-stream
+//   event: ids            data: {"userId":"…","pushToken":"…"}      -> ids-available callback
+//   event: notification   data: {"message":"…","additionalData":{…}} -> received callback, active
+//   : ping                                                            (comment, ignored)
+//
+// The stream is reopened 3 s after it ends, with the player id learnt so far, so the service keeps
+// addressing the same device. Callbacks go through the scheduler, so they land on the event thread at a
+// step boundary in headless mode too. Without a channel the client does nothing.
+
+#include "platform/device/push.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslConfiguration>
+
+#include <functional>
+#include <string>
+
+class QNetworkAccessManager;
+class QTimer;
+
+namespace kv {
+
+class Scheduler;
+class Console;
+
+class SsePushClient : public QObject, public Push {
+public:
+    SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile = {},
+                  int reconnectMs = 3000);
+    ~SsePushClient() override;
+
+    void init(const std::string& appId, const std::string& senderId, Received onReceived) override;
+    void setIdsAvailable(IdsAvailable cb) override;
+    void sendTag(const std::string& key, const std::string& value) override;
+    void setChannel(const std::string& url) override;
+
+    // Called after a callback was posted, so the event loop can run it soon.
+    void setOnPosted(std::function<void()> fn) { m_onPosted = std::move(fn); }
+    [[nodiscard]] bool isConnected() const { return m_reply != nullptr; }
+
+private:
+    void connectStream();
+    void readStream();
+    void streamEnded();
+    void handleLine(const QByteArray& line);
+    void dispatchEvent();
+    void post(std::function<void()> fn);
+
+    Scheduler& m_scheduler;
+    Console* m_console;
+    int m_reconnectMs;
+    QNetworkAccessManager* m_nam;
+    QSslConfiguration m_ssl;
+    QTimer* m_reconnect;
+    QPointer<QNetworkReply> m_reply;
+    std::string m_channel;
+    std::string m_playerId;
+    Received m_onReceived;
+    IdsAvailable m_onIds;
+    std::function<void()> m_onPosted;
+    QByteArray m_buffer;
+    QByteArray m_event;
+    QByteArray m_data;
+};
+
+} // namespace kv

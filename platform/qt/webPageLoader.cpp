@@ -1,0 +1,75 @@
+#include "platform/qt/webPageLoader.h"
+
+#include "platform/core/console.h"
+#include "platform/qt/webPageModule.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QWidget>
+
+namespace kv {
+
+WebPageLoader::WebPageLoader(QWidget* parent) : m_parent(parent) {}
+
+WebPageLoader::~WebPageLoader()
+{
+    close();
+    // The library stays loaded: WebEngine does not survive being unloaded within a process.
+}
+
+bool WebPageLoader::load()
+{
+    if (m_triedLoad)
+        return m_factory != nullptr;
+    m_triedLoad = true;
+    const QStringList places = {QStringLiteral(KV_WEBPAGE_MODULE_DIR) + "/libkv_webpage",
+                                QCoreApplication::applicationDirPath() + "/libkv_webpage"};
+    for (const QString& place : places) {
+        m_library = new QLibrary(place);
+        if (m_library->load()) {
+            m_factory = reinterpret_cast<void*>(m_library->resolve(KV_WEBPAGE_FACTORY));
+            if (m_factory)
+                return true;
+        }
+        delete m_library;
+        m_library = nullptr;
+    }
+    consoleLine("web page unavailable: the WebEngine module is not installed");
+    return false;
+}
+
+bool WebPageLoader::askThunk(void* ctx, const char* url)
+{
+    auto* self = static_cast<WebPageLoader*>(ctx);
+    return self->m_ask ? self->m_ask(url) : true;
+}
+
+void WebPageLoader::open(const WebPageInfo& page, Ask ask)
+{
+    close();
+    if (!load())
+        return;
+    m_ask = std::move(ask);
+    auto create = reinterpret_cast<KvCreateWebPage>(m_factory);
+    m_view = create(m_parent, page.file.c_str(), page.baseDir.c_str(), &WebPageLoader::askThunk, this);
+    if (m_view)
+        m_view->show();
+}
+
+void WebPageLoader::close()
+{
+    if (m_view)
+        m_view->deleteLater();
+    m_view = nullptr;
+    m_ask = nullptr;
+}
+
+void WebPageLoader::place(const QRect& rect)
+{
+    if (m_view) {
+        m_view->setGeometry(rect);
+        m_view->raise();
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,105 @@
+#pragma once
+// The /api/ endpoints: the common checks every request passes (consumer pair, form body, sign-in)
+// and the records the answers share (user, metadata, question). The endpoints live in *Routes.cpp.
+#include "database.h"
+#include "formBody.h"
+#include "mediaStore.h"
+#include "pushHub.h"
+#include "serviceConfig.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// "?,?,?" for an IN list of count bound values.
+[[nodiscard]] std::string placeholders(std::size_t count);
+// "12" or "12,15,20"; refuses anything else.
+[[nodiscard]] std::vector<std::int64_t> idList(const std::string& text);
+
+enum class Access { Anyone, SignedIn, Student, Teacher };
+
+struct Caller {
+    std::string tokenHash;               // "" when no known device token was sent
+    std::optional<std::int64_t> userID;  // set when the device is signed in
+    std::string group;                   // "2" teacher, "3" student
+};
+
+struct Call {
+    const httplib::Request& req;
+    httplib::Response& res;
+    FormBody form;
+    Caller caller;
+    std::string pathId(std::size_t index = 1) const { return req.matches.size() > index ? std::string(req.matches[index]) : ""; }
+};
+
+// Thrown by a handler to answer with a refusal envelope.
+struct Refusal {
+    std::string error;
+    nlohmann::json extra = nlohmann::json::object();
+};
+
+class Api {
+public:
+    Api(Database& db, MediaStore& media, PushHub& push, const ServiceConfig& config);
+    void mount(httplib::Server& server);
+
+    // Short SMS codes and reset links of the last minutes, for the /dev/ page (only with --dev).
+    [[nodiscard]] std::deque<std::string> recentDevMessages();
+
+    // Shared by the routes.
+    static void ok(httplib::Response& res, const std::string& message, nlohmann::json extra = nlohmann::json::object());
+    static void refuse(httplib::Response& res, const std::string& error, nlohmann::json extra = nlohmann::json::object());
+    static void notFound(httplib::Response& res) { res.set_content("404", "application/json; charset=utf-8"); }
+    static void sendJson(httplib::Response& res, const nlohmann::json& body);
+    [[nodiscard]] static std::int64_t now();
+    [[nodiscard]] static std::int64_t monthStart();
+    [[nodiscard]] static std::string agoText(std::int64_t then);
+    [[nodiscard]] static std::int64_t requireId(const std::string& text, const std::string& what);
+    [[nodiscard]] static std::string statusText(const std::string& status);
+
+    [[nodiscard]] nlohmann::json userRecord(std::int64_t userID);
+    [[nodiscard]] nlohmann::json metaRecord(std::int64_t userID);
+    [[nodiscard]] static std::string questionSelect();
+    [[nodiscard]] nlohmann::json questionRecord(const Statement& row);
+    void releaseExpiredHolds();
+    [[nodiscard]] int rankOf(std::int64_t teacherID);
+    // Stored notification plus a push to the user's devices; never call with the database lock held.
+    void notify(std::int64_t userID, const std::string& title, const std::string& content,
+                const std::string& gotoPage, std::int64_t questionID);
+    void devPrint(const std::string& line);
+
+    Database& db() { return m_db; }
+    MediaStore& media() { return m_media; }
+    const ServiceConfig& config() const { return m_config; }
+
+private:
+    using Handler = std::function<void(Call&)>;
+    void route(httplib::Server& server, const std::string& method, const std::string& path, Access access, Handler handler);
+    [[nodiscard]] bool consumerPairMatches(const httplib::Request& req) const;
+    [[nodiscard]] Caller identify(const httplib::Request& req);
+
+    void mountAccount(httplib::Server& server);
+    void mountLookups(httplib::Server& server);
+    void mountQuestions(httplib::Server& server);
+    void mountAnswers(httplib::Server& server);
+    void mountCredits(httplib::Server& server);
+    void mountMessages(httplib::Server& server);
+
+    Database& m_db;
+    MediaStore& m_media;
+    PushHub& m_push;
+    const ServiceConfig& m_config;
+    std::mutex m_devMutex;
+    std::deque<std::string> m_devMessages;
+};
+
+}  // namespace kv

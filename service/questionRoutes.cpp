@@ -1,0 +1,206 @@
+// Questions: asking (one credit each), the lists of both roles, the pool's status check and the hold.
+#include "api.h"
+
+namespace kv {
+
+using nlohmann::json;
+
+namespace {
+constexpr std::int64_t kHoldSeconds = 15 * 60;
+
+// The lecture filter: "0" (or empty) means all, otherwise one id or the teacher's ids joined by commas.
+std::vector<std::int64_t> lectureFilter(const std::string& text) {
+    if (text.empty() || text == "0") return {};
+    return idList(text);
+}
+}  // namespace
+
+void Api::mountQuestions(httplib::Server& server) {
+    route(server, "POST", "question/my/list", Access::SignedIn, [this](Call& call) {
+        const auto& f = call.form;
+        std::int64_t start = f.has("start") ? requireId(f.get("start"), "sayfa") : 0;
+        std::int64_t length = f.has("length") ? requireId(f.get("length"), "sayfa uzunluğu") : 20;
+        if (length < 1 || length > 100) throw Refusal{"Geçersiz sayfa uzunluğu."};
+        std::string kind = f.get("dataRequest");
+        std::int64_t user = *call.caller.userID;
+        bool student = call.caller.group == "3";
+        std::string where;
+        std::vector<SqlValue> values;
+        if (student && (kind == "waiting" || kind == "answered")) {
+            where = kind == "waiting" ? "q.studentID = ? AND q.status IN ('waiting','solving')" : "q.studentID = ? AND q.status = 'answered'";
+            values.push_back(user);
+        } else if (!student && kind == "poll") {
+            where = "q.classLectureID IN (SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?) "
+                    "AND q.status IN ('waiting','solving')";
+            values.push_back(user);
+        } else if (!student && kind == "solved") {
+            where = "a.teacherID = ? AND q.status = 'answered'";
+            values.push_back(user);
+        } else {
+            throw Refusal{"Geçersiz liste türü."};
+        }
+        if (kind == "answered" || kind == "solved") {
+            auto lectures = lectureFilter(f.get("classLectureID"));
+            if (!lectures.empty()) {
+                where += " AND q.classLectureID IN (" + placeholders(lectures.size()) + ")";
+                for (auto id : lectures) values.push_back(id);
+            }
+            std::string cat = f.get("catID");
+            if (!cat.empty() && cat != "0") {
+                where += " AND a.catID = ?";
+                values.push_back(requireId(cat, "konu"));
+            }
+        }
+        releaseExpiredHolds();
+        json rows = json::array();
+        std::int64_t total = 0;
+        {
+            auto guard = m_db.lock();
+            auto count = m_db.prepare("SELECT COUNT(*) FROM questions q LEFT JOIN answers a ON a.questionID = q.id WHERE " + where);
+            count.bindAll(values);
+            if (count.step()) total = count.integer(0);
+            auto st = m_db.prepare(questionSelect() + "WHERE " + where + " ORDER BY q.id DESC LIMIT ? OFFSET ?");
+            values.push_back(length);
+            values.push_back(start);
+            st.bindAll(values);
+            while (st.step()) rows.push_back(questionRecord(st));
+        }
+        sendJson(call.res, json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(total)}});
+    });
+
+    route(server, "POST", "question/list/check", Access::Teacher, [this](Call& call) {
+        std::string text = call.form.get("questions");
+        json rows = json::array();
+        if (!text.empty()) {
+            auto ids = idList(text);
+            releaseExpiredHolds();
+            std::vector<SqlValue> values{*call.caller.userID};
+            for (auto id : ids) values.push_back(id);
+            auto guard = m_db.lock();
+            auto st = m_db.prepare(
+                "SELECT q.id, q.status FROM questions q WHERE q.classLectureID IN "
+                "(SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?) AND q.id IN (" + placeholders(ids.size()) + ")");
+            st.bindAll(values);
+            while (st.step())
+                rows.push_back({{"questionID", std::to_string(st.integer(0))}, {"status", st.text(1)}, {"statusText", statusText(st.text(1))}});
+        }
+        sendJson(call.res, json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(rows.size())}});
+    });
+
+    route(server, "GET", R"(question/get/([^/]+))", Access::SignedIn, [this](Call& call) {
+        std::int64_t id = requireId(call.pathId(), "soru numarası");
+        // A student sees their own questions; a teacher those of the lectures they answer.
+        std::string who = call.caller.group == "3"
+                              ? "q.studentID = ?"
+                              : "(a.teacherID = ? OR q.classLectureID IN (SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?))";
+        std::vector<SqlValue> values{id, *call.caller.userID};
+        if (call.caller.group != "3") values.push_back(*call.caller.userID);
+        json record;
+        {
+            auto guard = m_db.lock();
+            auto st = m_db.prepare(questionSelect() + "WHERE q.id = ? AND " + who);
+            st.bindAll(values);
+            if (st.step()) record = questionRecord(st);
+        }
+        if (record.is_null()) return notFound(call.res);
+        sendJson(call.res, json{{"status", 1}, {"message", ""}, {"errors", json::array()}, {"data", record}});
+    });
+
+    route(server, "POST", "question/post", Access::Student, [this](Call& call) {
+        if (!call.req.is_multipart_form_data()) throw Refusal{"Soru fotoğrafı eksik."};
+        if (!call.req.has_file("questionPhoto") || call.req.get_file_value("questionPhoto").filename.empty())
+            throw Refusal{"Soru fotoğrafı eksik."};
+        const auto& photo = call.req.get_file_value("questionPhoto").content;
+        if (photo.size() > MediaStore::kMaxUploadBytes) throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
+        if (!MediaStore::looksLikeJpeg(photo)) throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
+        std::int64_t lecture = requireId(call.form.get("classLectureID"), "ders");
+        std::int64_t user = *call.caller.userID;
+        if (!m_db.queryInt("SELECT 1 FROM class_lectures cl JOIN users u ON u.classID = cl.classID WHERE cl.id = ? AND u.id = ?",
+                           {lecture, user}))
+            throw Refusal{"Lütfen sınıfınıza ait bir ders seçin."};
+        if (m_db.queryInt("SELECT credits FROM users WHERE id = ?", {user}).value_or(0) <= 0)
+            throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
+        std::string file = m_media.store("question", "jpg", photo);
+        std::string thumb = m_media.storeThumbnail(file, 240);
+        if (thumb.empty()) {
+            m_media.remove(file);
+            throw Refusal{"Fotoğraf okunamadı, lütfen tekrar çekin."};
+        }
+        std::int64_t questionID = 0;
+        try {
+            questionID = m_db.transaction([&] {
+                // The balance is checked again inside the transaction: two uploads at once cannot both spend the last credit.
+                if (m_db.update("UPDATE users SET credits = credits - 1 WHERE id = ? AND credits > 0", {user}) == 0) throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
+                m_db.exec("INSERT INTO questions (studentID, classLectureID, content, filePath, thumbPath, status, createdAt) "
+                          "VALUES (?, ?, ?, ?, ?, 'waiting', ?)",
+                          {user, lecture, call.form.get("content"), file, thumb, now()});
+                return m_db.lastInsertId();
+            });
+        } catch (...) {
+            m_media.remove(file);
+            m_media.remove(thumb);
+            throw;
+        }
+        std::vector<std::int64_t> teachers;
+        {
+            auto guard = m_db.lock();
+            auto st = m_db.prepare("SELECT teacherID FROM teacher_lectures WHERE classLectureID = ?");
+            st.bind(1, lecture);
+            while (st.step()) teachers.push_back(st.integer(0));
+        }
+        for (auto teacher : teachers)
+            notify(teacher, "Yeni Soru", "Derslerinizden birine yeni bir soru geldi.", "teacherPoll", questionID);
+        ok(call.res, "Sorunuz gönderildi. Cevaplandığında size haber vereceğiz.", {{"questionID", std::to_string(questionID)}});
+    });
+
+    route(server, "POST", R"(question/([^/]+)/take)", Access::Teacher, [this](Call& call) {
+        std::int64_t id = requireId(call.pathId(), "soru numarası");
+        std::int64_t teacher = *call.caller.userID;
+        releaseExpiredHolds();
+        m_db.transaction([&] {
+            auto st = m_db.prepare(
+                "SELECT q.status, q.holderID FROM questions q JOIN teacher_lectures t ON t.classLectureID = q.classLectureID "
+                "AND t.teacherID = ? WHERE q.id = ?");
+            st.bindAll({teacher, id});
+            if (!st.step()) throw Refusal{"Bu soru bulunamadı."};
+            std::string status = st.text(0);
+            bool mine = !st.isNull(1) && st.integer(1) == teacher;
+            if (status == "solving" && !mine) throw Refusal{"Bu soru şu anda başka bir öğretmen tarafından cevaplanıyor."};
+            if (status == "answered") throw Refusal{"Bu soru cevaplanmış."};
+            if (status != "waiting" && status != "solving") throw Refusal{"Bu soru artık cevaplanamaz."};
+            m_db.exec("UPDATE questions SET status = 'solving', holderID = ?, holdUntil = ? WHERE id = ?",
+                      {teacher, now() + kHoldSeconds, id});
+        });
+        ok(call.res, "Soru 15 dakika boyunca sizin için ayrıldı.");
+    });
+
+    route(server, "POST", R"(question/([^/]+)/take/update)", Access::Teacher, [this](Call& call) {
+        std::int64_t id = requireId(call.pathId(), "soru numarası");
+        if (m_db.update("UPDATE questions SET holdUntil = ? WHERE id = ? AND status = 'solving' AND holderID = ?",
+                  {now() + kHoldSeconds, id, *call.caller.userID}) == 0) throw Refusal{"Bu soru sizin için ayrılmış değil."};
+        ok(call.res, "Süre uzatıldı.");
+    });
+
+    route(server, "POST", R"(question/([^/]+)/take/update/cancel)", Access::Teacher, [this](Call& call) {
+        std::int64_t id = requireId(call.pathId(), "soru numarası");
+        if (m_db.update("UPDATE questions SET status = 'waiting', holderID = NULL, holdUntil = 0 "
+                  "WHERE id = ? AND status = 'solving' AND holderID = ?",
+                  {id, *call.caller.userID}) == 0) throw Refusal{"Bu soru sizin için ayrılmış değil."};
+        ok(call.res, "Soru havuza geri bırakıldı.");
+    });
+
+    route(server, "POST", "question/report", Access::SignedIn, [this](Call& call) {
+        std::int64_t id = requireId(call.form.get("questionID"), "soru numarası");
+        std::string content = call.form.get("content");
+        if (content.find_first_not_of(" \t\r\n") == std::string::npos) throw Refusal{"Lütfen sorunu kısaca yazın."};
+        std::int64_t user = *call.caller.userID;
+        if (!m_db.queryInt("SELECT 1 FROM questions q LEFT JOIN answers a ON a.questionID = q.id "
+                           "WHERE q.id = ? AND (q.studentID = ? OR a.teacherID = ?)",
+                           {id, user, user}))
+            throw Refusal{"Bu soru bulunamadı."};
+        m_db.exec("INSERT INTO reports (questionID, userID, content, createdAt) VALUES (?, ?, ?, ?)", {id, user, content, now()});
+        ok(call.res, "Bildiriminiz alındı. En kısa sürede incelenecek.");
+    });
+}
+
+}  // namespace kv

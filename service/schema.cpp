@@ -1,0 +1,106 @@
+#include "schema.h"
+
+namespace kv {
+
+namespace {
+const char* const kTables[] = {
+    R"(CREATE TABLE IF NOT EXISTS classes (
+        id INTEGER PRIMARY KEY, className TEXT NOT NULL, sortOrder INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE IF NOT EXISTS lectures (
+        id INTEGER PRIMARY KEY, lectureName TEXT NOT NULL, colors TEXT NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS class_lectures (
+        id INTEGER PRIMARY KEY,
+        classID INTEGER NOT NULL REFERENCES classes(id),
+        lectureID INTEGER NOT NULL REFERENCES lectures(id),
+        UNIQUE(classID, lectureID)))",
+    R"(CREATE TABLE IF NOT EXISTS categories (
+        id INTEGER PRIMARY KEY,
+        classLectureID INTEGER NOT NULL REFERENCES class_lectures(id), name TEXT NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS counties (id INTEGER PRIMARY KEY, name TEXT NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS users (
+        id INTEGER PRIMARY KEY,
+        mobilePhone TEXT NOT NULL UNIQUE,
+        nameSurname TEXT NOT NULL,
+        passwordHash TEXT NOT NULL,
+        groupID TEXT NOT NULL CHECK (groupID IN ('2','3')),
+        classID INTEGER REFERENCES classes(id),
+        tcKimlik TEXT NOT NULL DEFAULT '',
+        countyID INTEGER REFERENCES counties(id),
+        gender TEXT NOT NULL DEFAULT '',
+        credits INTEGER NOT NULL DEFAULT 0 CHECK (credits >= 0),
+        confirmed INTEGER NOT NULL DEFAULT 0,
+        createdAt INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS teacher_lectures (
+        teacherID INTEGER NOT NULL REFERENCES users(id),
+        classLectureID INTEGER NOT NULL REFERENCES class_lectures(id),
+        PRIMARY KEY (teacherID, classLectureID)))",
+    // Tokens are kept only as their SHA-256: a copy of the database hands out no sessions.
+    R"(CREATE TABLE IF NOT EXISTS devices (
+        tokenHash TEXT PRIMARY KEY,
+        userID INTEGER REFERENCES users(id),
+        deviceInfo TEXT NOT NULL DEFAULT '',
+        createdAt INTEGER NOT NULL, lastSeen INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS one_time_codes (
+        mobilePhone TEXT NOT NULL, purpose TEXT NOT NULL CHECK (purpose IN ('sms','reset')),
+        codeHash TEXT NOT NULL, expiresAt INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0,
+        sentAt INTEGER NOT NULL,
+        PRIMARY KEY (mobilePhone, purpose)))",
+    R"(CREATE TABLE IF NOT EXISTS questions (
+        id INTEGER PRIMARY KEY,
+        studentID INTEGER NOT NULL REFERENCES users(id),
+        classLectureID INTEGER NOT NULL REFERENCES class_lectures(id),
+        content TEXT NOT NULL DEFAULT '',
+        filePath TEXT NOT NULL, thumbPath TEXT NOT NULL,
+        status TEXT NOT NULL CHECK (status IN ('waiting','solving','answered','deleted','declined')),
+        holderID INTEGER REFERENCES users(id), holdUntil INTEGER NOT NULL DEFAULT 0,
+        createdAt INTEGER NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS questions_by_student ON questions(studentID, status, id)",
+    "CREATE INDEX IF NOT EXISTS questions_by_lecture ON questions(classLectureID, status, id)",
+    R"(CREATE TABLE IF NOT EXISTS answers (
+        id INTEGER PRIMARY KEY,
+        questionID INTEGER NOT NULL UNIQUE REFERENCES questions(id),
+        teacherID INTEGER NOT NULL REFERENCES users(id),
+        catID INTEGER NOT NULL REFERENCES categories(id),
+        content TEXT NOT NULL DEFAULT '',
+        filePath TEXT NOT NULL, fileType TEXT NOT NULL CHECK (fileType IN ('image','sound')),
+        smileID INTEGER, createdAt INTEGER NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS answers_by_teacher ON answers(teacherID, id)",
+    R"(CREATE TABLE IF NOT EXISTS reports (
+        id INTEGER PRIMARY KEY, questionID INTEGER NOT NULL REFERENCES questions(id),
+        userID INTEGER NOT NULL REFERENCES users(id), content TEXT NOT NULL, createdAt INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS notifications (
+        id INTEGER PRIMARY KEY, userID INTEGER NOT NULL REFERENCES users(id),
+        title TEXT NOT NULL, content TEXT NOT NULL, gotoPage TEXT, questionID INTEGER,
+        unread INTEGER NOT NULL DEFAULT 1, createdAt INTEGER NOT NULL))",
+    "CREATE INDEX IF NOT EXISTS notifications_by_user ON notifications(userID, id)",
+    R"(CREATE TABLE IF NOT EXISTS credit_packages (
+        id INTEGER PRIMARY KEY, name TEXT NOT NULL, credit INTEGER NOT NULL, price TEXT NOT NULL,
+        imagePath TEXT NOT NULL, image2Path TEXT NOT NULL, isPromotion INTEGER NOT NULL DEFAULT 0,
+        sortOrder INTEGER NOT NULL DEFAULT 0))",
+    // No card data is kept: the attempt, its package and its outcome are enough to credit once.
+    R"(CREATE TABLE IF NOT EXISTS payments (
+        checkID TEXT PRIMARY KEY, userID INTEGER NOT NULL REFERENCES users(id),
+        packageID INTEGER NOT NULL REFERENCES credit_packages(id),
+        state TEXT NOT NULL CHECK (state IN ('pending','paid','cancelled')), createdAt INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS prepaid_codes (
+        code TEXT PRIMARY KEY, credit INTEGER NOT NULL,
+        usedBy INTEGER REFERENCES users(id), usedAt INTEGER))",
+    R"(CREATE TABLE IF NOT EXISTS contacts (
+        id INTEGER PRIMARY KEY, userID INTEGER REFERENCES users(id), nameSurname TEXT NOT NULL,
+        email TEXT NOT NULL, mobilePhone TEXT NOT NULL, message TEXT NOT NULL, createdAt INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS error_reports (
+        id INTEGER PRIMARY KEY, userID INTEGER REFERENCES users(id),
+        errorMessage TEXT NOT NULL, errorTrace TEXT NOT NULL, createdAt INTEGER NOT NULL))",
+    R"(CREATE TABLE IF NOT EXISTS push_players (
+        playerID TEXT PRIMARY KEY, userID INTEGER REFERENCES users(id), pushToken TEXT NOT NULL DEFAULT ''))",
+    R"(CREATE TABLE IF NOT EXISTS competition_pictures (
+        id INTEGER PRIMARY KEY, path TEXT NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('main','award'))))",
+};
+}  // namespace
+
+void createSchema(Database& db) {
+    auto guard = db.lock();
+    for (const char* sql : kTables) db.exec(sql);
+}
+
+}  // namespace kv

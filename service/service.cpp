@@ -1,0 +1,80 @@
+#include "service.h"
+
+#include "devPage.h"
+#include "schema.h"
+#include "seeder.h"
+
+#include <ostream>
+
+namespace kv {
+
+Service::Service(ServiceConfig config) : m_config(std::move(config)) {
+    if (m_config.filesDir.empty()) m_config.filesDir = m_config.dbPath + ".files";
+}
+
+bool Service::start(std::ostream& out) {
+    m_server.new_task_queue = [threads = m_config.workerThreads] { return new httplib::ThreadPool(threads); };
+    // A little above the upload limit, so that a file of exactly 10 MB still fits with its multipart framing.
+    m_server.set_payload_max_length(MediaStore::kMaxUploadBytes + 256 * 1024);
+    m_server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        std::string error = res.status == 413   ? "Dosya 10 MB'tan büyük olamaz."
+                            : res.status == 404 ? "Bu adreste bir işlem yok."
+                                                : "İstek işlenemedi.";
+        if (req.path.rfind("/api/", 0) == 0 || res.status == 413)
+            Api::refuse(res, error);
+    });
+
+    int port = m_config.port;
+    if (port == 0) port = m_server.bind_to_any_port(m_config.host);
+    else if (!m_server.bind_to_port(m_config.host, port)) port = -1;
+    if (port <= 0) return false;
+    m_config.port = port;
+
+    m_db = std::make_unique<Database>(m_config.dbPath);
+    createSchema(*m_db);
+    m_media = std::make_unique<MediaStore>(m_config.filesDir, m_config.baseUrl());
+    m_push = std::make_unique<PushHub>(*m_db);
+    m_api = std::make_unique<Api>(*m_db, *m_media, *m_push, m_config);
+    m_api->mount(m_server);
+    m_server.set_mount_point("/files", m_config.filesDir);
+    if (m_config.dev) {
+        m_push->mount(m_server);
+        mountDevPage(m_server, *m_api);
+    }
+
+    bool seeded = false;
+    if (m_config.seed) {
+        Seeder seeder(*m_db, *m_media);
+        seeded = seeder.seed();
+        if (m_config.seedQuestions > 0) seeder.addQuestions(m_config.seedQuestions);
+    }
+
+    out << "kovalen-service listening on " << m_config.baseUrl() << "/api/\n";
+    out << "  database " << m_config.dbPath << ", files " << m_config.filesDir << "\n";
+    if (m_config.dev) {
+        out << "  push channel (pushUrl): " << m_config.baseUrl() << "/dev/push\n";
+        out << "  admin page: " << m_config.baseUrl() << "/dev/\n";
+    }
+    if (m_config.seed) {
+        out << (seeded ? "  demo data created.\n" : "  demo data already present.\n");
+        out << "  Sign in with (telefon / şifre):\n"
+               "    öğrenci   5550000001 / ogrenci123 (8. Sınıf, 20 kredi at first)\n"
+               "    öğretmen  5550000002 / ogretmen123 (Matematik, Fen Bilimleri)\n"
+               "    öğretmen  5550000003 / ogretmen123 (Türkçe, İngilizce, Matematik)\n";
+        out << "  Unused prepaid codes:\n";
+        for (const auto& code : Seeder(*m_db, *m_media).unusedPrepaidCodes()) out << "    " << code << "\n";
+        out << "  Test card (any holder, a future expiry, any 3-digit code): 4111 1111 1111 1111\n";
+    }
+    out.flush();
+    return true;
+}
+
+void Service::serve() { m_server.listen_after_bind(); }
+
+void Service::stop() {
+    if (m_push) m_push->shutdown();
+    m_server.stop();
+}
+
+}  // namespace kv

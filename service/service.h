@@ -1,0 +1,35 @@
+#pragma once
+// The whole service: database, files, push channel and HTTP server, started and stopped as one.
+#include "api.h"
+#include "database.h"
+#include "mediaStore.h"
+#include "pushHub.h"
+#include "serviceConfig.h"
+
+#include <httplib.h>
+
+#include <iosfwd>
+#include <memory>
+
+namespace kv {
+
+class Service {
+public:
+    explicit Service(ServiceConfig config);
+    // Binds the port (0 picks a free one) and prepares the data; false when the port cannot be bound.
+    [[nodiscard]] bool start(std::ostream& out);
+    // Serves until stop() is called from another thread.
+    void serve();
+    void stop();
+    [[nodiscard]] const ServiceConfig& config() const { return m_config; }
+
+private:
+    ServiceConfig m_config;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<MediaStore> m_media;
+    std::unique_ptr<PushHub> m_push;
+    std::unique_ptr<Api> m_api;
+    httplib::Server m_server;
+};
+
+}  // namespace kv

@@ -1,0 +1,172 @@
+#include "tests/support/appHarness.h"
+
+#include "app/application.h"
+#include "platform/headless/headlessBackend.h"
+#include "screens/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kv::test {
+
+namespace {
+
+std::filesystem::path makeTempRoot()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kovalen-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory");
+    return pattern;
+}
+
+nlohmann::json checked(const nlohmann::json& command, nlohmann::json reply)
+{
+    if (!reply.value("ok", false))
+        ADD_FAILURE() << "driver refused " << command.dump() << ": " << reply.dump();
+    return reply;
+}
+
+} // namespace
+
+AppHarness::AppHarness(HarnessOptions options) : m_options(std::move(options))
+{
+    m_root = makeTempRoot();
+    m_dataDir = m_root / "data";
+    m_tempDir = m_root / "tmp";
+    std::filesystem::create_directories(m_dataDir);
+    std::filesystem::create_directories(m_tempDir);
+
+    // Values shaped like the real ones (21 letters; six hyphenated groups) so that a leak is easy to spot.
+    m_settings.apiUrl = m_service.apiUrl();
+    m_settings.consumerKey = "TestConsumerKeyAbcdef";
+    m_settings.consumerSecret = "QX7RZ2-K8M3PA-T5VW9Y-B4NC6D-H2JF8-L9GS3E";
+    m_settings.analyticsTrackingId = "UA-TEST-1";
+    m_settings.pushAppId = "test-push-app";
+    m_settings.pushSenderId = "123456789";
+    if (!m_options.handshake.is_null())
+        m_service.answer("token", m_options.handshake);
+}
+
+AppHarness::~AppHarness()
+{
+    m_backend.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+}
+
+void AppHarness::start()
+{
+    if (m_options.editSettings) {
+        m_options.editSettings(m_settings);
+        m_options.editSettings = nullptr;
+    }
+    BackendOptions b;
+    b.resourceDir = KV_TEST_ASSET_DIR;
+    b.documentsDir = m_dataDir.string();
+    b.temporaryDir = m_tempDir.string();
+    b.platformName = m_options.platformName;
+    b.screenWidth = m_options.screenWidth;
+    b.screenHeight = m_options.screenHeight;
+    b.launchUrl = m_options.launchUrl;
+    b.drive = false;
+    m_backend = std::make_unique<HeadlessBackend>(b);
+    const Settings settings = m_settings;
+    m_backend->run([settings] {
+        auto& screens = *kv::platform().screens;
+        registerAppScreens(screens);
+        registerScreens(screens);
+        startApplication(settings);
+    });
+}
+
+void AppHarness::restart()
+{
+    (void)consoleLines();
+    m_backend.reset();
+    start();
+}
+
+nlohmann::json AppHarness::driver(const nlohmann::json& command)
+{
+    return m_backend->driver().execute(command);
+}
+
+nlohmann::json AppHarness::advance(double ms)
+{
+    const nlohmann::json c = {{"cmd", "advance"}, {"ms", ms}};
+    return checked(c, driver(c));
+}
+
+nlohmann::json AppHarness::tap(const std::string& id)
+{
+    const nlohmann::json c = {{"cmd", "tap"}, {"id", id}};
+    return checked(c, driver(c));
+}
+
+nlohmann::json AppHarness::type(const std::string& id, const std::string& text)
+{
+    const nlohmann::json c = {{"cmd", "type"}, {"id", id}, {"text", text}};
+    return checked(c, driver(c));
+}
+
+nlohmann::json AppHarness::state()
+{
+    const nlohmann::json c = {{"cmd", "state"}};
+    return checked(c, driver(c));
+}
+
+std::string AppHarness::scene()
+{
+    const auto s = state();
+    return s.value("scene", nlohmann::json()).is_string() ? s["scene"].get<std::string>() : std::string{};
+}
+
+std::vector<nlohmann::json> AppHarness::alerts()
+{
+    const auto s = state();
+    std::vector<nlohmann::json> out;
+    if (s.contains("alerts") && s["alerts"].is_array())
+        out.assign(s["alerts"].begin(), s["alerts"].end());
+    return out;
+}
+
+nlohmann::json AppHarness::pressAlert(const std::string& button)
+{
+    const nlohmann::json c = {{"cmd", "alert"}, {"button", button}};
+    return checked(c, driver(c));
+}
+
+nlohmann::json AppHarness::find(const std::string& id)
+{
+    return driver({{"cmd", "find"}, {"id", id}});
+}
+
+std::vector<std::string> AppHarness::consoleLines()
+{
+    if (m_backend) {
+        const auto reply = driver({{"cmd", "console"}});
+        if (reply.contains("lines") && reply["lines"].is_array()) {
+            for (const auto& l : reply["lines"])
+                m_console.push_back(l.is_string() ? l.get<std::string>() : l.dump());
+        }
+    }
+    return m_console;
+}
+
+bool AppHarness::waitForScene(const std::string& name, double ms)
+{
+    for (double waited = 0; waited <= ms; waited += 1000.0 / 60) {
+        if (scene() == name)
+            return true;
+        advance(1000.0 / 60);
+    }
+    return scene() == name;
+}
+
+Platform& AppHarness::platform()
+{
+    return m_backend->platform();
+}
+
+} // namespace kv::test

@@ -1,0 +1,92 @@
+#pragma once
+// The real application in-process on the headless backend, against a ScriptedService, for behaviour
+// tests:
+//
+//     kv::test::AppHarness app;                 // scripted handshake: a student, signed in
+//     app.service().answer("user/login", {...});
+//     app.start();                             // start-up, then time moves only through advance()
+//     app.advance(500);                        // the splash screen has routed
+//     app.tap("loginBtn");
+//     EXPECT_EQ(app.requests("user/login").size(), 1u);
+//
+// Each harness has its own temporary data and temporary directories (removed at the end) and settings
+// pointing at its service. Only one harness may be alive at a time.
+
+#include "app/settings.h"
+#include "tests/support/scriptedService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+class HeadlessBackend;
+struct Platform;
+}
+
+namespace kv::test {
+
+struct HarnessOptions {
+    std::string platformName = "Linux";
+    int screenWidth = 720, screenHeight = 1280;
+    std::optional<std::string> launchUrl;
+    // The handshake answer scripted before start(); null leaves "token" unscripted.
+    nlohmann::json handshake = loggedInAs("3");
+    // Edit the settings before start (for example an apiUrl that starts with "http://dev").
+    std::function<void(Settings&)> editSettings;
+};
+
+class AppHarness {
+public:
+    explicit AppHarness(HarnessOptions options = {});
+    ~AppHarness();
+    AppHarness(const AppHarness&) = delete;
+    AppHarness& operator=(const AppHarness&) = delete;
+
+    [[nodiscard]] ScriptedService& service() { return m_service; }
+    [[nodiscard]] const std::filesystem::path& dataDir() const { return m_dataDir; }
+    [[nodiscard]] const std::filesystem::path& tempDir() const { return m_tempDir; }
+    [[nodiscard]] Settings& settings() { return m_settings; }
+
+    // Builds the backend and runs start-up (registers every screen, startApplication).
+    void start();
+    // Ends this run (the backend is destroyed) and starts a new process-like run on the same data and
+    // temporary directories, as a second launch of the app would.
+    void restart();
+
+    // One driver command; the reply as is.
+    nlohmann::json driver(const nlohmann::json& command);
+    // Conveniences; each fails the current test (ADD_FAILURE) when the driver answers ok:false.
+    nlohmann::json advance(double ms);
+    nlohmann::json tap(const std::string& id);
+    nlohmann::json type(const std::string& id, const std::string& text);
+    nlohmann::json state();
+    [[nodiscard]] std::string scene();
+    [[nodiscard]] std::vector<nlohmann::json> alerts(); // {title, message, buttons}
+    nlohmann::json pressAlert(const std::string& button);
+    [[nodiscard]] nlohmann::json find(const std::string& id);
+    [[nodiscard]] std::vector<std::string> consoleLines(); // every console line of this run so far
+    // Advances in frame steps until scene() is name or ms have passed; returns whether it got there.
+    bool waitForScene(const std::string& name, double ms = 2000);
+
+    [[nodiscard]] std::vector<RecordedRequest> requests(const std::string& path = "") const
+    {
+        return m_service.requests(path);
+    }
+
+    [[nodiscard]] Platform& platform();
+
+private:
+    HarnessOptions m_options;
+    ScriptedService m_service;
+    std::filesystem::path m_root, m_dataDir, m_tempDir;
+    Settings m_settings;
+    std::unique_ptr<HeadlessBackend> m_backend;
+    std::vector<std::string> m_console;
+};
+
+} // namespace kv::test

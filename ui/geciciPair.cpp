@@ -1,0 +1,41 @@
+#include "ui/geciciPair.h"
+
+#include "app/userActions.h"
+#include "platform/display/touch.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName)
+    : m_text(&text), m_field(&field), m_action(std::move(geciciActionName))
+{
+    m_field->setVisible(false);
+    m_text->setVisible(true);
+    m_text->setOnTouch([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended)
+            switchToField();
+        return true;
+    });
+}
+
+void GeciciPair::switchToField()
+{
+    addAction(m_action);
+    m_text->setVisible(false);
+    m_field->setAlpha(1);
+    m_field->setVisible(true);
+    platform().natives->setKeyboardFocus(m_field);
+}
+
+void GeciciPair::switchToText()
+{
+    m_field->setVisible(false);
+    m_text->setVisible(true);
+}
+
+void GeciciPair::mirror(const std::string& fieldText)
+{
+    m_text->setText(fieldText);
+}
+
+} // namespace kv

@@ -1,0 +1,34 @@
+#pragma once
+// A display text and its native field (the ...Gecici pairs of the profile, payment and contact screens).
+// The text shows the value; releasing a touch on it records the Gecici action, hides the text, shows the
+// field and gives it the focus; while the user types, the text mirrors the field.
+
+#include "platform/display/shapes.h"
+#include "platform/native/nativeField.h"
+
+#include <string>
+
+namespace kv {
+
+class GeciciPair {
+public:
+    // Neither is owned: both live in the screen's view. The field starts hidden, the text shown.
+    GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName);
+
+    // Text to field: records the action, hides the text, shows the field, gives it the focus.
+    void switchToField();
+    // Field to text (when the screen shows the display text again).
+    void switchToText();
+    // Mirrors a field's text into the display text; call from the field's Editing handler.
+    void mirror(const std::string& fieldText);
+
+    [[nodiscard]] TextObject& text() const { return *m_text; }
+    [[nodiscard]] NativeField& field() const { return *m_field; }
+
+private:
+    TextObject* m_text;
+    NativeField* m_field;
+    std::string m_action;
+};
+
+} // namespace kv
