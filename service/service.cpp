@@ -15,6 +15,8 @@ Service::Service(ServiceConfig config) : m_config(std::move(config)) {
 bool Service::start(std::ostream& out) {
     m_server.new_task_queue = [threads = m_config.workerThreads] { return new httplib::ThreadPool(threads); };
     // A little above the upload limit, so that a file of exactly 10 MB still fits with its multipart framing.
+    // Answers are small; without this, delayed acknowledgements add tens of milliseconds to each one.
+    m_server.set_tcp_nodelay(true);
     m_server.set_payload_max_length(MediaStore::kMaxUploadBytes + 256 * 1024);
     m_server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
@@ -38,6 +40,9 @@ bool Service::start(std::ostream& out) {
     m_api = std::make_unique<Api>(*m_db, *m_media, *m_push, m_config);
     m_api->mount(m_server);
     m_server.set_mount_point("/files", m_config.filesDir);
+    m_server.set_file_extension_and_mimetype_mapping("wav", "audio/wav");
+    m_server.set_file_extension_and_mimetype_mapping("mp3", "audio/mpeg");
+    m_server.set_file_extension_and_mimetype_mapping("jpg", "image/jpeg");
     if (m_config.dev) {
         m_push->mount(m_server);
         mountDevPage(m_server, *m_api);

@@ -184,6 +184,22 @@ bool DisplayObject::isEffectivelyVisible() const
     return isOnStage();
 }
 
+Rect DisplayObject::visibleBounds() const
+{
+    if (!isEffectivelyVisible() || effectiveAlpha() <= 0)
+        return {};
+    Rect r = contentBounds();
+    for (const Group* p = m_parent; p; p = p->parent()) {
+        if (const auto clip = p->clip()) {
+            const Transform t = p->contentTransform();
+            r = r.intersected(t.mapBounds({0, 0, clip->width, clip->height}));
+        }
+        if (const auto* stage = dynamic_cast<const Stage*>(p))
+            r = r.intersected(stage->actualContentArea());
+    }
+    return r.isEmpty() ? Rect{} : r;
+}
+
 bool DisplayObject::isOnStage() const
 {
     const DisplayObject* root = this;

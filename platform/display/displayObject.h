@@ -79,6 +79,9 @@ public:
     [[nodiscard]] double effectiveAlpha() const;
     // Visible, with all parents visible and attached to the stage.
     [[nodiscard]] bool isEffectivelyVisible() const;
+    // The part of contentBounds() a person can see: inside every clipping parent and the stage's visible
+    // area; empty when the object is not effectively visible or its effective alpha is 0.
+    [[nodiscard]] Rect visibleBounds() const;
     [[nodiscard]] bool isOnStage() const;
 
     // --- input ---

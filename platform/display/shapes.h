@@ -102,10 +102,10 @@ public:
 
 // Sprite sheets: a frame table over one image, and named sequences of frames.
 struct SpriteSequence {
-    std::string name;
+    std::string name{};
     int start = 1;          // first frame (1-based)
     int count = 1;          // consecutive frames from start; ignored when `frames` is given
-    std::vector<int> frames; // explicit frame list (1-based)
+    std::vector<int> frames{}; // explicit frame list (1-based)
     double time = 1000;     // ms for the whole sequence
     int loopCount = 0;      // 0: forever
 };

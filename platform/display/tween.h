@@ -17,11 +17,11 @@ enum class Easing { Linear, OutExpo };
 [[nodiscard]] double ease(Easing e, double t); // t in 0..1 -> progress 0..1
 
 struct TweenSpec {
-    std::optional<double> x, y, xScale, yScale, rotation, alpha;
+    std::optional<double> x{}, y{}, xScale{}, yScale{}, rotation{}, alpha{};
     double time = 500;
     double delay = 0;
     Easing easing = Easing::Linear;
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
 };
 
 class TweenHandle {

@@ -105,8 +105,7 @@ std::optional<std::string> shownText(const DisplayObject& obj)
 std::vector<std::string> readableTexts(const std::vector<const Group*>& roots, const Stage& stage)
 {
     struct Placed {
-        double top, left;
-        std::size_t order;
+        Rect bounds;
         std::string text;
     };
     std::vector<const DisplayObject*> all;
@@ -120,22 +119,25 @@ std::vector<std::string> readableTexts(const std::vector<const Group*>& roots, c
         if (o->kind() != ObjectKind::Text)
             continue;
         const std::string& text = static_cast<const TextObject*>(o)->text();
-        if (text.empty())
-            continue;
-        if (const auto part = visiblePart(*o, stage)) {
-            const Rect bounds = o->contentBounds();
-            placed.push_back({std::round(bounds.y), std::round(bounds.x), placed.size(), text});
-        }
+        if (!text.empty() && visiblePart(*o, stage))
+            placed.push_back({o->contentBounds(), text});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        if (a.top != b.top)
-            return a.top < b.top;
-        return a.left < b.left;
-    });
+    // Lines first: a text whose top lies above the middle of the first text of the current line belongs
+    // to that line (texts of different sizes on one row rarely share a top); each line reads left to right.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.bounds.y < b.bounds.y; });
     std::vector<std::string> texts;
     texts.reserve(placed.size());
-    for (auto& p : placed)
-        texts.push_back(std::move(p.text));
+    for (std::size_t start = 0; start < placed.size();) {
+        const double middle = placed[start].bounds.y + placed[start].bounds.height / 2;
+        std::size_t end = start + 1;
+        while (end < placed.size() && placed[end].bounds.y < middle)
+            ++end;
+        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(start), placed.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Placed& a, const Placed& b) { return a.bounds.x < b.bounds.x; });
+        for (std::size_t i = start; i < end; ++i)
+            texts.push_back(std::move(placed[i].text));
+        start = end;
+    }
     return texts;
 }
 

@@ -155,6 +155,7 @@ void QtBackend::start(const std::function<void()>& startApp)
 {
     installPlatform(&m_platform);
     m_window->show();
+    m_window->setFocus(Qt::OtherFocusReason);
     if (startApp)
         guarded("start", startApp);
     m_window->pump();

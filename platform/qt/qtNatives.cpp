@@ -202,6 +202,9 @@ void QtNatives::createWidget(NativeField* field)
         w = fw->line;
     }
     w->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // Only the user's click or the app's setKeyboardFocus gives a field the keyboard, never Qt's own
+    // focus chain when the window opens.
+    w->setFocusPolicy(Qt::ClickFocus);
     w->installEventFilter(new FocusWatcher(w, [this, field] {
         if (m_syncing || keyboardFocus() == field)
             return;

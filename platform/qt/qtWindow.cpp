@@ -5,7 +5,9 @@
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
+#include <QDebug>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
@@ -76,6 +78,7 @@ void QtWindow::onFrame()
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
+    if (qEnvironmentVariableIsSet("KV_DEBUG_PAINT")) qDebug() << "frame" << s.now() << DisplayObject::sceneGeneration() << s.hasFrameListeners();
     syncAfterChange();
     rearm();
 }
@@ -115,17 +118,33 @@ void QtWindow::syncAfterChange()
         update();
 }
 
-void QtWindow::paintEvent(QPaintEvent*)
+void QtWindow::paintEvent(QPaintEvent* e)
 {
+    // The scene is drawn into a frame of its own only when it changed; exposures and the repaints a
+    // field's cursor causes below it are blits of that frame.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const std::uint64_t gen = DisplayObject::sceneGeneration();
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr || gen != m_paintedGeneration || m_frameDirty) {
+        if (m_frame.size() != pixels) {
+            m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_frame.setDevicePixelRatio(dpr);
+        }
+        QPainter framePainter(&m_frame);
+        m_renderer.render(framePainter, *m_platform.stage, QRectF(rect()));
+        m_paintedGeneration = gen;
+        m_frameDirty = false;
+        ++m_paintedFrames;
+    }
     QPainter painter(this);
-    m_renderer.render(painter, *m_platform.stage, QRectF(rect()));
-    m_paintedGeneration = DisplayObject::sceneGeneration();
-    ++m_paintedFrames;
+    const QRect r = e->rect();
+    painter.drawImage(QRectF(r), m_frame, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
 void QtWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    m_frameDirty = true;
     if (m_natives) {
         m_natives->syncFields();
         m_natives->layoutOverlays();

@@ -9,6 +9,7 @@
 #include "platform/qt/sceneRenderer.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,6 +65,8 @@ private:
     QTimer m_frameTimer;
     bool m_pumpQueued = false;
     bool m_inPump = false;
+    QImage m_frame;
+    bool m_frameDirty = true;
     std::uint64_t m_paintedFrames = 0;
     std::uint64_t m_paintedGeneration = 0;
     std::uint64_t m_syncedGeneration = 0;

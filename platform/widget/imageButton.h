@@ -13,16 +13,16 @@
 namespace kv {
 
 struct ImageButtonSpec {
-    std::string defaultImage;
-    std::string overImage; // "" uses defaultImage
+    std::string defaultImage{};
+    std::string overImage{}; // "" uses defaultImage
     double width = 0, height = 0; // 0: the image's own size
-    std::string label;
-    TextStyle labelStyle;
-    std::optional<Color> labelOverColor;
-    std::string id;
-    std::function<void(const TouchEvent&)> onPress;
-    std::function<void(const TouchEvent&)> onRelease;
-    std::function<bool(const TouchEvent&)> onEvent; // when set it replaces onPress/onRelease
+    std::string label{};
+    TextStyle labelStyle{};
+    std::optional<Color> labelOverColor{};
+    std::string id{};
+    std::function<void(const TouchEvent&)> onPress{};
+    std::function<void(const TouchEvent&)> onRelease{};
+    std::function<bool(const TouchEvent&)> onEvent{}; // when set it replaces onPress/onRelease
 };
 
 class ImageButton : public Group {

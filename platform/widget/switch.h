@@ -14,12 +14,12 @@ enum class SwitchStyle { Radio, Checkbox };
 
 struct SwitchSpec {
     SwitchStyle style = SwitchStyle::Checkbox;
-    std::string sheet;       // image sheet path
+    std::string sheet{};     // image sheet path
     double frameWidth = 0, frameHeight = 0; // both frames stacked vertically: off at top, on below
     double width = 0, height = 0;           // drawn size; 0: the frame size
     bool initiallyOn = false;
-    std::string id;
-    std::function<void(bool on)> onPress;
+    std::string id{};
+    std::function<void(bool on)> onPress{};
 };
 
 class Switch : public Group {

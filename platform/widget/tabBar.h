@@ -10,11 +10,11 @@
 namespace kv {
 
 struct TabSpec {
-    std::string id;
-    std::string label;
-    std::string defaultImage, selectedImage;
+    std::string id{};
+    std::string label{};
+    std::string defaultImage{}, selectedImage{};
     double width = 0, height = 0;
-    std::function<void()> onPress;
+    std::function<void()> onPress{};
 };
 
 class TabBar : public Group {

@@ -74,12 +74,12 @@ public:
         title.size = 40;
         view.add<TextObject>("Demo Sayfası", title)->setPosition(360, 50);
 
-        button(view, "okBtn", "Tamam", 200, 150, [this] {
+        button(view, "okBtn", "Tamam", 40, 150, [this] {
             ++demoLog().okPresses;
             m_counter->setText("Basıldı: " + std::to_string(demoLog().okPresses));
         });
         m_counter = view.add<TextObject>("Basıldı: 0", TextStyle{});
-        m_counter->setPosition(520, 150);
+        m_counter->setPosition(520, 190);
         m_counter->setId("sayac");
 
         buildList(view);
@@ -117,21 +117,21 @@ public:
         box->setId("aciklamaText");
         box->setPosition(360, 890);
 
-        button(view, "alertBtn", "Uyarı Göster", 200, 1030, [] {
+        button(view, "alertBtn", "Uyarı Göster", 40, 1030, [] {
             platform().natives->showAlert("Uyarı", "Emin misiniz?", {"Tamam", "İptal"},
                                           [](int index) { demoLog().alertAnswer = index; });
         });
-        button(view, "overlayBtn", "Pencere Aç", 520, 1030, [] {
+        button(view, "overlayBtn", "Pencere Aç", 380, 1030, [] {
             log("overlay:open");
             platform().screens->showOverlay("demoOverlay", {Effect::SlideUp, 300});
         });
-        button(view, "ileriBtn", "İleri", 360, 1150, [] {
+        button(view, "ileriBtn", "İleri", 210, 1150, [] {
             platform().screens->gotoScreen("demoNext", {Effect::SlideFromRight, 400});
         });
 
         // Objects a person cannot see, for the visibility rules.
-        button(view, "gizliBtn", "Gizli", 200, 1230, [] {})->setVisible(false);
-        button(view, "seffafBtn", "Şeffaf", 520, 1230, [] {})->setAlpha(0);
+        button(view, "gizliBtn", "Gizli", 40, 1180, [] {})->setVisible(false);
+        button(view, "seffafBtn", "Şeffaf", 380, 1180, [] {})->setAlpha(0);
         button(view, "disariBtn", "Dışarı", 1500, 300, [] {});
     }
 
@@ -196,7 +196,7 @@ public:
         TextStyle style;
         style.align = TextAlign::Center;
         view.add<TextObject>("Pencere", style)->setPosition(360, 520);
-        button(view, "kapatBtn", "Kapat", 360, 720, [] { platform().screens->hideOverlay(Effect::SlideDown, 400); });
+        button(view, "kapatBtn", "Kapat", 210, 720, [] { platform().screens->hideOverlay(Effect::SlideDown, 400); });
     }
     void show(Phase phase, const nlohmann::json&) override
     {

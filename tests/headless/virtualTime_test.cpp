@@ -1,0 +1,154 @@
+// Virtual time: frame steps, timers, and network answers awaited at step boundaries, through a real
+// loopback server and the real HTTP client.
+
+#include "demoFixture.h"
+
+#include "platform/display/shapes.h"
+#include "platform/display/tween.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+using nlohmann::json;
+
+namespace kv::demo {
+namespace {
+
+TEST(VirtualTime, StartUpRunsWhatIsDueNowAndStepsAreFrames)
+{
+    std::vector<std::string> seen;
+    int frames = 0;
+    DemoRun run(720, 1280, [&] {
+        Scheduler& s = platform().scheduler;
+        s.after(0, [&] { seen.push_back("due at start"); });
+        s.after(100, [&] { seen.push_back("100@" + std::to_string(static_cast<int>(platform().scheduler.now()))); });
+        s.after(50, [&] { seen.push_back("50@" + std::to_string(static_cast<int>(platform().scheduler.now()))); });
+        s.addFrameListener([&](double) { ++frames; });
+    });
+    EXPECT_EQ(seen, std::vector<std::string>{"due at start"});
+    EXPECT_EQ(frames, 1);
+
+    EXPECT_EQ(run.ok({{"cmd", "advance"}, {"ms", 1000}})["now"], 1000);
+    EXPECT_EQ(frames, 1 + 60);
+    EXPECT_EQ(seen, (std::vector<std::string>{"due at start", "50@50", "100@100"}));
+
+    EXPECT_EQ(run.ok({{"cmd", "advance"}, {"ms", 0}})["now"], 1000);
+    EXPECT_EQ(frames, 62);
+    EXPECT_EQ(run.ok({{"cmd", "advance"}, {"ms", 10}})["now"], 1010); // a short advance is one step
+    EXPECT_EQ(frames, 63);
+    EXPECT_EQ(run.send({{"cmd", "advance"}, {"ms", -5}})["ok"], false);
+}
+
+TEST(VirtualTime, TweenEndCallbackRunsAtItsVirtualTime)
+{
+    double endedAt = -1;
+    DemoRun run(720, 1280, [&] {
+        auto* box = platform().stage->add<RectShape>(10, 10);
+        TweenSpec spec;
+        spec.x = 500;
+        spec.time = 250;
+        spec.delay = 100;
+        spec.onComplete = [&] { endedAt = platform().scheduler.now(); };
+        Tweens::to(box, spec);
+    });
+    run.ok({{"cmd", "advance"}, {"ms", 340}});
+    EXPECT_LT(endedAt, 0);
+    run.ok({{"cmd", "advance"}, {"ms", 40}});
+    EXPECT_GE(endedAt, 350);
+    EXPECT_LE(endedAt, 350 + 1000.0 / 60);
+}
+
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        m_server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    [[nodiscard]] std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(VirtualTime, AnswersArriveAtTheStepAfterTheRequestWasSent)
+{
+    LoopbackServer server;
+    std::vector<std::string> order;
+    DemoRun run(720, 1280, [&] {
+        platform().http->send({"GET", server.url("/ping"), {}, {}}, [&](const HttpResponse& r) {
+            order.push_back("answer " + r.body + "@" + std::to_string(static_cast<int>(platform().scheduler.now())));
+        });
+        platform().scheduler.after(0, [&] { order.push_back("timer"); });
+    });
+    // Start-up does not wait for the network.
+    EXPECT_EQ(order, std::vector<std::string>{"timer"});
+    run.ok({{"cmd", "advance"}, {"ms", 0}});
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "answer pong@0"}));
+
+    // A request sent by a timer in a step is awaited at the next step, before that step's timers.
+    order.clear();
+    Platform& p = run.platform();
+    p.scheduler.after(10, [&] {
+        order.push_back("send");
+        p.http->send({"GET", server.url("/ping"), {}, {}}, [&](const HttpResponse&) { order.push_back("answer"); });
+    });
+    p.scheduler.after(20, [&] { order.push_back("timer 20"); });
+    run.ok({{"cmd", "advance"}, {"ms", 16}});
+    EXPECT_EQ(order, std::vector<std::string>{"send"});
+    run.ok({{"cmd", "advance"}, {"ms", 16}});
+    EXPECT_EQ(order, (std::vector<std::string>{"send", "answer", "timer 20"}));
+}
+
+TEST(VirtualTime, AnImmediateResendLoopCostsOneRoundTripPerFrame)
+{
+    LoopbackServer server;
+    int answers = 0;
+    std::function<void()> again;
+    DemoRun run(720, 1280, [&] {
+        again = [&] {
+            platform().http->send({"GET", server.url("/ping"), {}, {}}, [&](const HttpResponse& r) {
+                if (!r.networkError)
+                    ++answers;
+                again();
+            });
+        };
+        again();
+    });
+    run.ok({{"cmd", "advance"}, {"ms", 500}}); // 30 steps
+    EXPECT_EQ(answers, 30);
+}
+
+TEST(VirtualTime, ARefusedConnectionCompletesAsANetworkError)
+{
+    int port = 0;
+    {
+        LoopbackServer gone; // a port that was just free and now refuses
+        port = std::stoi(gone.url("").substr(std::string("http://127.0.0.1:").size()));
+    }
+    std::optional<HttpResponse> response;
+    DemoRun run(720, 1280, [&] {
+        platform().http->send({"GET", "http://127.0.0.1:" + std::to_string(port) + "/x", {}, {}},
+                              [&](const HttpResponse& r) { response = r; });
+    });
+    run.ok({{"cmd", "advance"}, {"ms", 0}});
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->networkError);
+}
+
+} // namespace
+} // namespace kv::demo

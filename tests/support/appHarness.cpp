@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "platform/headless/headlessBackend.h"
 #include "screens/screens.h"
+#include "ui/appScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,20 @@ std::filesystem::path makeTempRoot()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory");
     return pattern;
+}
+
+// Until a screen's own module lands it is an empty frame, so routing can still be followed.
+class PlaceholderScreen : public AppScreen {
+protected:
+    void onCreate(Group&, const nlohmann::json&) override {}
+};
+
+void registerMissingScreens(ScreenManager& screens)
+{
+    for (const char* name : {"welcomePage", "homePage", "homePageOgretmen"}) {
+        if (!screens.isRegistered(name))
+            screens.registerScreen(name, [] { return std::make_unique<PlaceholderScreen>(); });
+    }
 }
 
 nlohmann::json checked(const nlohmann::json& command, nlohmann::json reply)
@@ -72,10 +87,14 @@ void AppHarness::start()
     b.drive = false;
     m_backend = std::make_unique<HeadlessBackend>(b);
     const Settings settings = m_settings;
-    m_backend->run([settings] {
+    const auto extra = m_options.registerExtra;
+    m_backend->run([settings, extra] {
         auto& screens = *kv::platform().screens;
         registerAppScreens(screens);
         registerScreens(screens);
+        registerMissingScreens(screens);
+        if (extra)
+            extra(screens);
         startApplication(settings);
     });
 }

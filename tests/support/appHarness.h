@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 
 namespace kv {
 class HeadlessBackend;
+class ScreenManager;
 struct Platform;
 }
 
@@ -38,6 +40,8 @@ struct HarnessOptions {
     nlohmann::json handshake = loggedInAs("3");
     // Edit the settings before start (for example an apiUrl that starts with "http://dev").
     std::function<void(Settings&)> editSettings;
+    // Registers screens of the test itself (after every screen of the app).
+    std::function<void(ScreenManager&)> registerExtra;
 };
 
 class AppHarness {

@@ -38,7 +38,7 @@ std::optional<std::string> RecordedRequest::formValue(const std::string& key) co
 }
 
 struct ScriptedService::Impl {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
     mutable std::mutex mutex;
@@ -91,20 +91,42 @@ struct ScriptedService::Impl {
 
 ScriptedService::ScriptedService() : m(std::make_unique<Impl>())
 {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) { m->handle(req, res); };
-    m->server.Get(".*", handler);
-    m->server.Post(".*", handler);
-    m->server.set_keep_alive_max_count(1000);
-    m->port = m->server.bind_to_any_port("127.0.0.1");
-    m->thread = std::thread([this] { m->server.listen_after_bind(); });
-    m->server.wait_until_ready();
+    setReachable(true);
 }
 
 ScriptedService::~ScriptedService()
 {
-    m->server.stop();
-    if (m->thread.joinable())
-        m->thread.join();
+    setReachable(false);
+}
+
+void ScriptedService::setReachable(bool on)
+{
+    if (!on) {
+        if (m->server)
+            m->server->stop();
+        if (m->thread.joinable())
+            m->thread.join();
+        m->server.reset();
+        return;
+    }
+    if (m->server)
+        return;
+    m->server = std::make_unique<httplib::Server>();
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { m->handle(req, res); };
+    m->server->Get(".*", handler);
+    m->server->Post(".*", handler);
+    m->server->set_keep_alive_max_count(1000);
+    if (m->port == 0) {
+        m->port = m->server->bind_to_any_port("127.0.0.1");
+    } else {
+        // Back on the same port (the client keeps its base URL); the old socket may linger briefly.
+        for (int i = 0; i < 200 && !m->server->bind_to_port("127.0.0.1", m->port); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m->thread = std::thread([server = m->server.get()] { server->listen_after_bind(); });
+    // The socket is bound and listening already; wait only for the accept loop to start.
+    while (!m->server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string ScriptedService::apiUrl() const

@@ -33,7 +33,7 @@ struct CannedAnswer {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
-    // Drop the connection without an answer: the client sees a network error.
+    // Promise a body and close the connection before it: a cut-off answer.
     bool dropConnection = false;
 };
 
@@ -55,6 +55,9 @@ public:
     void answer(const std::string& path, Responder responder);        // computed per request
     void answerFile(const std::string& filesPath, std::string bytes); // GET /files/<filesPath>
     void clear(const std::string& path);
+    // Off: the port refuses connections (every request fails as a network error); on: serving again on
+    // the same port.
+    void setReachable(bool on);
 
     // Requests to a path (without "/api/"), oldest first; all requests when path is "".
     [[nodiscard]] std::vector<RecordedRequest> requests(const std::string& path = "") const;

@@ -2,6 +2,7 @@
 
 #include "chime.h"
 #include "drawers.h"
+#include "icons.h"
 #include "painterKit.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ QString generate(const QList<ManifestEntry>& manifest, const GeneratorOptions& o
     for (auto it = drawers().constBegin(); it != drawers().constEnd(); ++it)
         if (!listed.contains(it.key())) return "the manifest does not list " + it.key();
 
+    prepareGlyphs();
     std::atomic<qsizetype> next{0};
     QMutex errorLock;
     QString error;
@@ -94,7 +96,7 @@ QString generate(const QList<ManifestEntry>& manifest, const GeneratorOptions& o
         }
     };
     std::vector<std::thread> pool;
-    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 8u);
+    const unsigned threads = qBound(1u, std::thread::hardware_concurrency(), 4u);
     for (unsigned i = 0; i < threads; ++i) pool.emplace_back(worker);
     for (std::thread& t : pool) t.join();
     if (!error.isEmpty()) return error;

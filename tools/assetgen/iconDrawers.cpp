@@ -146,12 +146,12 @@ void addIconDrawers(DrawerTable& t) {
     });
     onDisc(t, "sorunBildirDialog/images/dialogIcon.png", Glyph::Exclamation, kRed, 0.5);
     t.insert("images/statusYesil.png", [](QPainter& p, QSizeF s) {
-        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 1, kGreen.lighter(150));
-        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 5, kGreen);
+        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 1, kWhite);
+        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 4, kGreen);
     });
     t.insert("images/statusTuruncu.png", [](QPainter& p, QSizeF s) {
-        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 1, kOrange.lighter(150));
-        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 5, kOrange);
+        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 1, kWhite);
+        disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 4, kOrange);
     });
     onDisc(t, "images/stopBtn.png", Glyph::Stop, kSlate, 0.42);
     onDisc(t, "images/stopBtnHover.png", Glyph::Stop, kSlate.darker(140), 0.42);

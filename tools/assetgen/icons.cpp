@@ -1,5 +1,6 @@
 #include "icons.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QtMath>
 
@@ -17,6 +18,23 @@ struct Grid {
     }
     ~Grid() { p.restore(); }
 };
+
+// Letters inside glyphs as outlines. Built once, before any worker thread paints: outline extraction
+// shares FreeType faces between threads and then does not give the same curves on every run.
+QPainterPath letter(const QString& s) {
+    static const QHash<QString, QPainterPath> kLetters = [] {
+        QHash<QString, QPainterPath> h;
+        QFont f("Roboto");
+        f.setWeight(QFont::Bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setPixelSize(56);
+        h["?"].addText(QPointF(36, 63), f, "?");
+        f.setPixelSize(34);
+        h["K"].addText(QPointF(29, 72), f, "K");
+        return h;
+    }();
+    return kLetters.value(s);
+}
 
 QPen line(const QColor& c, qreal w = 8) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
@@ -162,13 +180,21 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
         break;
     }
     case Glyph::Coins: {
-        for (int i = 2; i >= 0; --i) {
-            solid(p, c);
-            p.drawRoundedRect(QRectF(14, 58 - i * 18, 72, 26), 13, 13);
-            p.setPen(QPen(QColor(0, 0, 0, 50), 3));
-            p.setBrush(Qt::NoBrush);
-            p.drawLine(QPointF(26, 71 - i * 18), QPointF(74, 71 - i * 18));
-        }
+        // Two coins, the front one stamped with a K for "kredi".
+        QPainterPath back;
+        back.addEllipse(QPointF(64, 38), 30, 30);
+        QPainterPath front;
+        front.addEllipse(QPointF(40, 60), 34, 34);
+        QPainterPath gap;
+        gap.addEllipse(QPointF(40, 60), 40, 40);
+        QPainterPath rim;
+        rim.addEllipse(QPointF(40, 60), 26, 26);
+        QPainterPath innerRim;
+        innerRim.addEllipse(QPointF(40, 60), 21, 21);
+        const QPainterPath k = letter("K");
+        solid(p, c);
+        const QPainterPath groove = rim.subtracted(innerRim);
+        p.drawPath(back.subtracted(gap).united(front.subtracted(groove)).subtracted(k));
         break;
     }
     case Glyph::House: {
@@ -296,10 +322,7 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
     case Glyph::AnswerBubble: {
         QPainterPath mark;
         if (glyph == Glyph::QuestionBubble) {
-            QFont f("Roboto");
-            f.setPixelSize(56);
-            f.setWeight(QFont::Bold);
-            mark.addText(QPointF(36, 63), f, "?");
+            mark = letter("?");
         } else {
             QPainterPath tick;
             tick.addPolygon(QPolygonF({QPointF(30, 44), QPointF(44, 57), QPointF(70, 30)}));
@@ -391,6 +414,8 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
     case Glyph::ChevronDown: chevron(p, c, true); break;
     }
 }
+
+void prepareGlyphs() { (void)letter("?"); }
 
 void discIcon(QPainter& p, const QRectF& box, Glyph glyph, const QColor& discColour, const QColor& ink, qreal glyphScale) {
     const qreal r = qMin(box.width(), box.height()) / 2;

@@ -13,6 +13,9 @@ enum class Glyph {
     Exclamation, BackArrow, Menu, Play, Pause, Stop, Picture, Refresh, ChevronRight, ChevronDown,
 };
 
+// Call once on the main thread before painting glyphs from several threads.
+void prepareGlyphs();
+
 // Draws `glyph` fitted into the square centred in `box`.
 void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& colour);
 

@@ -73,9 +73,9 @@ void infoPage(QPainter& p, QSizeF s, const QString& title, const QString& lead, 
             text(p, QRectF(icon.right() - 30, icon.top() - 8, 40, 40), QString::number(n), roboto(24, QFont::Bold), kWhite);
         }
         const QRectF words(icon.right() + 30, card.top() + 30, card.right() - icon.right() - 60, card.height() - 60);
-        text(p, QRectF(words.left(), words.top(), words.width(), 44), QString::fromUtf8(b.title), roboto(32, QFont::Bold), kInk,
+        text(p, QRectF(words.left(), words.top(), words.width(), 44), QString::fromUtf8(b.title), roboto(34, QFont::Bold), kInk,
              Qt::AlignLeft | Qt::AlignVCenter);
-        text(p, words.adjusted(0, 54, 0, 0), QString::fromUtf8(b.body), roboto(24), kGreyDark, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        text(p, words.adjusted(0, 56, 0, 0), QString::fromUtf8(b.body), roboto(27), kGreyDark, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         y += blockHeight;
         ++n;
     }

@@ -1,0 +1,66 @@
+#include "screens/account/forgotPasswordPanel.h"
+
+#include "app/jsonRead.h"
+#include "app/serviceAccess.h"
+#include "app/userActions.h"
+#include "platform/platform.h"
+
+namespace kv {
+
+ForgotPasswordPanel::ForgotPasswordPanel(Group& parent, double width, double top, WelcomeHost& host)
+    : WelcomePanel(parent, width), m_host(host)
+{
+    double y = addHeading("ŞİFREMİ UNUTTUM", "YENİ ŞİFRE ALMAK İÇİN TELEFON NUMARASI GİR", top);
+    AccountFieldSpec phone;
+    phone.id = "telNoTextSifremiUnuttum";
+    phone.rules.label = kPhoneLabel;
+    phone.rules.maxBytes = 11;
+    phone.rules.actionName = "telNoTextSifremiUnuttum";
+    phone.keyboard = KeyboardType::Number;
+    phone.hint = "0500 000-00-00";
+    m_telNo = addField(std::move(phone), y);
+    y += kFieldHeight + 30;
+    addButton("sifremiUnuttumGonderBtn", "images/sifreHatirlatBtn.png", "images/sifreHatirlatBtnHower.png", 545, 100, y,
+              [this] { sifremiUnuttumGonderBtn(); });
+}
+
+void ForgotPasswordPanel::sifremiUnuttumGonderBtn()
+{
+    addAction("sifremiUnuttumGonderBtn");
+    if (isFieldEmpty(*m_telNo, kPhoneLabel)) {
+        showOkAlert("Hata", std::string("Bu alanları boş bırakmayın\n") + kPhoneLabel);
+        return;
+    }
+    m_host.state().rememberedPhone = m_telNo->text();
+    postForm("user/password/reset", {{"mobilePhone", m_telNo->text()}},
+             [guard = guarded([this](const ServiceAnswer& a) { onAnswer(a); })](const ServiceAnswer& a) {
+                 platform().natives->setActivityIndicator(false);
+                 guard(a);
+             });
+    platform().natives->setActivityIndicator(true);
+}
+
+void ForgotPasswordPanel::onAnswer(const ServiceAnswer& answer)
+{
+    if (answer.networkError) {
+        consoleLine("user/password/reset: ağ hatası");
+        return;
+    }
+    if (answer.succeeded()) {
+        showOkAlert("Bilgi", answer.message());
+    } else if (answer.refused()) {
+        const std::string error = answer.firstError().value_or("");
+        if (wholeNumberOf(answer.record(), "showPhoneConfirmWindow") == 1) {
+            showOkAlert("Uyarı", error, guarded([this] {
+                            m_host.state().confirmThenLogin = false;
+                            m_host.showPanel(PanelId::Sms);
+                        }));
+        } else {
+            showOkAlert("Uyarı", error);
+        }
+    } else {
+        consoleLine("user/password/reset: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
+    }
+}
+
+} // namespace kv

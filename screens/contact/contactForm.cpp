@@ -1,0 +1,251 @@
+#include "screens/contact/contactForm.h"
+
+#include "app/globals.h"
+#include "app/serviceAccess.h"
+#include "app/userActions.h"
+#include "platform/display/touch.h"
+#include "platform/display/tween.h"
+#include "platform/platform.h"
+#include "ui/geciciPair.h"
+#include "ui/textFieldRules.h"
+
+namespace kv {
+
+namespace {
+
+struct EntrySpec {
+    const char* globalName; // also the entry's id
+    const char* label;
+    std::size_t limit;
+    KeyboardType keyboard;
+    bool autocorrection;
+    bool multiline;
+    const char* endAction;
+};
+
+constexpr EntrySpec kEntries[4] = {
+    {"adSoyadTextIletisim", ContactForm::kNameLabel, ContactForm::kNameLimit, KeyboardType::Default, true, false,
+     "adSoyadTextEventIletisim"},
+    {"gsmNoTextIletisim", ContactForm::kPhoneLabel, ContactForm::kPhoneLimit, KeyboardType::Number, false, false,
+     "gsmNoTextEventIletisim"},
+    {"emailTextletisim", ContactForm::kEmailLabel, ContactForm::kEmailLimit, KeyboardType::Email, false, false,
+     "emailTextEventIletisim"},
+    {"aciklamaTextIletisim", ContactForm::kMessageLabel, ContactForm::kMessageLimit, KeyboardType::Default, true,
+     true, "aciklamaTextEvent"},
+};
+
+// The mirror tap of the contact screen names the message mirror after the global, not the trail entry.
+constexpr const char* kMirrorActions[4] = {"adSoyadTextIletisimGecici", "gsmNoTextIletisimGecici",
+                                           "emailTextIletisimGecici", "aciklamaTextIletisimGecici"};
+
+constexpr double kLineBoxHeight = 80;
+constexpr double kMessageBoxHeight = 300;
+constexpr double kBoxGap = 16;
+constexpr double kButtonGap = 28;
+constexpr double kButtonHeight = 112;
+constexpr double kButtonWidth = 545;
+constexpr double kInnerPadding = 18;
+
+const Color kBoxFill = Color::rgb255(247, 248, 249);
+const Color kBoxFrame = Color::rgb255(214, 218, 222);
+
+NativeField** globalSlot(int index)
+{
+    auto& g = globals();
+    NativeField** slots[4] = {&g.adSoyadTextIletisim, &g.gsmNoTextIletisim, &g.emailTextletisim,
+                              &g.aciklamaTextIletisim};
+    return slots[index];
+}
+
+TextStyle entryFont()
+{
+    TextStyle style;
+    style.font = "fonts/Roboto-Light.ttf";
+    style.size = 35;
+    style.color = Color{0, 0, 0, 1};
+    return style;
+}
+
+} // namespace
+
+ContactForm::ContactForm(Group& parent, ContactFormOptions options) : m_options(std::move(options))
+{
+    double y = m_options.top;
+    for (int i = 0; i < 4; ++i) {
+        const double boxHeight = kEntries[i].multiline ? kMessageBoxHeight : kLineBoxHeight;
+        buildEntry(i, parent, y, boxHeight);
+        y += boxHeight + (i < 3 ? kBoxGap : 0);
+    }
+    y += kButtonGap;
+
+    ImageButtonSpec send;
+    send.defaultImage = "images/formGonderBtn.png";
+    send.overImage = "images/formGonderBtnHower.png";
+    send.width = kButtonWidth;
+    send.height = kButtonHeight;
+    send.id = "formGonderBtn";
+    send.onRelease = [this](const TouchEvent&) {
+        if (m_listening)
+            formGonderBtn();
+    };
+    m_sendButton = parent.add<ImageButton>(std::move(send));
+    m_sendButton->setAnchor(0.5, 0);
+    m_sendButton->setPosition(m_options.left + m_options.width / 2, y);
+    y += kButtonHeight;
+    m_height = y - m_options.top;
+}
+
+ContactForm::~ContactForm()
+{
+    *m_alive = false;
+    clearGlobals();
+}
+
+void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeight)
+{
+    const EntrySpec& spec = kEntries[index];
+    auto* box = parent.add<RectShape>(m_options.width, boxHeight);
+    box->setAnchor(0, 0);
+    box->setPosition(m_options.left, y);
+    box->setFill(kBoxFill);
+    box->setStroke(kBoxFrame, 2);
+    box->setCornerRadius(6);
+
+    const double fieldWidth = m_options.width - 2 * kInnerPadding;
+    const double fieldHeight = boxHeight - (spec.multiline ? 2 * kInnerPadding : 16);
+    NativeField* field = spec.multiline ? static_cast<NativeField*>(parent.add<TextBox>(fieldWidth, fieldHeight))
+                                        : parent.add<TextField>(fieldWidth, fieldHeight);
+    field->setId(spec.globalName);
+    field->setAnchor(0, 0);
+    field->setPosition(m_options.left + kInnerPadding, y + (boxHeight - fieldHeight) / 2);
+    field->setFont(entryFont());
+    field->setHasBackground(false);
+    field->setKeyboardType(spec.keyboard);
+    field->setAutocorrection(spec.autocorrection);
+    m_fields[static_cast<std::size_t>(index)] = field;
+    *globalSlot(index) = field;
+
+    const std::string prefill = index == 0 ? m_options.nameSurname : index == 1 ? m_options.mobilePhone : "";
+
+    FieldRules rules;
+    rules.label = spec.label;
+    rules.maxBytes = spec.limit;
+    rules.actionName = spec.endAction;
+    // A text box's return key is a line break, not the end of editing.
+    rules.submitRemovesFocus = !spec.multiline;
+    rules.onEvent = [this, index](const EditEvent& e) {
+        auto& pair = m_pairs[static_cast<std::size_t>(index)];
+        if (pair && (e.phase == EditPhase::Editing || e.phase == EditPhase::Ended))
+            pair->mirror(e.target->text());
+    };
+    applyFieldRules(*field, std::move(rules));
+    if (!prefill.empty())
+        field->setText(prefill);
+
+    if (m_options.mode == ContactFieldMode::Mirrored) {
+        auto* mirror = parent.add<TextObject>(field->text(), entryFont(), fieldWidth, 0);
+        mirror->setId(kMirrorActions[index]);
+        mirror->setAnchor(0, 0);
+        mirror->setPosition(m_options.left + kInnerPadding, y + (spec.multiline ? kInnerPadding : 20));
+        m_mirrorTexts[static_cast<std::size_t>(index)] = mirror;
+        m_pairs[static_cast<std::size_t>(index)] = std::make_unique<GeciciPair>(*mirror, *field, kMirrorActions[index]);
+    }
+}
+
+std::array<NativeField*, 4> ContactForm::fields() const
+{
+    return m_fields;
+}
+
+void ContactForm::setFieldsAlpha(double alpha)
+{
+    for (auto* f : m_fields) {
+        Tweens::cancelAll(f);
+        f->setAlpha(alpha);
+    }
+}
+
+void ContactForm::setFieldsVisible(bool visible)
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        // A field still behind its mirror stays hidden until the mirror is tapped.
+        const bool behindMirror = m_pairs[i] && m_mirrorTexts[i]->isVisible();
+        m_fields[i]->setVisible(visible && !behindMirror);
+    }
+}
+
+void ContactForm::fadeOut(double ms)
+{
+    for (auto* f : m_fields) {
+        TweenSpec spec;
+        spec.alpha = 0.0;
+        spec.time = ms;
+        Tweens::to(f, std::move(spec));
+    }
+}
+
+void ContactForm::removeListeners()
+{
+    m_listening = false;
+    for (auto* f : m_fields)
+        f->setListener({});
+    for (auto* t : m_mirrorTexts)
+        if (t)
+            t->setOnTouch({});
+}
+
+void ContactForm::formGonderBtn()
+{
+    addAction("formGonderBtn");
+    std::string missing;
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (isFieldEmpty(*m_fields[i], kEntries[i].label))
+            missing += std::string("\n") + kEntries[i].label;
+    if (!missing.empty()) {
+        platform().natives->showAlert("Hata", "Bu alanları boş bırakmayın" + missing, {"Tamam"});
+        return;
+    }
+    const FormFields body = {{"nameSurname", m_fields[0]->text()},
+                             {"email", m_fields[2]->text()},
+                             {"mobilePhone", m_fields[1]->text()},
+                             {"message", m_fields[3]->text()}};
+    std::weak_ptr<bool> alive = m_alive;
+    postForm("contact", body, [this, alive](const ServiceAnswer& answer) {
+        platform().natives->setActivityIndicator(false);
+        const auto a = alive.lock();
+        if (!a || !*a)
+            return;
+        onAnswer(answer);
+    });
+    platform().natives->setActivityIndicator(true);
+}
+
+void ContactForm::onAnswer(const ServiceAnswer& answer)
+{
+    if (answer.networkError) {
+        consoleLine("contact: ağ hatası, form olduğu gibi kaldı");
+        return;
+    }
+    if (m_options.isHostCurrent && !m_options.isHostCurrent())
+        return;
+    if (answer.succeeded()) {
+        std::weak_ptr<bool> alive = m_alive;
+        platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [this, alive](int) {
+            if (const auto a = alive.lock(); a && *a && m_options.onSent)
+                m_options.onSent();
+        });
+    } else if (answer.refused()) {
+        platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
+    } else {
+        consoleLine("contact: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
+    }
+}
+
+void ContactForm::clearGlobals()
+{
+    for (int i = 0; i < 4; ++i)
+        if (*globalSlot(i) == m_fields[static_cast<std::size_t>(i)])
+            *globalSlot(i) = nullptr;
+}
+
+} // namespace kv

@@ -1,0 +1,148 @@
+#include "app/globals.h"
+#include "app/multipartBody.h"
+#include "app/serviceAccess.h"
+#include "tests/support/appHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace kv::test {
+namespace {
+
+nlohmann::json readJson(const std::filesystem::path& p)
+{
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(Handshake, FirstRunCreatesTheFileAndSecondRunSendsItsToken)
+{
+    AppHarness app;
+    app.start();
+    ASSERT_TRUE(app.waitForScene("homePage"));
+
+    // Created before the handshake with an empty token, private to the user, then replaced by the answer.
+    const auto file = app.dataDir() / "userData.json";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    auto first = app.requests("token");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].header("oldToken"));
+    EXPECT_FALSE(first[0].header("Auth"));
+    EXPECT_EQ(first[0].header("CONSUMERKEY"), app.settings().consumerKey);
+    const auto device = nlohmann::json::parse(first[0].formValue("device").value_or(""), nullptr, false);
+    ASSERT_TRUE(device.is_object());
+    for (const char* key : {"appVersionString", "uuid", "model", "name", "platform", "platformVersion"})
+        EXPECT_TRUE(device.contains(key)) << key;
+    EXPECT_NE(device["uuid"], "izinyok"); // Linux sends the platform's device identifier
+    EXPECT_EQ(readJson(file)["token"], "tok-handshake");
+
+    // Every later request carries the answer's token as Auth: form requests and uploads alike.
+    app.advance(3100);
+    const auto polls = app.requests("user/meta/check");
+    ASSERT_FALSE(polls.empty());
+    EXPECT_EQ(polls.back().header("Auth"), "tok-handshake");
+    const auto photo = app.tempDir() / "question.jpg";
+    std::ofstream(photo) << "jpeg";
+    app.service().answer("question/post", nlohmann::json{{"status", 1}, {"message", "ok"}});
+    std::optional<int> uploadStatus;
+    MultipartBody body;
+    body.addFile("file", photo.string(), "image/jpeg", "question.jpg").addField("classLectureID", "1");
+    uploadMultipart("question/post", body, [&](const ServiceAnswer& a) { uploadStatus = a.status(); });
+    app.advance(100);
+    EXPECT_EQ(uploadStatus, 1);
+    const auto uploads = app.requests("question/post");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].header("Auth"), "tok-handshake");
+    EXPECT_EQ(uploads[0].header("CONSUMERSECRET"), app.settings().consumerSecret);
+    EXPECT_FALSE(uploads[0].header("oldToken"));
+    EXPECT_EQ(uploads[0].header("Content-Type"), body.contentType());
+
+    // Second launch: the stored token goes out as oldToken.
+    app.service().clearRequests();
+    app.service().answer("token", loggedInAs("2", "tok-second"));
+    app.restart();
+    ASSERT_TRUE(app.waitForScene("homePageOgretmen"));
+    const auto second = app.requests("token");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].header("oldToken"), "tok-handshake");
+    EXPECT_EQ(readJson(file)["token"], "tok-second");
+    EXPECT_EQ(globalVars().statu, "ogretmen");
+}
+
+TEST(Handshake, RoutesByLoggedInAndRole)
+{
+    struct Case {
+        nlohmann::json answer;
+        const char* scene;
+    } cases[] = {
+        {loggedOut(), "welcomePage"},
+        {loggedInAs("3"), "homePage"},
+        {loggedInAs("2"), "homePageOgretmen"},
+        {[] { auto a = loggedInAs("9"); return a; }(), "welcomePage"},   // unknown role
+        {[] { auto a = loggedInAs("3"); a["loggedIn"] = 7; return a; }(), "welcomePage"},
+        {[] { auto a = loggedInAs("3"); a.erase("userInfo"); return a; }(), "welcomePage"},
+    };
+    for (const auto& c : cases) {
+        HarnessOptions o;
+        o.handshake = c.answer;
+        AppHarness app(o);
+        app.start();
+        EXPECT_TRUE(app.waitForScene(c.scene)) << c.answer.dump() << " reached " << app.scene();
+    }
+}
+
+TEST(Handshake, StoresMetaAndPhotoSettings)
+{
+    HarnessOptions o;
+    o.handshake = loggedInAs("3");
+    o.handshake["image"] = {{"size", 640}};
+    AppHarness app(o);
+    app.start();
+    ASSERT_TRUE(app.waitForScene("homePage"));
+    EXPECT_EQ(globals().photoSize, 640);
+    EXPECT_DOUBLE_EQ(globals().photoQuality, 0.9);
+    EXPECT_EQ(globalVars().meta["userID"], "101");
+    EXPECT_EQ(globals().userData["userInfo"]["userGroupID"], "3");
+    EXPECT_EQ(globals().headers["Auth"], "tok-handshake");
+}
+
+TEST(Handshake, NetworkFailureIsResentUntilItSucceeds)
+{
+    AppHarness app;
+    app.service().setReachable(false);
+    app.start();
+    for (int i = 0; i < 10; ++i)
+        app.advance(1000.0 / 60);
+    EXPECT_EQ(app.scene(), "splashPage");
+    int failures = 0;
+    for (const auto& line : app.consoleLines())
+        failures += line.find("Ağ hatası: token") != std::string::npos;
+    EXPECT_GE(failures, 5); // resent at once: about one attempt per frame step
+    app.service().setReachable(true);
+    EXPECT_TRUE(app.waitForScene("homePage"));
+    EXPECT_EQ(app.requests("token").size(), 1u);
+}
+
+TEST(Handshake, UnreadableAnswerIsNotActedOn)
+{
+    HarnessOptions o;
+    o.handshake = nullptr;
+    AppHarness app(o);
+    app.service().answerText("token", "<html>oops</html>");
+    app.start();
+    app.advance(1000);
+    EXPECT_EQ(app.scene(), "splashPage");
+    EXPECT_EQ(app.requests("token").size(), 1u);
+    EXPECT_FALSE(globals().headers.count("Auth"));
+    app.service().answer("token", loggedOut());
+    app.advance(2500); // asked again after a pause
+    EXPECT_TRUE(app.waitForScene("welcomePage"));
+}
+
+} // namespace
+} // namespace kv::test

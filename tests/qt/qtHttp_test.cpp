@@ -1,0 +1,219 @@
+#include "platform/qt/qtHttp.h"
+
+#include "platform/core/scheduler.h"
+#include "platform/device/system.h"
+#include "loopbackServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+namespace kv {
+namespace {
+
+struct Lines : Console {
+    std::vector<std::string> lines;
+    void write(const std::string& line) override { lines.push_back(line); }
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class QtHttpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            seenHeader = req.get_header_value("X-Kovalen-Test");
+            seenBody = req.body;
+            res.set_content("answer:" + req.body, "text/plain");
+        });
+        server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server.server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(200000, 'x'), "application/octet-stream");
+        });
+        server.server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            // Promises more than it sends, then drops the connection.
+            res.set_content_provider(100000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= 30000)
+                                             return false;
+                                         const std::string chunk(10000, 'y');
+                                         sink.write(chunk.data(), chunk.size());
+                                         return true;
+                                     });
+        });
+        server.start();
+    }
+
+    HttpResponse sendStepped(QtHttp& http, HttpRequest req)
+    {
+        std::optional<HttpResponse> got;
+        http.send(std::move(req), [&](const HttpResponse& r) { got = r; });
+        http.awaitInFlight(10000);
+        http.deliverReady();
+        EXPECT_TRUE(got.has_value());
+        return got.value_or(HttpResponse{});
+    }
+
+    HttpResponse downloadStepped(QtHttp& http, const std::string& path, const std::string& file)
+    {
+        std::optional<HttpResponse> got;
+        http.download(server.url(path), file, [&](const HttpResponse& r) { got = r; });
+        http.awaitInFlight(10000);
+        http.deliverReady();
+        EXPECT_TRUE(got.has_value());
+        return got.value_or(HttpResponse{});
+    }
+
+    test::LoopbackServer server;
+    Scheduler scheduler;
+    Lines console;
+    std::mutex mutex;
+    std::string seenHeader, seenBody;
+};
+
+TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    HttpRequest req;
+    req.method = "POST";
+    req.url = server.url("/echo");
+    req.headers = {{"X-Kovalen-Test", "secret-token-value"}, {"Content-Type", "application/x-www-form-urlencoded"}};
+    req.body = "phone=5551234567&password=hunter2";
+    const HttpResponse r = sendStepped(http, req);
+
+    EXPECT_FALSE(r.networkError);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "answer:" + req.body);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(seenHeader, "secret-token-value");
+        EXPECT_EQ(seenBody, req.body);
+    }
+    // The console learns method, path and status, never what the headers or body carried.
+    ASSERT_FALSE(console.lines.empty());
+    for (const auto& line : console.lines) {
+        EXPECT_EQ(line.find("secret-token-value"), std::string::npos) << line;
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+    }
+    EXPECT_NE(console.lines.back().find("POST /echo -> 200"), std::string::npos) << console.lines.back();
+}
+
+TEST_F(QtHttpTest, AnswersWithoutAReplyAreNetworkErrors)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console, {}, HttpTimeouts{300, 300});
+    struct Case {
+        const char* what;
+        std::string url;
+        bool networkError;
+        int status;
+    } cases[] = {
+        {"error status is an answer", server.url("/missing"), false, 404},
+        {"no data within the time-out", server.url("/slow"), true, 0},
+        {"refused connection", "http://127.0.0.1:1/nothing", true, 0},
+    };
+    for (const auto& c : cases) {
+        HttpRequest req;
+        req.url = c.url;
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse r = sendStepped(http, req);
+        EXPECT_EQ(r.networkError, c.networkError) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_LT(clock.elapsed(), 1400) << c.what << ": the time-out did not end the wait";
+    }
+}
+
+TEST_F(QtHttpTest, DownloadReplacesTheFileOnlyWithAWholeSuccessfulBody)
+{
+    QTemporaryDir dir;
+    const std::string target = dir.filePath("picture.jpg").toStdString();
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    struct Case {
+        const char* path;
+        bool networkError;
+        int status;
+        std::string contentAfter;
+    } cases[] = {
+        {"/missing", false, 404, "old"},
+        {"/cut", true, 0, "old"},
+        {"/file", false, 200, std::string(200000, 'x')},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "old";
+        const HttpResponse r = downloadStepped(http, c.path, target);
+        EXPECT_EQ(r.networkError, c.networkError) << c.path;
+        if (!c.networkError) {
+            EXPECT_EQ(r.status, c.status) << c.path;
+        }
+        EXPECT_EQ(readFile(target), c.contentAfter) << c.path;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << c.path << ": a temporary file was left";
+    }
+}
+
+TEST_F(QtHttpTest, SteppedDeliveryHoldsAnswersUntilAsked)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    int calls = 0;
+    HttpRequest req;
+    req.method = "POST";
+    req.url = server.url("/echo");
+    http.send(req, [&](const HttpResponse&) { ++calls; });
+    http.send(req, [&](const HttpResponse&) { ++calls; });
+    EXPECT_EQ(http.inFlight(), 2);
+    EXPECT_EQ(http.awaitInFlight(10000), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(http.inFlight(), 2);
+    http.deliverReady();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(http.inFlight(), 0);
+}
+
+TEST_F(QtHttpTest, ImmediateDeliveryPostsToTheScheduler)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Immediate, &console);
+    int posted = 0;
+    http.setOnPosted([&] { ++posted; });
+    std::optional<HttpResponse> got;
+    HttpRequest req;
+    req.method = "POST";
+    req.url = server.url("/echo");
+    req.body = "a=1";
+    http.send(req, [&](const HttpResponse& r) { got = r; });
+    QElapsedTimer clock;
+    clock.start();
+    while (posted == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(posted, 1);
+    EXPECT_FALSE(got.has_value()) << "the completion must wait for the event thread's turn";
+    scheduler.runPosted();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->body, "answer:a=1");
+    EXPECT_EQ(http.inFlight(), 0);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,101 @@
+#include "platform/qt/sceneRenderer.h"
+
+#include "platform/device/files.h"
+#include "platform/device/system.h"
+#include "platform/display/shapes.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+struct Lines : Console {
+    std::vector<std::string> lines;
+    void write(const std::string& line) override { lines.push_back(line); }
+};
+
+template <class T>
+T* placeTopLeft(T* obj, double x, double y)
+{
+    obj->setAnchor(0, 0);
+    obj->setPosition(x, y);
+    return obj;
+}
+
+TEST(SceneRenderer, LetterboxesClipsAndDrawsMissingImagesAsPlaceholders)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("images");
+    QImage blue(10, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(dir.filePath("images/blue.png")));
+    Files files(dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString());
+    Lines console;
+    SceneRenderer renderer(files, std::make_shared<QtFonts>(dir.path().toStdString(), &console), &console);
+
+    Stage stage(720, 1280);
+    placeTopLeft(stage.add<RectShape>(720, 1280), 0, 0)->setFill(Color{1, 1, 1, 1});
+    placeTopLeft(stage.add<RectShape>(100, 100), 50, 50)->setFill(Color{1, 0, 0, 1});
+    placeTopLeft(stage.add<ImageObject>("images/missing.png", 200, 100), 300, 600);
+    placeTopLeft(stage.add<ImageObject>("images/blue.png", 100, 100), 100, 900);
+    auto* clip = placeTopLeft(stage.add<Group>(), 500, 100);
+    clip->setClip(50, 50);
+    placeTopLeft(clip->add<RectShape>(200, 200), 0, 0)->setFill(Color{0, 1, 0, 1});
+    auto* hidden = placeTopLeft(stage.add<RectShape>(100, 100), 600, 1100);
+    hidden->setFill(Color{1, 0, 0, 1});
+    hidden->setAlpha(0);
+
+    // 360 x 800 is taller than the content's aspect: scale 0.5, 80-pixel bars above and below.
+    QImage target(360, 800, QImage::Format_ARGB32_Premultiplied);
+    for (int pass = 0; pass < 2; ++pass) {
+        target.fill(Qt::magenta);
+        QPainter p(&target);
+        renderer.render(p, stage, QRectF(0, 0, 360, 800));
+    }
+    struct Probe {
+        const char* what;
+        int x, y;
+        QColor expected;
+    } probes[] = {
+        {"bar above", 180, 40, Qt::black},
+        {"bar below", 180, 770, Qt::black},
+        {"red rect", 50, 80 + 50, Qt::red},
+        {"missing image placeholder", 155, 80 + 325, QColor(220, 220, 220)},
+        {"image scaled to its box", 75, 80 + 475, Qt::blue},
+        {"inside the clip", 262, 80 + 62, Qt::green},
+        {"outside the clip", 300, 80 + 125, Qt::white},
+        {"alpha 0", 325, 80 + 575, Qt::white},
+    };
+    for (const auto& probe : probes)
+        EXPECT_EQ(target.pixelColor(probe.x, probe.y).rgb(), probe.expected.rgb()) << probe.what;
+
+    int missingLines = 0;
+    for (const auto& line : console.lines)
+        missingLines += line.find("missing.png") != std::string::npos;
+    EXPECT_EQ(missingLines, 1) << "one console line per missing path, not per frame";
+    EXPECT_EQ(renderer.imageCache().rescaleCount(), 1u) << "an unchanged image is scaled once";
+}
+
+TEST(SceneRenderer, PaintsAtDevicePixelRatioTwo)
+{
+    QTemporaryDir dir;
+    Files files(dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString());
+    SceneRenderer renderer(files, std::make_shared<QtFonts>(dir.path().toStdString(), nullptr), nullptr);
+    Stage stage(720, 1280);
+    placeTopLeft(stage.add<RectShape>(720, 1280), 0, 0)->setFill(Color{1, 1, 1, 1});
+    placeTopLeft(stage.add<RectShape>(10, 10), 700, 1260)->setFill(Color{0, 0, 1, 1});
+    QImage target(1440, 2560, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2);
+    QPainter p(&target);
+    renderer.render(p, stage, QRectF(0, 0, 720, 1280));
+    p.end();
+    EXPECT_EQ(target.pixelColor(1405, 2525).rgb(), QColor(Qt::blue).rgb());
+    EXPECT_EQ(target.pixelColor(1395, 2525).rgb(), QColor(Qt::white).rgb());
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,369 @@
+// Behaviour of kovalen-service as the client sees it: real process, real HTTP, real database file.
+#include "serviceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <filesystem>
+#include <thread>
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char* const kStudent = "5550000001";
+const char* const kTeacher = "5550000002";
+const char* const kOtherTeacher = "5550000003";
+
+std::string firstError(const json& answer) { return answer.at("errors").empty() ? "" : answer["errors"][0].get<std::string>(); }
+
+class Service : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("kv-service-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        service = std::make_unique<ServiceProcess>(m_dir.string());
+        service->start();
+    }
+    void TearDown() override {
+        service.reset();
+        fs::remove_all(m_dir);
+    }
+    Device signedIn(const std::string& phone, const std::string& password) {
+        Device d(service->port());
+        d.login(phone, password);
+        return d;
+    }
+    std::string askQuestion(Device& student, const std::string& lectureID, const std::string& note) {
+        auto answer = student.upload("question/post", {{"questionPhoto", jpegBytes(), "question.jpg", "image/jpeg"},
+                                                       {"classLectureID", lectureID, "", ""},
+                                                       {"content", note, "", ""}});
+        EXPECT_EQ(answer["status"], 1) << answer.dump();
+        return answer.value("questionID", "");
+    }
+    std::string mathLectureOfStudent(Device& student) {
+        auto classID = student.get("user/meta/check")["class"]["classID"].get<std::string>();
+        for (auto& lecture : student.get("class/" + classID + "/lecture/list"))
+            if (lecture["lectureName"] == "Matematik") return lecture["classLectureID"];
+        return "";
+    }
+
+    fs::path m_dir;
+    std::unique_ptr<ServiceProcess> service;
+};
+
+TEST_F(Service, RefusesAWrongConsumerPairWith401Envelope) {
+    Device d(service->port());
+    struct Case {
+        const char* name;
+        httplib::Headers headers;
+    } cases[] = {
+        {"no pair", {}},
+        {"wrong key", {{"CONSUMERKEY", "WrongkeyabcdefghijklM"}, {"CONSUMERSECRET", kSecret}}},
+        {"wrong secret", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", "AB12CD-EF34GH-IJ56KL-MN78OP-QR90S-TU12VX"}}},
+    };
+    for (const auto& c : cases) {
+        auto res = d.raw("POST", "token", "device=%7B%7D", c.headers);
+        ASSERT_TRUE(res) << c.name;
+        EXPECT_EQ(res->status, 401) << c.name;
+        auto body = json::parse(res->body);
+        EXPECT_EQ(body["status"], 0) << c.name;
+        EXPECT_FALSE(body["errors"].empty()) << c.name;
+    }
+}
+
+TEST_F(Service, EndpointsThatNeedAUserRefuseADeviceThatIsNotSignedIn) {
+    Device d(service->port());
+    d.handshake();
+    const std::pair<const char*, const char*> calls[] = {
+        {"GET", "user/meta/check"},          {"GET", "user/notification/list"},
+        {"POST", "question/my/list"},        {"POST", "question/1/take"},
+        {"POST", "question/answer/like"},    {"POST", "credit/useprepaidcard"},
+        {"GET", "credit/package/list"},      {"POST", "user/profile/change"},
+        {"GET", "competition/teacher/monthly"}, {"POST", "credit/package/buy/1"},
+    };
+    for (const auto& [method, path] : calls) {
+        json answer = std::string(method) == "GET" ? d.get(path) : d.post(path, "start=0&length=20");
+        EXPECT_EQ(answer["status"], 0) << path;
+        EXPECT_EQ(firstError(answer), "Bu işlem için giriş yapmalısınız.") << path;
+    }
+    EXPECT_EQ(d.get("user/logout"), json("404"));
+}
+
+TEST_F(Service, HandshakeKeepsTheTokenOfAReturningDevice) {
+    Device first(service->port());
+    first.login(kStudent, "ogrenci123");
+    // The next run sends the stored token as oldToken and no Auth yet.
+    Device next(service->port());
+    httplib::Headers h{{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}, {"oldToken", first.token}};
+    auto res = next.raw("POST", "token", "device=%7B%7D", h);
+    auto answer = json::parse(res->body);
+    EXPECT_EQ(answer["Authorization"], first.token);
+    EXPECT_EQ(answer["loggedIn"], 1);
+    EXPECT_EQ(answer["userInfo"]["userGroupID"], "3");
+    EXPECT_EQ(answer["userInfo"]["meta"]["creditBalance"], "20");
+
+    Device stranger(service->port());
+    stranger.handshake();
+    EXPECT_NE(stranger.token, first.token);
+    EXPECT_EQ(stranger.post("token", "device=%7B%7D")["loggedIn"], 0);
+}
+
+TEST_F(Service, RegistrationNeedsTheSmsCodeAndFiveWrongCodesEndIt) {
+    Device d(service->port());
+    d.handshake();
+    auto classes = d.get("class/list");
+    std::string classID = classes[3]["classID"];
+    std::string body = "mobilePhone=5551112233&classID=" + classID + "&nameSurname=Deniz+Ak&password=gizli12&password2=gizli12";
+    ASSERT_EQ(d.post("user/register", body)["status"], 1);
+
+    auto refused = d.post("user/login", "mobilePhone=5551112233&password=gizli12");
+    EXPECT_EQ(refused["status"], 0);
+    EXPECT_EQ(refused["showPhoneConfirmWindow"], 1);
+
+    std::string code = service->lastCodeFor("5551112233");
+    ASSERT_EQ(code.size(), 5u);
+    std::string wrong = code == "00000" ? "11111" : "00000";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(firstError(d.post("user/register/sms/confirm", "mobilePhone=5551112233&pin=" + wrong)), "Girdiğiniz kod hatalı.");
+    auto locked = d.post("user/register/sms/confirm", "mobilePhone=5551112233&pin=" + code);
+    EXPECT_EQ(locked["status"], 0);
+    EXPECT_EQ(firstError(locked), "Çok fazla hatalı deneme yapıldı. Lütfen yeni kod isteyin.");
+
+    // A second registration with a new number goes through with its code.
+    ASSERT_EQ(d.post("user/register", "mobilePhone=5551112244&classID=" + classID +
+                                          "&nameSurname=Ece&password=gizli12&password2=gizli12")["status"], 1);
+    EXPECT_EQ(d.post("user/register/sms/confirm", "mobilePhone=5551112244&pin=" + service->lastCodeFor("5551112244"))["status"], 1);
+    auto login = d.post("user/login", "mobilePhone=5551112244&password=gizli12");
+    EXPECT_EQ(login["status"], 1);
+    EXPECT_EQ(login["userData"]["meta"]["creditBalance"], "3");
+}
+
+TEST_F(Service, PasswordResetLinkCarriesAPinThatChangesThePassword) {
+    Device d(service->port());
+    d.handshake();
+    ASSERT_EQ(d.post("user/password/reset", std::string("mobilePhone=") + kTeacher)["status"], 1);
+    std::string log = service->log();
+    auto at = log.rfind("kovalen://reset?");
+    ASSERT_NE(at, std::string::npos);
+    std::string pin = log.substr(at + 16, log.find(',', at) - at - 16);
+    EXPECT_EQ(d.post("user/password/reset/change", std::string("mobilePhone=") + kTeacher + "&pin=" + pin +
+                                                      "&password=yeni1234&password2=yeni1234")["status"], 1);
+    EXPECT_EQ(d.post("user/login", std::string("mobilePhone=") + kTeacher + "&password=ogretmen123")["status"], 0);
+    EXPECT_EQ(d.post("user/login", std::string("mobilePhone=") + kTeacher + "&password=yeni1234")["status"], 1);
+}
+
+TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack) {
+    Device student = signedIn(kStudent, "ogrenci123");
+    Device teacher = signedIn(kTeacher, "ogretmen123");
+    Device other = signedIn(kOtherTeacher, "ogretmen123");
+
+    // The student's device listens on the push channel.
+    std::string pushed;
+    std::string playerID;
+    std::thread listener([&] {
+        httplib::Client push("127.0.0.1", service->port());
+        push.set_read_timeout(20);
+        push.Get("/dev/push", [&](const char* data, std::size_t size) {
+            pushed.append(data, size);
+            if (playerID.empty() && pushed.find("event: ids") != std::string::npos) {
+                auto start = pushed.find("\"userId\":\"") + 10;
+                playerID = pushed.substr(start, pushed.find('"', start) - start);
+            }
+            return pushed.find("event: notification") == std::string::npos;
+        });
+    });
+    for (int i = 0; i < 100 && playerID.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(playerID.empty());
+    EXPECT_EQ(student.post("user/setpushtoken", "pushUserID=" + playerID + "&pushToken=x")["status"], 1);
+
+    std::string lecture = mathLectureOfStudent(student);
+    std::string id = askQuestion(student, lecture, "a+b & c=d 100%");
+    EXPECT_EQ(student.get("user/meta/check")["creditBalance"], "19");
+
+    auto pool = teacher.post("question/my/list", "start=0&length=20&dataRequest=poll");
+    ASSERT_FALSE(pool["data"].empty());
+    EXPECT_EQ(pool["data"][0]["questionID"], id);
+    EXPECT_EQ(pool["data"][0]["content"], "a+b & c=d 100%");
+    EXPECT_NE(pool["data"][0]["fileSmall"].get<std::string>().find("/question/"), std::string::npos);
+
+    EXPECT_EQ(teacher.post("question/" + id + "/take", "")["status"], 1);
+    auto held = other.post("question/" + id + "/take", "");
+    EXPECT_EQ(held["status"], 0);
+    EXPECT_EQ(firstError(held), "Bu soru şu anda başka bir öğretmen tarafından cevaplanıyor.");
+    EXPECT_EQ(other.post("question/" + id + "/take/update", "")["status"], 0);
+    EXPECT_EQ(teacher.post("question/" + id + "/take/update", "")["status"], 1);
+    EXPECT_EQ(teacher.post("question/list/check", "questions=" + id)["data"][0]["status"], "solving");
+
+    std::string catID = teacher.get("class/lecture/" + lecture + "/category/list")[0]["catID"];
+    auto sent = teacher.upload("question/answer/post", {{"answerSound", wavBytes(), "cevapSesi.wav", "sound/wav"},
+                                                        {"catID", catID, "", ""},
+                                                        {"questionID", id, "", ""},
+                                                        {"content", "Dinle", "", ""}});
+    ASSERT_EQ(sent["status"], 1) << sent.dump();
+
+    auto detail = student.get("question/get/" + id)["data"];
+    EXPECT_EQ(detail["status"], "answered");
+    EXPECT_EQ(detail["answer"]["fileType"], "sound");
+    std::string soundUrl = detail["answer"]["file"];
+    auto path = soundUrl.substr(soundUrl.find("/files/"));
+    auto file = httplib::Client("127.0.0.1", service->port()).Get(path.c_str());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->get_header_value("Content-Type"), "audio/wav");
+    EXPECT_EQ(file->body, wavBytes());
+
+    // An edit without a file part keeps the recording and changes the note.
+    std::string answerID = detail["answer"]["answerID"];
+    EXPECT_EQ(teacher.upload("question/answer/edit", {{"catID", catID, "", ""}, {"questionID", id, "", ""},
+                                                       {"answerID", answerID, "", ""}, {"content", "Yeni not", "", ""}})["status"], 1);
+    auto edited = student.get("question/get/" + id)["data"]["answer"];
+    EXPECT_EQ(edited["file"], soundUrl);
+    EXPECT_EQ(edited["content"], "Yeni not");
+
+    EXPECT_EQ(student.post("question/answer/like", "answerID=" + answerID + "&smileID=5")["status"], 1);
+    EXPECT_EQ(student.get("question/get/" + id)["data"]["answer"]["like"]["smileID"], 5);
+    EXPECT_EQ(student.post("question/report", "questionID=" + id + "&content=Ses+bozuk")["status"], 1);
+
+    auto notifications = student.get("user/notification/list")["data"];
+    EXPECT_EQ(notifications[0]["unread"], "1");
+    EXPECT_EQ(notifications[0]["dataContent"], (json{{"gotoPage", "question"}, {"questionID", id}}));
+    EXPECT_EQ(student.get("user/meta/check")["notificationUnreadCount"], 0);
+
+    listener.join();
+    EXPECT_NE(pushed.find(R"("additionalData":{"gotoPage":"question","questionID":")" + id + "\"}"), std::string::npos) << pushed;
+
+    auto ranking = teacher.get("competition/teacher/monthly");
+    EXPECT_EQ(ranking["list"][0]["isSelfStat"], true);
+    EXPECT_NE(ranking["image"].get<std::string>().find("/competition/"), std::string::npos);
+}
+
+TEST_F(Service, ACreditIsSpentPerQuestionAndNoneLeftRefusesAsking) {
+    Device d(service->port());
+    d.handshake();
+    std::string classID = d.get("class/list")[3]["classID"];
+    d.post("user/register", "mobilePhone=5552223344&classID=" + classID + "&nameSurname=Can&password=gizli12&password2=gizli12");
+    d.post("user/register/sms/confirm", "mobilePhone=5552223344&pin=" + service->lastCodeFor("5552223344"));
+    d.login("5552223344", "gizli12");
+    std::string lecture = mathLectureOfStudent(d);
+    for (int i = 0; i < 3; ++i) askQuestion(d, lecture, "");
+    auto refused = d.upload("question/post", {{"questionPhoto", jpegBytes(), "question.jpg", "image/jpeg"},
+                                              {"classLectureID", lecture, "", ""}});
+    EXPECT_EQ(refused["status"], 0);
+    EXPECT_EQ(firstError(refused), "Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin.");
+    EXPECT_EQ(d.get("user/meta/check")["creditBalance"], "0");
+}
+
+TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm) {
+    Device student = signedIn(kStudent, "ogrenci123");
+    std::string log = service->log();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("([0-9]{4}-[0-9]{4}-[0-9]{4}-[0-9]{4}) \\(5 kredi\\)")));
+    std::string code = m[1];
+    EXPECT_EQ(student.post("credit/useprepaidcard", "cardNumber=" + code)["status"], 1);
+    auto again = student.post("credit/useprepaidcard", "cardNumber=" + code);
+    EXPECT_EQ(firstError(again), "Bu promosyon kodu daha önce kullanılmış.");
+    EXPECT_EQ(student.get("user/meta/check")["creditBalance"], "25");
+
+    auto offers = student.get("credit/package/list");
+    auto package = offers["packages"][0];
+    EXPECT_NE(package["image"].get<std::string>().find("/creditpackages/"), std::string::npos);
+    std::string card = "cardHolder=Elif+Y&cardNumber=4111111111111111&cardMonth=12&cardYear=2099&cardCvc=123";
+    EXPECT_EQ(firstError(student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(),
+                                      "cardHolder=Elif&cardNumber=4111111111111112&cardMonth=12&cardYear=2099&cardCvc=123")),
+              "Kart numarası geçersiz.");
+    auto bought = student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(), card);
+    ASSERT_EQ(bought["status"], 1);
+    std::string html = bought["htmlData"];
+    EXPECT_NE(html.find("Onayla"), std::string::npos);
+    EXPECT_NE(html.find("İptal"), std::string::npos);
+    auto action = html.substr(html.find("/bank/3d/"), 9 + 32);
+    httplib::Client bank("127.0.0.1", service->port());
+    for (int i = 0; i < 2; ++i) {
+        auto res = bank.Post(action.c_str(), "decision=confirm", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_NE(res->get_header_value("Location").find(i == 0 ? "zorvex:success" : "zorvex:close"), std::string::npos);
+    }
+    EXPECT_EQ(student.get("user/meta/check")["creditBalance"], std::to_string(25 + package["credit"].get<int>()));
+}
+
+TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact) {
+    Device student = signedIn(kStudent, "ogrenci123");
+    const std::string sql = "'; DROP TABLE users; --";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string body;
+    } cases[] = {
+        {"broken escape", "question/report", "questionID=1&content=%ZZ"},
+        {"missing keys", "question/report", ""},
+        {"non-numeric id", "question/answer/like", "answerID=abc&smileID=1"},
+        {"sql in an id", "question/answer/like", "answerID=" + formEncode(sql) + "&smileID=1"},
+        {"sql in a phone", "user/login", "mobilePhone=" + formEncode(sql) + "&password=x"},
+        {"sql in a code", "credit/useprepaidcard", "cardNumber=" + formEncode(sql)},
+        {"1 MB of text", "contact", "nameSurname=A&email=a%40b.c&mobilePhone=1&message=" + std::string(1 << 20, 'x')},
+        {"sql in a list filter", "question/my/list", "start=0&length=20&classLectureID=" + formEncode("1) OR (1=1") + "&catID=0&dataRequest=answered"},
+        {"non-numeric page", "question/my/list", "start=x&length=20&dataRequest=waiting"},
+    };
+    for (const auto& c : cases) {
+        auto answer = student.post(c.path, c.body);
+        EXPECT_EQ(answer["status"], 0) << c.name << ": " << answer.dump();
+        EXPECT_FALSE(firstError(answer).empty()) << c.name;
+    }
+    auto res = student.raw("GET", "question/get/x'1", "", student.headers());
+    EXPECT_EQ(json::parse(res->body)["status"], 0);
+
+    // SQL metacharacters in a text field are kept as text.
+    auto renamed = student.post("user/profile/change", "nameSurname=" + formEncode(sql));
+    EXPECT_EQ(renamed["userData"]["nameSurname"], sql);
+
+    httplib::Headers h = student.headers();
+    h.emplace("Content-Type", "multipart/form-data; boundary=XyZ");
+    auto broken = student.http.Post("/api/question/post", h, "--XyZ\r\nContent-Disposition: form-data; name=\"questionPhoto\"", "multipart/form-data; boundary=XyZ");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(json::parse(broken->body)["status"], 0);
+
+    auto png = student.upload("question/post", {{"questionPhoto", "\x89PNG\r\n\x1a\nxxxx", "question.jpg", "image/jpeg"},
+                                                {"classLectureID", mathLectureOfStudent(student), "", ""}});
+    EXPECT_EQ(firstError(png), "Yalnızca JPEG fotoğraf gönderilebilir.");
+    auto huge = student.http.Post("/api/question/post", student.headers(),
+                                  httplib::MultipartFormDataItems{{"questionPhoto", std::string("\xFF\xD8\xFF") + std::string(11 << 20, 'x'), "q.jpg", "image/jpeg"}});
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(firstError(json::parse(huge->body)), "Dosya 10 MB'tan büyük olamaz.");
+
+    EXPECT_EQ(student.get("user/meta/check")["creditBalance"], "20");
+    EXPECT_EQ(student.get("class/list").size(), 8u);
+    signedIn(kTeacher, "ogretmen123");
+}
+
+TEST_F(Service, DataSurviveARestartOnTheSameDatabase) {
+    Device student = signedIn(kStudent, "ogrenci123");
+    std::string id = askQuestion(student, mathLectureOfStudent(student), "kalıcı mı?");
+    service->stop();
+    service->start();
+    Device again(service->port());
+    httplib::Headers h{{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}, {"oldToken", student.token}};
+    EXPECT_EQ(json::parse(again.raw("POST", "token", "device=%7B%7D", h)->body)["loggedIn"], 1);
+    again.token = student.token;
+    auto waiting = again.post("question/my/list", "start=0&length=20&classLectureID=0&catID=0&dataRequest=waiting");
+    EXPECT_EQ(waiting["data"][0]["questionID"], id);
+    EXPECT_EQ(waiting["data"][0]["content"], "kalıcı mı?");
+    EXPECT_EQ(again.get("user/meta/check")["creditBalance"], "19");
+    // Seeding a seeded database adds nothing.
+    EXPECT_EQ(again.get("class/list").size(), 8u);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+int main(int argc, char** argv) {
+    // The JPEG samples are made with Qt's image codecs.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

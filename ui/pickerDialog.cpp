@@ -1,0 +1,295 @@
+#include "ui/pickerDialog.h"
+
+#include "app/globals.h"
+#include "platform/display/group.h"
+#include "platform/display/shapes.h"
+#include "platform/display/touch.h"
+#include "platform/display/tween.h"
+#include "platform/navigation/screenManager.h"
+#include "platform/platform.h"
+#include "platform/widget/scrollView.h"
+#include "ui/appScreen.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace kv {
+
+namespace {
+
+constexpr std::size_t kDisplayMaxChars = 37;
+constexpr double kTitleGap = 10;
+constexpr double kTitleWidth = 400;
+constexpr double kFadeOutMs = 400;
+const Color kAccent = Color::rgb255(1, 170, 173);
+const Color kEntryBorder = Color::rgb255(230, 230, 230);
+
+// Counts UTF-8 characters (lead bytes), so a Turkish letter is one character like any other.
+std::size_t characterCount(const std::string& s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+// The byte offset where character number `chars` (0-based) begins.
+std::size_t byteOffsetOfCharacter(const std::string& s, std::size_t chars)
+{
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (seen == chars)
+                return i;
+            ++seen;
+        }
+    }
+    return s.size();
+}
+
+TextObject* hedefFrom(const nlohmann::json& params)
+{
+    const auto it = params.find("textfield");
+    if (it == params.end() || !it->is_number_unsigned())
+        return nullptr;
+    return reinterpret_cast<TextObject*>(static_cast<std::uintptr_t>(it->get<std::uint64_t>()));
+}
+
+AppScreen* screenBelow()
+{
+    return dynamic_cast<AppScreen*>(platform().screens->overlayParent());
+}
+
+} // namespace
+
+std::string pickerDisplayLabel(const std::string& label)
+{
+    if (characterCount(label) <= kDisplayMaxChars)
+        return label;
+    return label.substr(0, byteOffsetOfCharacter(label, kDisplayMaxChars - 1)) + "...";
+}
+
+void openPickerDialog(const PickerRequest& request, double slideUpMs)
+{
+    nlohmann::json params = nlohmann::json::object();
+    params["labels"] = request.labels;
+    params["IDs"] = request.IDs.is_array() ? request.IDs : nlohmann::json::array();
+    params["title"] = request.title;
+    // Screen parameters are plain values, so the target travels as its address; the picker never
+    // dereferences it, it only hands it back.
+    params["textfield"] = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(request.textfield));
+    platform().screens->showOverlay(kPickerDialog, {Effect::SlideUp, slideUpMs, params});
+}
+
+PickerDialog::~PickerDialog() = default;
+
+void PickerDialog::create(Group& view, const nlohmann::json& params)
+{
+    if (m_built)
+        return;
+    m_built = true;
+    PickerRequest request;
+    for (const auto& label : params.value("labels", nlohmann::json::array()))
+        request.labels.push_back(label.is_string() ? label.get<std::string>() : label.dump());
+    request.IDs = params.value("IDs", nlohmann::json::array());
+    request.title = params.value("title", std::string());
+    request.textfield = hedefFrom(params);
+    build(view, request);
+    m_request = std::move(request);
+    m_keys = std::make_unique<OverlayBackKey>([this] { dismiss(false); });
+}
+
+void PickerDialog::build(Group& view, const PickerRequest& request)
+{
+    platform().natives->setKeyboardFocus(nullptr);
+    const Stage& stage = *platform().stage;
+    const double w = stage.contentWidth();
+    const double h = stage.contentHeight();
+
+    Rect area = stage.actualContentArea();
+    if (area.isEmpty())
+        area = {0, 0, w, h};
+    m_background = view.add<ImageObject>("images/seffafBg.png", area.width, area.height);
+    m_background->setId("pickerBackground");
+    m_background->setAnchor(0, 0);
+    m_background->setPosition(area.x, area.y);
+    m_background->setAlpha(0);
+    m_background->setHitTestable(true);
+    m_background->setOnTouch([this](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended)
+            dismiss(true);
+        return true;
+    });
+
+    const double entryWidth = w / 1.3;
+    const double windowWidth = w / 1.301;
+    const double stackHeight = kEntryHeight * static_cast<double>(request.labels.size());
+    const double windowHeight = std::min(stackHeight, kMaxWindowHeight);
+
+    ScrollViewSpec spec;
+    spec.width = windowWidth;
+    spec.height = windowHeight;
+    spec.scrollHeight = stackHeight;
+    spec.locked = stackHeight <= kMaxWindowHeight;
+    m_window = view.add<ScrollView>(spec);
+    m_window->setId("pickerList");
+    m_window->setAnchor(0, 0);
+    const double windowTop = (h - windowHeight) / 2;
+    m_window->setPosition((w - windowWidth) / 2, windowTop);
+
+    TextStyle labelStyle;
+    labelStyle.font = "fonts/Roboto-Light.ttf";
+    labelStyle.size = 30;
+    labelStyle.color = Color{0, 0, 0, 1};
+    labelStyle.align = TextAlign::Center;
+    for (std::size_t i = 0; i < request.labels.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        auto* entry = m_window->content().add<Group>();
+        entry->setId("pickerItem-" + std::to_string(index));
+        entry->setPosition(0, kEntryHeight * static_cast<double>(i));
+        auto* box = entry->add<RectShape>(entryWidth, kEntryHeight);
+        box->setAnchor(0, 0);
+        box->setFill(Color{1, 1, 1, 1});
+        box->setStroke(kEntryBorder, 2.4);
+        auto* text = entry->add<TextObject>(pickerDisplayLabel(request.labels[i]), labelStyle);
+        text->setPosition(entryWidth / 2, kEntryHeight / 2);
+        entry->setOnTouch([this, index](const TouchEvent& e) { return entryTouch(index, e); });
+    }
+
+    m_titleBar = view.add<Group>();
+    m_titleBar->setId("pickerTitleBar");
+    auto* bar = m_titleBar->add<ImageObject>("images/dialogAltBar.png", windowWidth, 80);
+    bar->setAnchor(0, 1);
+    bar->setPosition(0, 0);
+    TextStyle titleStyle;
+    titleStyle.font = "fonts/Roboto-Regular.ttf";
+    titleStyle.size = 30;
+    titleStyle.color = kAccent;
+    titleStyle.align = TextAlign::Center;
+    auto* title = m_titleBar->add<TextObject>(request.title, titleStyle, kTitleWidth, 0);
+    title->setId("pickerTitle");
+    title->setPosition(windowWidth / 2, -40);
+    m_titleBar->setPosition((w - windowWidth) / 2, windowTop - kTitleGap);
+}
+
+namespace {
+
+void showEntryPressed(Group& entry, bool pressed)
+{
+    auto* box = static_cast<RectShape*>(entry.child(0));
+    auto* text = static_cast<TextObject*>(entry.child(1));
+    box->setFill(pressed ? kAccent : Color{1, 1, 1, 1});
+    text->setColor(pressed ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
+}
+
+} // namespace
+
+bool PickerDialog::entryTouch(int index, const TouchEvent& e)
+{
+    if (m_closing)
+        return true;
+    auto* entry = static_cast<Group*>(m_window->content().child(index - 1));
+    switch (e.phase) {
+    case TouchPhase::Began:
+        m_touchStartedOn = index;
+        showEntryPressed(*entry, true);
+        platform().stage->setFocus(entry, e.finger);
+        break;
+    case TouchPhase::Moved:
+        if (handOverIfMoved(*m_window, e)) {
+            showEntryPressed(*entry, false);
+            m_touchStartedOn = 0;
+        }
+        break;
+    case TouchPhase::Ended: {
+        showEntryPressed(*entry, false);
+        platform().stage->setFocus(nullptr, e.finger);
+        const bool onSameEntry = m_touchStartedOn == index && entry->contentBounds().contains({e.x, e.y});
+        m_touchStartedOn = 0;
+        if (onSameEntry)
+            choose(index);
+        break;
+    }
+    case TouchPhase::Cancelled:
+        showEntryPressed(*entry, false);
+        m_touchStartedOn = 0;
+        break;
+    }
+    return true;
+}
+
+void PickerDialog::choose(int index)
+{
+    const auto i = static_cast<std::size_t>(index - 1);
+    auto& gv = globalVars();
+    gv.pickerSecimText = m_request.labels[i];
+    gv.pickerSecimID = i < m_request.IDs.size() ? m_request.IDs[i] : nlohmann::json("");
+    gv.pickerSecimHedefText = m_request.textfield;
+    closeWithFade();
+}
+
+void PickerDialog::dismiss(bool animated)
+{
+    if (m_closing)
+        return;
+    auto& gv = globalVars();
+    gv.pickerSecimText.clear();
+    gv.pickerSecimID = "";
+    gv.pickerSecimHedefText = nullptr;
+    if (animated) {
+        closeWithFade();
+        return;
+    }
+    m_closing = true;
+    platform().screens->hideOverlay(Effect::None, 0);
+}
+
+void PickerDialog::closeWithFade()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    for (DisplayObject* part : std::initializer_list<DisplayObject*>{m_background, m_window, m_titleBar})
+        if (part)
+            part->removeSelf();
+    m_background = nullptr;
+    m_window = nullptr;
+    m_titleBar = nullptr;
+    platform().screens->hideOverlay(Effect::Fade, kFadeOutMs);
+}
+
+void PickerDialog::show(Phase phase, const nlohmann::json& /*params*/)
+{
+    if (phase != Phase::Will || !m_background)
+        return;
+    TweenSpec fadeIn;
+    fadeIn.alpha = 1.0;
+    fadeIn.delay = 250;
+    fadeIn.time = 200;
+    Tweens::to(m_background, std::move(fadeIn));
+}
+
+void PickerDialog::hide(Phase phase)
+{
+    AppScreen* below = screenBelow();
+    if (phase == Phase::Will) {
+        m_closing = true;
+        if (below)
+            below->pickerHide();
+        return;
+    }
+    m_built = false;
+    if (m_keys)
+        m_keys->remove();
+    if (below)
+        below->pickerReturn();
+}
+
+void PickerDialog::destroy()
+{
+    if (m_keys)
+        m_keys->remove();
+}
+
+} // namespace kv

@@ -1,0 +1,68 @@
+#pragma once
+// The list chooser overlay pickerDialog.pickerDialog. A screen opens it with openPickerDialog(); the
+// picker shows the labels, and on a choice or a dismissal writes pickerSecimText, pickerSecimID and
+// pickerSecimHedefText of globalVars, then calls pickerHide() (hiding starts) and pickerReturn() (hidden)
+// on the screen below. It never touches the calling screen itself: copying the choice is the caller's.
+//
+// Entries carry the ids "pickerItem-<n>" (1-based), the backdrop "pickerBackground".
+
+#include "platform/navigation/screen.h"
+#include "ui/overlayBackKey.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class Group;
+class TextObject;
+class ImageObject;
+class ScrollView;
+
+inline constexpr const char* kPickerDialog = "pickerDialog.pickerDialog";
+
+struct PickerRequest {
+    std::vector<std::string> labels;
+    nlohmann::json IDs = nlohmann::json::array(); // parallel to labels
+    std::string title;
+    TextObject* textfield = nullptr; // handed back untouched as pickerSecimHedefText
+};
+
+// Shows the picker modally, sliding up over slideUpMs (250 or 300 as the caller's screen uses).
+void openPickerDialog(const PickerRequest& request, double slideUpMs);
+
+// The label as an entry shows it: longer than 37 characters gives its first 36 and "...".
+[[nodiscard]] std::string pickerDisplayLabel(const std::string& label);
+
+class PickerDialog : public Screen {
+public:
+    static constexpr double kEntryHeight = 90;
+    static constexpr double kMaxWindowHeight = 700;
+
+    ~PickerDialog() override;
+    void create(Group& view, const nlohmann::json& params) override;
+    void show(Phase phase, const nlohmann::json& params) override;
+    void hide(Phase phase) override;
+    void destroy() override;
+
+private:
+    void build(Group& view, const PickerRequest& request);
+    bool entryTouch(int index, const struct TouchEvent& e);
+    void choose(int index);
+    void dismiss(bool animated);
+    void closeWithFade();
+
+    PickerRequest m_request;
+    bool m_built = false;
+    bool m_closing = false;
+    int m_touchStartedOn = 0; // 1-based entry the current touch began on; 0 none
+    ImageObject* m_background = nullptr;
+    ScrollView* m_window = nullptr;
+    Group* m_titleBar = nullptr;
+    std::unique_ptr<OverlayBackKey> m_keys;
+};
+
+} // namespace kv
