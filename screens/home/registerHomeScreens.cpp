@@ -1,10 +1,58 @@
+#include "app/globals.h"
+#include "app/routing.h"
 #include "platform/navigation/screenManager.h"
+#include "screens/home/bildirimlerSayfa.h"
+#include "screens/home/emptyFrameScreen.h"
+#include "screens/home/homePage.h"
+#include "screens/home/homePageOgretmen.h"
 #include "screens/screens.h"
 
 namespace kv {
 
-void registerHomeScreens(ScreenManager& /*screens*/)
+namespace {
+
+std::function<std::string()> fixed(std::string text)
 {
+    return [text = std::move(text)] { return text; };
+}
+
+// The question lists and detail screens the homes lead to, as frames until their content is built.
+void registerEmptyFrames(ScreenManager& screens)
+{
+    const auto frame = [&screens](const std::string& name, EmptyFrameSpec spec) {
+        screens.registerScreen(name, [spec] { return std::make_unique<EmptyFrameScreen>(spec); });
+    };
+    frame("sorularimList", {[] {
+                                return globalVars().sayfaTipi == "waiting" ? std::string("/cevapBekleyenSorular")
+                                                                           : std::string("/cevaplanmisSorular");
+                            },
+                            fixed("homePage")});
+    frame("sorularimListOgretmen", {[] {
+                                        return globalVars().sayfaTipi == "poll" ? std::string("/cozumBekleyenSorular")
+                                                                                : std::string("/cevapladigimSorular");
+                                    },
+                                    fixed("homePageOgretmen")});
+    frame("eniyilerSayfa", {fixed("/enİyiler"), fixed("homePageOgretmen")});
+    frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
+    frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
+                                 return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
+                                                                       : std::string("sorularimList");
+                             }});
+    frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
+    frame("profileEditPage", {fixed("/profilDuzenle"), {}});
+    frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
+    frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
+    frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
+}
+
+} // namespace
+
+void registerHomeScreens(ScreenManager& screens)
+{
+    screens.registerScreen("homePage", [] { return std::make_unique<HomePage>(); });
+    screens.registerScreen("homePageOgretmen", [] { return std::make_unique<HomePageOgretmen>(); });
+    screens.registerScreen("bildirimlerSayfa", [] { return std::make_unique<BildirimlerSayfa>(); });
+    registerEmptyFrames(screens);
 }
 
 } // namespace kv

@@ -1,0 +1,106 @@
+#include "app/globals.h"
+#include "app/serviceAccess.h"
+#include "tests/support/appHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kv::test {
+namespace {
+
+TEST(ServiceAccess, OneNetworkErrorAlertAtATime)
+{
+    HarnessOptions o;
+    o.handshake = loggedOut();
+    AppHarness app(o);
+    app.start();
+    for (int i = 0; i < 10; ++i)
+        networkErrorKont();
+    auto alerts = app.alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]["title"], "İnternet Hatası!");
+    EXPECT_EQ(alerts[0]["message"], "Bağlantı problemli nedeni ile işlem gerçekleşemiyor. Lütfen tekrar deneyin.");
+    app.pressAlert("Tamam");
+    EXPECT_TRUE(app.alerts().empty());
+    networkErrorKont();
+    EXPECT_EQ(app.alerts().size(), 1u);
+}
+
+TEST(ServiceAccess, ImagesAreFetchedOncePerLocalName)
+{
+    HarnessOptions o;
+    o.handshake = loggedOut();
+    AppHarness app(o);
+    app.service().answerFile("question/05/photo.jpg", "JPEGDATA");
+    app.start();
+    app.advance(100);
+    app.service().clearRequests();
+
+    const std::string url = app.service().filesUrl() + "question/05/photo.jpg";
+    std::optional<std::string> got;
+    downloadImage(url, kMarkerQuestion, [&](const std::optional<std::string>& p) { got = p; });
+    app.advance(100);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::filesystem::path(*got), app.tempDir() / "05-photo.jpg");
+    EXPECT_EQ(app.requests().size(), 1u);
+    EXPECT_FALSE(app.requests()[0].header("CONSUMERSECRET")); // image URLs get no service headers
+
+    got.reset();
+    downloadImage(url, kMarkerQuestion, [&](const std::optional<std::string>& p) { got = p; });
+    EXPECT_TRUE(got); // from the cache, at once
+    EXPECT_EQ(app.requests().size(), 1u);
+
+    bool called = false;
+    downloadImage(app.service().filesUrl() + "question/..", kMarkerQuestion,
+                  [&](const std::optional<std::string>& p) { called = true; EXPECT_FALSE(p); });
+    app.advance(100);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(app.requests().size(), 1u);
+}
+
+TEST(ServiceAccess, QueueDownloadsOneAfterAnotherAndStopsAtAFailure)
+{
+    HarnessOptions o;
+    o.handshake = loggedOut();
+    AppHarness app(o);
+    app.service().answerFile("competition/a.png", "A");
+    app.service().answerFile("competition/c.png", "C");
+    app.start();
+    app.advance(100);
+    app.service().clearRequests();
+
+    std::vector<std::string> done;
+    DownloadQueue queue;
+    for (const char* name : {"a.png", "missing.png", "c.png"})
+        queue.add(app.service().filesUrl() + "competition/" + name, kMarkerCompetition,
+                  [&done, name](const std::optional<std::string>& p) { done.push_back(name + std::string(p ? "" : "!")); });
+    EXPECT_EQ(app.requests().size(), 0u); // nothing is sent before the event loop runs
+    app.advance(200);
+    EXPECT_EQ(done, (std::vector<std::string>{"a.png", "missing.png!"}));
+    EXPECT_EQ(app.requests().size(), 2u);
+    EXPECT_TRUE(queue.isStopped());
+    EXPECT_FALSE(std::filesystem::exists(app.tempDir() / "c.png"));
+}
+
+TEST(ServiceAccess, MalformedAnswersReachHandlersAsNothingToActOn)
+{
+    HarnessOptions o;
+    o.handshake = loggedOut();
+    AppHarness app(o);
+    app.service().answerText("class/list", "404");
+    app.service().answerText("contact", "<html>Bad gateway</html>");
+    app.start();
+    std::vector<ServiceAnswer> answers;
+    getPath("class/list", [&](const ServiceAnswer& a) { answers.push_back(a); });
+    postForm("contact", {{"message", "a&b"}}, [&](const ServiceAnswer& a) { answers.push_back(a); });
+    app.advance(100);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0].is404);
+    EXPECT_FALSE(answers[1].json);
+    EXPECT_FALSE(answers[1].status());
+    EXPECT_EQ(app.requests("contact")[0].formValue("message"), "a&b");
+}
+
+} // namespace
+} // namespace kv::test
