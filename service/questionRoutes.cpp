@@ -56,10 +56,15 @@ void Api::mountQuestions(httplib::Server& server) {
         std::int64_t total = 0;
         {
             auto guard = m_db.lock();
-            auto count = m_db.prepare("SELECT COUNT(*) FROM questions q LEFT JOIN answers a ON a.questionID = q.id WHERE " + where);
+            // Only the answer filters need the join; the waiting lists count the questions alone.
+            std::string from = where.find("a.") == std::string::npos ? "FROM questions q WHERE "
+                                                                      : "FROM questions q LEFT JOIN answers a ON a.questionID = q.id WHERE ";
+            auto count = m_db.prepare("SELECT COUNT(*) " + from + where);
             count.bindAll(values);
             if (count.step()) total = count.integer(0);
-            auto st = m_db.prepare(questionSelect() + "WHERE " + where + " ORDER BY q.id DESC LIMIT ? OFFSET ?");
+            // The page is chosen on the bare questions first, so the joins run for its 20 rows only.
+            auto st = m_db.prepare(questionSelect() + "WHERE q.id IN (SELECT q.id " + from + where +
+                                   " ORDER BY q.id DESC LIMIT ? OFFSET ?) ORDER BY q.id DESC");
             values.push_back(length);
             values.push_back(start);
             st.bindAll(values);

@@ -55,6 +55,7 @@ const char* const kTables[] = {
         holderID INTEGER REFERENCES users(id), holdUntil INTEGER NOT NULL DEFAULT 0,
         createdAt INTEGER NOT NULL))",
     "CREATE INDEX IF NOT EXISTS questions_by_student ON questions(studentID, status, id)",
+    "CREATE INDEX IF NOT EXISTS questions_held ON questions(status, holdUntil)",
     "CREATE INDEX IF NOT EXISTS questions_by_lecture ON questions(classLectureID, status, id)",
     R"(CREATE TABLE IF NOT EXISTS answers (
         id INTEGER PRIMARY KEY,

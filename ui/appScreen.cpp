@@ -188,7 +188,7 @@ void AppScreen::cleanUp()
 
 void AppScreen::registerBackKey()
 {
-    if (m_backKeyId != 0)
+    if (m_backKeyId != 0 || !usesFrameBackKey())
         return;
     m_backKeyId = platform().stage->addKeyListener([this](const KeyEvent& e) {
         if (e.phase == KeyPhase::Up && m_active) {

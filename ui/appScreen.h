@@ -61,6 +61,9 @@ protected:
     virtual void onDestroy() {}
     // The back key's action while active; default sahneGeriGit().
     virtual void backKeyAction() { sahneGeriGit(); }
+    // False for a screen with its own back-key rule (it registers its own listener); the frame's
+    // listener is then not installed, so its answer cannot override the screen's.
+    [[nodiscard]] virtual bool usesFrameBackKey() const { return true; }
 
     // For the header's back button: records "geriBtn", then sahneGeriGit().
     void geriBtnReleased();

@@ -134,7 +134,8 @@ void DisplayObject::toBack()
 
 Transform DisplayObject::localTransform() const
 {
-    const Size box = contentSize();
+    // A group's box is the union of its children: only measure it when the anchor needs it.
+    const Size box = m_anchorX != 0 || m_anchorY != 0 ? contentSize() : Size{};
     const double rad = m_rotation * std::numbers::pi / 180.0;
     const double cs = std::cos(rad), sn = std::sin(rad);
     // Box corner -> anchor at origin, then scale, then rotate (clockwise on a y-down screen), then place.

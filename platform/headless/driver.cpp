@@ -61,6 +61,8 @@ nlohmann::json Driver::execute(const nlohmann::json& command)
         return failure(std::string("bad field in ") + name + ": " + e.what());
     } catch (const std::exception& e) {
         return failure(name + " failed: " + e.what());
+    } catch (...) {
+        return failure(name + " failed");
     }
 }
 

@@ -21,9 +21,9 @@ QtAudio::QtAudio(Scheduler& scheduler, std::function<void()> wake) : m_scheduler
 
 void QtAudio::post(std::function<void()> fn, const char* where)
 {
-    m_scheduler.post([fn = std::move(fn), where] { guarded(where, fn); });
     if (m_wake)
         m_wake();
+    m_scheduler.post([fn = std::move(fn), where] { guarded(where, fn); });
 }
 
 QtAudio::~QtAudio() = default;

@@ -20,7 +20,7 @@ class Scheduler;
 
 class QtAudio : public Audio {
 public:
-    // wake: called after a callback was posted, so the window runs it soon.
+    // wake: called just before a callback is posted (see QtHttp::setWake).
     QtAudio(Scheduler& scheduler, std::function<void()> wake);
     ~QtAudio() override;
 

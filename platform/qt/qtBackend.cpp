@@ -120,19 +120,22 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     m_window->setWindowTitle("Kovalen");
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
     QtWindow* window = m_window.get();
-    auto wake = [window] { window->requestPump(); };
+    auto wake = [window] {
+        window->syncClock();
+        window->requestPump();
+    };
 
     auto natives = std::make_unique<QtNatives>(*window, m_fonts);
     window->setNatives(natives.get());
     p.natives = std::move(natives);
     auto http = std::make_unique<QtHttp>(p.scheduler, QtHttp::Delivery::Immediate, p.console.get(), options.caCertificate);
-    http->setOnPosted(wake);
+    http->setWake(wake);
     p.http = std::move(http);
     p.images = std::make_unique<QtImages>();
     p.camera = std::make_unique<QtCamera>(p.scheduler, options.temporaryDir, window, wake);
     p.audio = std::make_unique<QtAudio>(p.scheduler, wake);
     auto push = std::make_unique<SsePushClient>(p.scheduler, p.console.get(), options.caCertificate);
-    push->setOnPosted(wake);
+    push->setWake(wake);
     p.push = std::move(push);
 }
 

@@ -39,12 +39,12 @@ void QtCamera::capture(CaptureSource source, const std::string& fileName, Comple
 
 void QtCamera::finish(Completion done, CaptureResult result)
 {
+    if (m_wake)
+        m_wake();
     m_scheduler.post([done = std::move(done), result] {
         if (done)
             guarded("camera", [&] { done(result); });
     });
-    if (m_wake)
-        m_wake();
 }
 
 bool QtCamera::saveJpeg(const QImage& image, const std::string& path)

@@ -164,11 +164,11 @@ void QtHttp::answer(std::uint64_t id, HttpResponse response)
         m_ready.emplace_back(std::move(p.done), std::move(response));
         return;
     }
+    if (m_wake)
+        m_wake();
     m_scheduler.post([this, done = std::move(p.done), response = std::move(response)]() mutable {
         complete(std::move(done), std::move(response));
     });
-    if (m_onPosted)
-        m_onPosted();
 }
 
 void QtHttp::complete(Completion done, HttpResponse response)

@@ -49,8 +49,9 @@ public:
     void download(const std::string& url, const std::string& path, Completion done) override;
     [[nodiscard]] int inFlight() const override { return m_inFlight; }
 
-    // Immediate mode: called after a completion was posted, so the event loop can run it soon.
-    void setOnPosted(std::function<void()> fn) { m_onPosted = std::move(fn); }
+    // Immediate mode: called just before a completion is posted, so the window can bring its clock to
+    // the present (the completion sees the real time) and run the completion soon.
+    void setWake(std::function<void()> fn) { m_wake = std::move(fn); }
 
     // --- Stepped mode ---
     // Waits in a local event loop until every request in flight at the call has an answer or has waited
@@ -80,7 +81,7 @@ private:
     Timeouts m_timeouts;
     QNetworkAccessManager* m_nam;
     QSslConfiguration m_ssl;
-    std::function<void()> m_onPosted;
+    std::function<void()> m_wake;
     std::uint64_t m_nextId = 1;
     std::map<std::uint64_t, Pending> m_pending; // sent, no answer yet
     std::deque<std::pair<Completion, HttpResponse>> m_ready; // Stepped: answered, not delivered

@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QMouseEvent>
@@ -61,6 +60,16 @@ void QtWindow::requestPump()
     QMetaObject::invokeMethod(this, [this] { m_pumpQueued = false; pump(); }, Qt::QueuedConnection);
 }
 
+void QtWindow::syncClock()
+{
+    if (m_inPump)
+        return;
+    m_inPump = true;
+    Scheduler& s = m_platform.scheduler;
+    s.advanceTo(std::max(s.now(), elapsedMs()));
+    m_inPump = false;
+}
+
 void QtWindow::pump()
 {
     if (m_inPump)
@@ -78,7 +87,6 @@ void QtWindow::onFrame()
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
-    if (qEnvironmentVariableIsSet("KV_DEBUG_PAINT")) qDebug() << "frame" << s.now() << DisplayObject::sceneGeneration() << s.hasFrameListeners();
     syncAfterChange();
     rearm();
 }

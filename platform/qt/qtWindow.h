@@ -33,6 +33,9 @@ public:
     // Called after every input event and whenever a completion was posted from outside.
     void pump();
     void requestPump();
+    // Brings the scheduler's clock to the present (running timers now due) without running posted calls
+    // first out of turn; called before something from outside is posted.
+    void syncClock();
 
     [[nodiscard]] std::uint64_t paintedFrames() const { return m_paintedFrames; }
     [[nodiscard]] QTransform contentToWidget() const;

@@ -172,9 +172,9 @@ void SsePushClient::streamEnded()
 
 void SsePushClient::post(std::function<void()> fn)
 {
+    if (m_wake)
+        m_wake();
     m_scheduler.post([fn = std::move(fn)] { guarded("push", fn); });
-    if (m_onPosted)
-        m_onPosted();
 }
 
 } // namespace kv

@@ -40,8 +40,8 @@ public:
     void sendTag(const std::string& key, const std::string& value) override;
     void setChannel(const std::string& url) override;
 
-    // Called after a callback was posted, so the event loop can run it soon.
-    void setOnPosted(std::function<void()> fn) { m_onPosted = std::move(fn); }
+    // Called just before a callback is posted (see QtHttp::setWake).
+    void setWake(std::function<void()> fn) { m_wake = std::move(fn); }
     [[nodiscard]] bool isConnected() const { return m_reply != nullptr; }
 
 private:
@@ -63,7 +63,7 @@ private:
     std::string m_playerId;
     Received m_onReceived;
     IdsAvailable m_onIds;
-    std::function<void()> m_onPosted;
+    std::function<void()> m_wake;
     QByteArray m_buffer;
     QByteArray m_event;
     QByteArray m_data;

@@ -1,10 +1,14 @@
 #include "platform/navigation/screenManager.h"
+#include "screens/account/welcomePage.h"
 #include "screens/screens.h"
+#include "ui/pickerDialog.h"
 
 namespace kv {
 
-void registerAccountScreens(ScreenManager& /*screens*/)
+void registerAccountScreens(ScreenManager& screens)
 {
+    screens.registerScreen("welcomePage", [] { return std::make_unique<WelcomePage>(); });
+    screens.registerScreen(kPickerDialog, [] { return std::make_unique<PickerDialog>(); });
 }
 
 } // namespace kv

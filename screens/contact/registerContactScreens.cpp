@@ -1,10 +1,12 @@
 #include "platform/navigation/screenManager.h"
+#include "screens/contact/iletisimSayfa.h"
 #include "screens/screens.h"
 
 namespace kv {
 
-void registerContactScreens(ScreenManager& /*screens*/)
+void registerContactScreens(ScreenManager& screens)
 {
+    screens.registerScreen("iletisimSayfa", [] { return std::make_unique<IletisimSayfa>(); });
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "app/serviceAccess.h"
 #include "platform/display/stage.h"
 #include "platform/display/tween.h"
+#include "platform/native/nativeField.h"
 #include "platform/platform.h"
 #include "ui/headerBar.h"
 

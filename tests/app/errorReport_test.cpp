@@ -42,7 +42,7 @@ TEST(ErrorReport, TwoQuickErrorsSendTwoReportsAndShowOneRestartAlert)
 
     const auto tokenBefore = app.requests("token").size();
     app.pressAlert("Tamam");
-    EXPECT_EQ(app.scene(), "splashPage");
+    ASSERT_TRUE(app.waitForScene("splashPage"));
     ASSERT_TRUE(app.waitForScene("homePage"));
     const auto handshakes = app.requests("token");
     ASSERT_EQ(handshakes.size(), tokenBefore + 1);

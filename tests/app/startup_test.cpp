@@ -22,11 +22,13 @@ TEST(Startup, MetadataPollEveryThreeSecondsKeepsMetaWithoutUserID)
     app.service().answer("user/meta/check", nlohmann::json{{"creditBalance", "99"}});
     app.start();
     app.advance(30000);
+    app.advance(0); // the last poll goes out in the step after it was made
     EXPECT_EQ(app.requests("user/meta/check").size(), 10u);
     EXPECT_FALSE(globalVars().meta.contains("creditBalance"));
 
     app.service().answer("user/meta/check", nlohmann::json{{"userID", "7"}, {"creditBalance", "3"}});
     app.advance(3000);
+    app.advance(0);
     EXPECT_EQ(globalVars().meta["creditBalance"], "3");
 }
 
@@ -88,6 +90,7 @@ TEST(Startup, LaunchLinkAndFirstScreenByPlatform)
         app.start();
         EXPECT_EQ(globalVars().urlVar, c.urlVar) << c.platform;
         EXPECT_EQ(app.scene(), c.scene) << c.platform;
+        app.advance(0);
         EXPECT_TRUE(app.requests("token").size() == (std::string(c.scene).empty() ? 0u : 1u)) << c.platform;
     }
 }
@@ -131,17 +134,21 @@ TEST(Startup, PushNotificationsWhileActiveAskFirst)
     EXPECT_EQ(globals().projectPushToken, "push-token-1");
 }
 
-TEST(Startup, RefreshFollowsTheGlobalRole)
+TEST(Startup, AcceptedNotificationGoesThroughRefreshToTheHomeOfTheRole)
 {
     const std::pair<const char*, const char*> cases[] = {{"3", "homePage"}, {"2", "homePageOgretmen"}};
     for (const auto& [role, home] : cases) {
-        AppHarness app(signedOut());
+        HarnessOptions o;
+        o.handshake = loggedInAs(role);
+        AppHarness app(o);
         app.start();
-        ASSERT_TRUE(app.waitForScene("welcomePage"));
-        globals().userGroupID = role;
-        app.driver({{"cmd", "push"}, {"message", "m"}, {"data", {{"gotoPage", "teacherPoll"}}}, {"active", true}});
+        ASSERT_TRUE(app.waitForScene(home));
+        globalVars().statu = "";
+        app.driver({{"cmd", "push"}, {"message", "m"}, {"data", {{"gotoPage", "none"}}}, {"active", true}});
         app.pressAlert("Tamam");
+        app.advance(100);
         EXPECT_TRUE(app.waitForScene(home)) << role;
+        EXPECT_EQ(app.state()["previous"], "refresh") << role;
         EXPECT_EQ(globalVars().statu, std::string(role) == "3" ? "ogrenci" : "ogretmen");
     }
 }

@@ -12,17 +12,29 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace kv::demo {
 
+// One resource directory per test process, removed when the process ends.
 inline std::string demoResourceDir()
 {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kovalen-headless-test-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d.string();
-    }();
-    return dir;
+    static const struct OwnedDir {
+        std::string path;
+        OwnedDir()
+            : path((std::filesystem::temp_directory_path() / ("kovalen-headless-test-" + std::to_string(::getpid())))
+                       .string())
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~OwnedDir()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } dir;
+    return dir.path;
 }
 
 struct DemoRun {

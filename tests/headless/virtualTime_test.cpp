@@ -152,3 +152,50 @@ TEST(VirtualTime, ARefusedConnectionCompletesAsANetworkError)
 
 } // namespace
 } // namespace kv::demo
+
+namespace kv::demo {
+namespace {
+
+// The development push channel: a tiny server-sent-events stream on loopback.
+TEST(VirtualTime, ChannelPushesArriveAtStepBoundaries)
+{
+    httplib::Server server;
+    server.Get("/push", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/event-stream", [](size_t, httplib::DataSink& sink) {
+            static const std::string events =
+                "event: ids\ndata: {\"userId\":\"player-9\",\"pushToken\":\"t\"}\n\n"
+                "event: notification\ndata: {\"message\":\"Cevap\",\"additionalData\":{\"questionID\":\"5\"}}\n\n";
+            sink.write(events.data(), events.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sink.done();
+            return true;
+        });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::string user;
+    std::vector<std::string> messages;
+    DemoRun run(720, 1280, [&] {
+        platform().push->init("app", "sender", [&](const std::string& m, const json& data, bool active) {
+            messages.push_back(m + ":" + data.value("questionID", "") + (active ? ":active" : ""));
+        });
+        platform().push->setIdsAvailable([&](const std::string& u, const std::optional<std::string>&) { user = u; });
+        platform().push->setChannel("http://127.0.0.1:" + std::to_string(port) + "/push");
+    });
+    // Real time passes between steps here, as it does while a test talks to a running client.
+    for (int i = 0; i < 300 && messages.empty(); ++i) {
+        run.ok({{"cmd", "advance"}, {"ms", 0}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(user, "player-9");
+    EXPECT_EQ(messages, std::vector<std::string>{"Cevap:5:active"});
+    run.backend.reset();
+    server.stop();
+    thread.join();
+}
+
+} // namespace
+} // namespace kv::demo

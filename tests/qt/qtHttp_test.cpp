@@ -196,7 +196,7 @@ TEST_F(QtHttpTest, ImmediateDeliveryPostsToTheScheduler)
 {
     QtHttp http(scheduler, QtHttp::Delivery::Immediate, &console);
     int posted = 0;
-    http.setOnPosted([&] { ++posted; });
+    http.setWake([&] { ++posted; });
     std::optional<HttpResponse> got;
     HttpRequest req;
     req.method = "POST";
@@ -208,6 +208,7 @@ TEST_F(QtHttpTest, ImmediateDeliveryPostsToTheScheduler)
     while (posted == 0 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_EQ(posted, 1);
+    EXPECT_TRUE(scheduler.hasPosted());
     EXPECT_FALSE(got.has_value()) << "the completion must wait for the event thread's turn";
     scheduler.runPosted();
     ASSERT_TRUE(got.has_value());

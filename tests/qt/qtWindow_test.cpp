@@ -125,7 +125,8 @@ TEST_F(QtWindowTest, PaintsNothingWhileNothingMovesAndRepaintsWhenSomethingDoes)
     runEventsFor(idleMs);
     EXPECT_EQ(window.paintedFrames(), before) << "frames painted while idle over " << idleMs << " ms";
 
-    // The test acts as an event handler here, and handlers end with a pump.
+    // The test acts as an event handler here: the window pumps before and after each handler.
+    window.pump();
     Tweens::to(mover, TweenSpec{.x = 600, .time = 300});
     window.pump();
     runEventsFor(500);
@@ -141,6 +142,7 @@ TEST_F(QtWindowTest, PaintsNothingWhileNothingMovesAndRepaintsWhenSomethingDoes)
 TEST_F(QtWindowTest, TimersRunInRealTime)
 {
     Scheduler& s = backend->platform().scheduler;
+    backend->window().pump();
     const double start = s.now();
     double firedAt = -1;
     s.after(150, [&] { firedAt = s.now(); });

@@ -1,6 +1,7 @@
 #include "tests/support/appHarness.h"
 
 #include "app/application.h"
+#include "platform/platform.h"
 #include "platform/headless/headlessBackend.h"
 #include "screens/screens.h"
 #include "ui/appScreen.h"
@@ -175,12 +176,13 @@ std::vector<std::string> AppHarness::consoleLines()
 
 bool AppHarness::waitForScene(const std::string& name, double ms)
 {
+    const auto arrived = [&] { return scene() == name && !platform().screens->isTransitioning(); };
     for (double waited = 0; waited <= ms; waited += 1000.0 / 60) {
-        if (scene() == name)
+        if (arrived())
             return true;
         advance(1000.0 / 60);
     }
-    return scene() == name;
+    return arrived();
 }
 
 Platform& AppHarness::platform()

@@ -74,7 +74,8 @@ public:
     nlohmann::json pressAlert(const std::string& button);
     [[nodiscard]] nlohmann::json find(const std::string& id);
     [[nodiscard]] std::vector<std::string> consoleLines(); // every console line of this run so far
-    // Advances in frame steps until scene() is name or ms have passed; returns whether it got there.
+    // Advances in frame steps until scene() is name and its transition has ended, or ms have passed;
+    // returns whether it got there.
     bool waitForScene(const std::string& name, double ms = 2000);
 
     [[nodiscard]] std::vector<RecordedRequest> requests(const std::string& path = "") const

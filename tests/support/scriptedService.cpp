@@ -115,7 +115,8 @@ void ScriptedService::setReachable(bool on)
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { m->handle(req, res); };
     m->server->Get(".*", handler);
     m->server->Post(".*", handler);
-    m->server->set_keep_alive_max_count(1000);
+    // One request per connection: stopping never waits for an idle keep-alive connection to time out.
+    m->server->set_keep_alive_max_count(1);
     if (m->port == 0) {
         m->port = m->server->bind_to_any_port("127.0.0.1");
     } else {

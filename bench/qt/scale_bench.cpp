@@ -1,0 +1,145 @@
+// Scaling a 12-megapixel camera JPEG to a 300-pixel shorter edge at quality 0.9 with QtImages, next to
+// ImageMagick's convert doing the same (with the JPEG size hint), timed the same way in one program.
+// Peak memory of the scaling is measured in a forked child, so the parent's own memory does not count.
+#include "platform/qt/qtImages.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Photo {
+    QTemporaryDir dir;
+    std::string in, out;
+    Photo()
+    {
+        in = dir.filePath("camera.jpg").toStdString();
+        out = dir.filePath("small.jpg").toStdString();
+        QImage img(4000, 3000, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 4000, 3000);
+        g.setColorAt(0, QColor(30, 90, 160));
+        g.setColorAt(1, QColor(230, 200, 120));
+        p.fillRect(img.rect(), g);
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 4000; ++i) {
+            p.setPen(QPen(QColor::fromRgb(rng.generate()), 1 + rng.bounded(6)));
+            p.drawLine(rng.bounded(4000), rng.bounded(3000), rng.bounded(4000), rng.bounded(3000));
+        }
+        p.end();
+        // Sensor-like noise, so the encoder has real detail to keep.
+        for (int y = 0; y < img.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const int n = static_cast<int>(rng.bounded(24)) - 12;
+                const QRgb c = line[x];
+                line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
+            }
+        }
+        QImageWriter w(QString::fromStdString(in), "jpeg");
+        w.setQuality(92);
+        w.write(img);
+    }
+};
+
+Photo& photo()
+{
+    static Photo p;
+    return p;
+}
+
+const char* convertPath()
+{
+    return access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert";
+}
+
+void BM_QtImagesScaleToJpeg(benchmark::State& state)
+{
+    Photo& ph = photo();
+    kv::QtImages images;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(images.scaleToJpeg(ph.in, ph.out, 300, 0.9));
+}
+
+void BM_ImageMagickConvert(benchmark::State& state)
+{
+    Photo& ph = photo();
+    const std::string cmd = std::string(convertPath()) + " '" + ph.in + "' -define jpeg:size=400x300 -resize 400x300 -quality 90 '"
+        + ph.dir.filePath("convert.jpg").toStdString() + "'";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+}
+
+// The same with the size hint before the input, where convert applies it to the decoding itself.
+void BM_ImageMagickConvertHintFirst(benchmark::State& state)
+{
+    Photo& ph = photo();
+    const std::string cmd = std::string(convertPath()) + " -define jpeg:size=400x300 '" + ph.in + "' -resize 400x300 -quality 90 '"
+        + ph.dir.filePath("convert2.jpg").toStdString() + "'";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+}
+
+// Peak resident memory of one scaling, in a fresh child process (reported as a counter, in MB).
+void BM_QtImagesScalePeakMemory(benchmark::State& state)
+{
+    Photo& ph = photo();
+    double peakMb = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            state.SkipWithError("pipe");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            kv::QtImages images;
+            images.scaleToJpeg(ph.in, ph.out, 300, 0.9);
+            rusage after{};
+            getrusage(RUSAGE_SELF, &after);
+            // The child inherits the parent's footprint; what the scaling added is the growth.
+            const long grownKb = after.ru_maxrss - before.ru_maxrss;
+            [[maybe_unused]] auto n = write(fds[1], &grownKb, sizeof grownKb);
+            _exit(0);
+        }
+        close(fds[1]);
+        long grownKb = 0;
+        [[maybe_unused]] auto n = read(fds[0], &grownKb, sizeof grownKb);
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        peakMb = static_cast<double>(grownKb) / 1024.0;
+    }
+    state.counters["peak_growth_MB"] = peakMb;
+}
+
+BENCHMARK(BM_QtImagesScaleToJpeg)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImageMagickConvertHintFirst)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QtImagesScalePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,433 @@
+#include "screens/account/welcomePage.h"
+
+#include "app/globals.h"
+#include "app/jsonRead.h"
+#include "app/serviceAccess.h"
+#include "app/userActions.h"
+#include "platform/display/touch.h"
+#include "platform/display/tween.h"
+#include "platform/platform.h"
+#include "platform/widget/scrollView.h"
+#include "screens/account/forgotPasswordPanel.h"
+#include "screens/account/loginPanel.h"
+#include "screens/account/newPasswordPanel.h"
+#include "screens/account/passwordLink.h"
+#include "screens/account/registerPanel.h"
+#include "screens/account/smsPanel.h"
+#include "screens/account/welcomeBottomBar.h"
+#include "screens/account/welcomeTabBar.h"
+#include "screens/contact/contactForm.h"
+#include "ui/pickerDialog.h"
+#include "ui/textFieldRules.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kHeaderHeight = 190;
+constexpr double kHomePictureHeight = 360;
+constexpr double kCardOverlap = 230; // the panel card covers the lower part of the home picture
+constexpr double kPanelWidth = 600;
+constexpr double kTabSlideMs = 180;
+constexpr double kIndicatorMs = 250;
+constexpr double kContactReturnMs = 250;
+constexpr double kPanelFadeMs = 200;
+constexpr double kForgotFadeMs = 300;
+constexpr double kPickerSlideUpMs = 300;
+
+Rect actualArea()
+{
+    const Stage& stage = *platform().stage;
+    Rect area = stage.actualContentArea();
+    if (area.isEmpty())
+        area = {0, 0, stage.contentWidth(), stage.contentHeight()};
+    return area;
+}
+
+void slideTo(DisplayObject* obj, double x, double ms)
+{
+    Tweens::cancelAll(obj);
+    TweenSpec spec;
+    spec.x = x;
+    spec.time = ms;
+    Tweens::to(obj, std::move(spec));
+}
+
+} // namespace
+
+WelcomePage::WelcomePage() : AppScreen("") {}
+
+WelcomePage::~WelcomePage()
+{
+    *m_alive = false;
+}
+
+void WelcomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
+{
+    addFocusClearingBackground(view, [this] {
+        for (PanelId id : {PanelId::Login, PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
+            panel(id).resetFieldBackgrounds();
+    });
+    buildHeader(view);
+    buildTabs(view);
+    loadClassList();
+
+    addKeyListener([this](const KeyEvent& e) { return onKey(e); });
+    std::weak_ptr<bool> alive = m_alive;
+    platform().system.setUrlListener([this, alive](const std::string& url) {
+        if (const auto a = alive.lock(); a && *a && !m_cleanedUp)
+            openPasswordLink(url);
+    });
+    addCleanup([] { platform().system.setUrlListener({}); });
+
+    if (!globalVars().urlVar.empty())
+        openPasswordLink(globalVars().urlVar);
+}
+
+void WelcomePage::buildHeader(Group& view)
+{
+    const Rect area = actualArea();
+    const double w = platform().stage->contentWidth();
+    auto* header = view.add<ImageObject>("images/welcomePage_Header.jpg", area.width, kHeaderHeight);
+    header->setAnchor(0, 0);
+    header->setPosition(area.x, area.y);
+    auto* logo = view.add<ImageObject>("images/logo.png");
+    const Size logoSize = logo->contentSize();
+    const double logoHeight = kHeaderHeight / 1.6;
+    if (logoSize.height > 0)
+        logo->setSize(logoSize.width * logoHeight / logoSize.height, logoHeight);
+    logo->setPosition(w / 2, area.y + kHeaderHeight / 2);
+    m_contentTop = area.y + kHeaderHeight + WelcomeTabBar::kHeight;
+}
+
+void WelcomePage::buildTabs(Group& view)
+{
+    const Rect area = actualArea();
+    for (std::size_t i = 0; i < m_tabGroups.size(); ++i) {
+        m_tabGroups[i] = view.add<Group>();
+        // Tabs 2 to 4 wait outside the display on the right.
+        m_tabGroups[i]->setPosition(i == 0 ? 0 : area.width, 0);
+    }
+    buildHomeTab(*m_tabGroups[0]);
+    buildImageTab(*m_tabGroups[1], "images/nasilCalisirSayfa.png");
+    buildImageTab(*m_tabGroups[2], "images/hakkimizda.png");
+    buildContactTab(*m_tabGroups[3]);
+    // The tab bar goes on top of the sliding contents.
+    m_tabBar = std::make_unique<WelcomeTabBar>(view, area.x, area.y + kHeaderHeight, area.width,
+                                               [this](int tab) { tabPressed(tab); });
+}
+
+void WelcomePage::buildHomeTab(Group& tab)
+{
+    const Rect area = actualArea();
+    const double w = platform().stage->contentWidth();
+    auto* picture = tab.add<ImageObject>("images/tabAnaSayfaGorsel.jpg", area.width,
+                                         kHomePictureHeight * area.width / 720);
+    picture->setAnchor(0, 0);
+    picture->setPosition(area.x, m_contentTop);
+
+    const double bottom = area.y + area.height;
+    const double cardTop = m_contentTop + kHomePictureHeight - kCardOverlap;
+    auto* card = tab.add<RectShape>(w - 40, bottom - WelcomeBottomBar::kHeight - cardTop + 24);
+    card->setAnchor(0.5, 0);
+    card->setPosition(w / 2, cardTop);
+    card->setFill(Color{1, 1, 1, 1});
+    card->setCornerRadius(24);
+
+    const double panelTop = cardTop + 22;
+    m_login = std::make_unique<LoginPanel>(tab, kPanelWidth, panelTop, *this, [this] { welcomeCleanUp(); });
+    m_forgot = std::make_unique<ForgotPasswordPanel>(tab, kPanelWidth, panelTop, *this);
+    m_register = std::make_unique<RegisterPanel>(
+        tab, kPanelWidth, panelTop, *this, platform().files->readText("sozlesme.txt", BaseDir::Resource).value_or(""));
+    m_sms = std::make_unique<SmsPanel>(tab, kPanelWidth, panelTop, *this);
+    m_newPassword = std::make_unique<NewPasswordPanel>(tab, kPanelWidth, panelTop, *this);
+    for (PanelId id : {PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
+        panel(id).setFieldsVisible(false);
+
+    // The login panel is there at once; its two fields fade in a moment later.
+    m_login->root().setAlpha(1);
+    for (NativeField* f : m_login->fields()) {
+        f->setAlpha(0);
+        TweenSpec spec;
+        spec.alpha = 1.0;
+        spec.delay = 100;
+        spec.time = 400;
+        Tweens::to(f, std::move(spec));
+    }
+
+    m_bottomBar = std::make_unique<WelcomeBottomBar>(tab, area.x, bottom, area.width, [this] { girisBtnEtkiAlan(); },
+                                                     [this] { kayitOlBtnEtkiAlan(); });
+}
+
+void WelcomePage::buildImageTab(Group& tab, const std::string& image)
+{
+    const Rect area = actualArea();
+    ScrollViewSpec spec;
+    spec.width = area.width;
+    spec.height = area.y + area.height - m_contentTop;
+    spec.background = Color{1, 1, 1, 1};
+    auto* scroll = tab.add<ScrollView>(spec);
+    scroll->setAnchor(0, 0);
+    scroll->setPosition(area.x, m_contentTop);
+    auto* picture = scroll->content().add<ImageObject>(image);
+    const Size size = picture->contentSize();
+    if (size.width > 0)
+        picture->setSize(area.width, size.height * area.width / size.width);
+    picture->setAnchor(0, 0);
+    scroll->setScrollHeight(picture->height());
+    scroll->setLocked(picture->height() <= spec.height);
+}
+
+void WelcomePage::buildContactTab(Group& tab)
+{
+    const Rect area = actualArea();
+    const double w = platform().stage->contentWidth();
+    auto* background = tab.add<RectShape>(area.width, area.y + area.height - m_contentTop);
+    background->setAnchor(0, 0);
+    background->setPosition(area.x, m_contentTop);
+    background->setFill(Color::rgb255(220, 221, 223));
+
+    const double cardTop = m_contentTop + 18;
+    auto* card = tab.add<RectShape>(w - 40, area.y + area.height - cardTop - 18);
+    card->setAnchor(0.5, 0);
+    card->setPosition(w / 2, cardTop);
+    card->setFill(Color{1, 1, 1, 1});
+    card->setCornerRadius(20);
+
+    auto* heading = tab.add<ImageObject>("images/iletisimText.png", 320, 64);
+    heading->setAnchor(0, 0);
+    heading->setPosition((w - kPanelWidth) / 2, cardTop + 20);
+
+    ContactFormOptions options;
+    options.mode = ContactFieldMode::Direct;
+    options.left = (w - kPanelWidth) / 2;
+    options.top = cardTop + 20 + 64 + 22;
+    options.width = kPanelWidth;
+    options.onSent = [this] { returnToFirstTab(); };
+    options.isHostCurrent = [this] { return isCurrent(); };
+    m_contact = std::make_unique<ContactForm>(tab, std::move(options));
+    m_contact->setFieldsAlpha(0);
+}
+
+void WelcomePage::loadClassList()
+{
+    std::weak_ptr<bool> alive = m_alive;
+    getPath("class/list", [this, alive](const ServiceAnswer& answer) {
+        if (const auto a = alive.lock(); a && *a)
+            onClassList(answer);
+    });
+}
+
+void WelcomePage::onClassList(const ServiceAnswer& answer)
+{
+    if (answer.networkError) {
+        consoleLine("class/list: ağ hatası, sınıf listesi boş");
+        return;
+    }
+    if (answer.is404)
+        return;
+    const nlohmann::json& list = answer.json && answer.json->is_array() ? *answer.json : arrayOf(answer.record(), "data");
+    for (const auto& entry : list) {
+        const std::string name = textOf(entry, "className");
+        const nlohmann::json* id = field(entry, "classID");
+        if (name.empty() || !id)
+            continue; // an entry the picker could not show or return
+        m_state.classLabels.push_back(name);
+        m_state.classIDs.push_back(*id);
+    }
+}
+
+bool WelcomePage::onKey(const KeyEvent& e)
+{
+    if (e.keyName != "back")
+        return false;
+    addAction("backKey");
+    const std::string& name = platform().system.info.platformName;
+    if (name == "Android" || name == "WinPhone") {
+        platform().natives->setKeyboardFocus(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void WelcomePage::tabPressed(int tab)
+{
+    if (m_state.pickerOpen || m_cleanedUp || tab < 1 || tab > 4)
+        return;
+    platform().natives->setKeyboardFocus(nullptr);
+    if (tab == 4)
+        m_contact->setFieldsAlpha(1);
+    static const char* const kScreenNames[5] = {"", "", "/nasilCalisir", "/hakkinda", "/iletisim"};
+    if (tab > 1)
+        logScreenName(kScreenNames[tab]);
+    slideTabs(m_state.currentTab, tab, kTabSlideMs);
+    m_state.currentTab = tab;
+    m_tabBar->setSelected(tab);
+    m_tabBar->moveIndicator(tab, kIndicatorMs);
+}
+
+void WelcomePage::slideTabs(int from, int to, double ms)
+{
+    if (from == to)
+        return;
+    const double width = actualArea().width;
+    const double direction = to > from ? 1 : -1;
+    Group* incoming = m_tabGroups[static_cast<std::size_t>(to - 1)];
+    Group* outgoing = m_tabGroups[static_cast<std::size_t>(from - 1)];
+    Tweens::cancelAll(incoming);
+    incoming->setX(direction * width);
+    slideTo(incoming, 0, ms);
+    slideTo(outgoing, -direction * width, ms);
+}
+
+void WelcomePage::returnToFirstTab()
+{
+    slideTabs(m_state.currentTab, 1, kContactReturnMs);
+    m_state.currentTab = 1;
+    m_tabBar->setSelected(1);
+    m_tabBar->moveIndicator(1, kIndicatorMs);
+}
+
+WelcomePanel& WelcomePage::panel(PanelId id) const
+{
+    switch (id) {
+    case PanelId::Login: return *m_login;
+    case PanelId::ForgotPassword: return *m_forgot;
+    case PanelId::Register: return *m_register;
+    case PanelId::Sms: return *m_sms;
+    case PanelId::NewPassword: return *m_newPassword;
+    }
+    return *m_login;
+}
+
+void WelcomePage::fadeOutOthers(PanelId keep, double ms)
+{
+    for (PanelId id : {PanelId::Login, PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
+        if (id != keep)
+            panel(id).fadeOut(ms);
+}
+
+void WelcomePage::showPanel(PanelId id)
+{
+    if (m_cleanedUp)
+        return;
+    double ms = kPanelFadeMs;
+    WelcomeBottomBar::Active bar = WelcomeBottomBar::Active::None;
+    switch (id) {
+    case PanelId::Login:
+        logScreenName("/girisYap");
+        bar = WelcomeBottomBar::Active::Giris;
+        break;
+    case PanelId::Register:
+        logScreenName("/kayitOl");
+        bar = WelcomeBottomBar::Active::KayitOl;
+        break;
+    case PanelId::Sms:
+        logScreenName("/smsOnay");
+        break;
+    case PanelId::NewPassword:
+        logScreenName("/yeniSifreGir");
+        break;
+    case PanelId::ForgotPassword:
+        ms = kForgotFadeMs;
+        break;
+    }
+    fadeOutOthers(id, ms);
+    panel(id).fadeIn(ms);
+    m_bottomBar->setActive(bar);
+    if (id == PanelId::Sms)
+        m_sms->restartCountdown();
+}
+
+void WelcomePage::girisBtnEtkiAlan()
+{
+    if (m_state.pickerOpen || m_cleanedUp)
+        return;
+    addAction("girisBtnEtkiAlan");
+    if (m_sms->isFullyShown()) {
+        std::weak_ptr<bool> alive = m_alive;
+        platform().natives->showAlert("Uyarı", "Sms onaylama ekranından çıkmak istediğinize emin misiniz ? ",
+                                      {"Evet", "İptal"}, [this, alive](int button) {
+                                          const auto a = alive.lock();
+                                          if (!a || !*a || button != 1 || m_cleanedUp)
+                                              return;
+                                          m_login->fadeIn(kPanelFadeMs);
+                                          m_sms->fadeOut(kPanelFadeMs);
+                                          m_bottomBar->setActive(WelcomeBottomBar::Active::Giris);
+                                      });
+        return;
+    }
+    if (m_sms->isFullyTransparent())
+        showPanel(PanelId::Login);
+}
+
+void WelcomePage::kayitOlBtnEtkiAlan()
+{
+    if (m_state.pickerOpen || m_cleanedUp)
+        return;
+    addAction("kayitOlBtnEtkiAlan");
+    if (m_sms->isFullyTransparent())
+        showPanel(PanelId::Register);
+}
+
+void WelcomePage::openPasswordLink(const std::string& url)
+{
+    const auto link = parsePasswordLink(url);
+    if (!link) {
+        consoleLine("Şifre bağlantısı tanınmadı, yok sayıldı");
+        return;
+    }
+    m_state.linkPin = link->pin;
+    m_state.linkPhone = link->phone;
+    showPanel(PanelId::NewPassword);
+}
+
+void WelcomePage::login(const std::string& phone, const std::string& password)
+{
+    m_login->sendLogin(phone, password);
+}
+
+void WelcomePage::openClassPicker(TextObject* target)
+{
+    if (m_state.pickerOpen || m_cleanedUp)
+        return;
+    m_state.pickerOpen = true;
+    openPickerDialog({m_state.classLabels, m_state.classIDs, "Sınıf Seçin", target}, kPickerSlideUpMs);
+    m_register->fadeInputs(0, 200, true);
+}
+
+void WelcomePage::pickerHide()
+{
+    m_register->pickerHide();
+}
+
+void WelcomePage::pickerReturn()
+{
+    m_state.pickerOpen = false;
+}
+
+void WelcomePage::welcomeCleanUp()
+{
+    if (m_cleanedUp)
+        return;
+    m_cleanedUp = true;
+    for (NativeField* f : m_login->fields()) {
+        TweenSpec spec;
+        spec.alpha = 0.0;
+        spec.time = 200;
+        Tweens::to(f, std::move(spec));
+    }
+    m_contact->setFieldsVisible(false);
+    m_contact->removeListeners();
+    for (PanelId id : {PanelId::Login, PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
+        for (NativeField* f : panel(id).fields())
+            f->setListener({});
+    platform().system.setUrlListener({});
+}
+
+void WelcomePage::onDestroy()
+{
+    welcomeCleanUp();
+}
+
+} // namespace kv
