@@ -4,7 +4,8 @@
 // Touch: hit testing goes from the top of the tree down, over visible objects whose effective alpha is
 // above 0 (or that are hit-testable), inside every clipping parent; the first listener that answers true
 // consumes the event and the search stops. A finger with focus sends all its events to the focused object
-// until it is released or the focus is taken away. With multi-touch off only the first finger down is
+// until it is released or the focus is taken away; an object that loses a finger's focus to another one
+// mid-touch (a row handing over to its scroll view) gets a Cancelled event. With multi-touch off only the first finger down is
 // delivered. A tap (began and ended on the same object within 10 units and 500 ms) also raises tap
 // listeners; taps within 350 ms and 30 units of the previous one count up (numTaps 2 is a double tap).
 //

@@ -11,13 +11,8 @@
 #include "platform/qt/qtWindow.h"
 #include "platform/qt/ssePushClient.h"
 
-#if __has_include("platform/device/recordingConsole.h")
-#include "platform/device/recordingConsole.h"
-#define KV_HAVE_RECORDING_CONSOLE 1
-#endif
-#if __has_include("platform/device/consoleAnalytics.h")
 #include "platform/device/consoleAnalytics.h"
-#endif
+#include "platform/device/recordingConsole.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -25,24 +20,11 @@
 #include <QSysInfo>
 #include <QUrl>
 
-#include <iostream>
 
 namespace kv {
 
 namespace {
 
-#ifndef KV_HAVE_RECORDING_CONSOLE
-class StderrConsole : public Console {
-public:
-    void write(const std::string& line) override { std::cerr << line << '\n'; }
-};
-class NullAnalytics : public Analytics {
-public:
-    void init(const std::string&, const std::string&) override {}
-    void logScreen(const std::string&) override {}
-    void logEvent(const AnalyticsEvent&) override {}
-};
-#endif
 
 void ensureApplication(const BackendOptions& options)
 {
@@ -92,13 +74,8 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 {
     ensureApplication(options);
     Platform& p = m_platform;
-#ifdef KV_HAVE_RECORDING_CONSOLE
     p.console = std::make_unique<RecordingConsole>();
     p.analytics = std::make_unique<RecordingAnalytics>();
-#else
-    p.console = std::make_unique<StderrConsole>();
-    p.analytics = std::make_unique<NullAnalytics>();
-#endif
     p.system.info = deviceInfo(options);
     p.system.launchUrl = options.launchUrl;
     p.system.openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };

@@ -45,7 +45,6 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
 
     // The class is a choice, not typed text: a framed box like the fields whose touch opens the picker.
     m_sinifGroup = root().add<Group>();
-    m_sinifGroup->setId("sinifSecText");
     m_sinifGroup->setPosition(0, y);
     auto* box = m_sinifGroup->add<RectShape>(width, kFieldHeight);
     box->setAnchor(0, 0);
@@ -57,6 +56,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     classStyle.size = 28;
     classStyle.color = kClassLabelGrey;
     m_sinifText = m_sinifGroup->add<TextObject>(kClassLabel, classStyle);
+    m_sinifText->setId("sinifSecText");
     m_sinifText->setAnchor(0, 0.5);
     m_sinifText->setPosition(20, kFieldHeight / 2);
     auto* icon = m_sinifGroup->add<ImageObject>("images/sinificon.png", 32, 20);

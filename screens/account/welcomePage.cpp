@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kHeaderHeight = 190;
 constexpr double kHomePictureHeight = 360;
-constexpr double kCardOverlap = 230; // the panel card covers the lower part of the home picture
+constexpr double kCardOverlap = 210; // the panel card covers the lower part of the home picture
 constexpr double kPanelWidth = 600;
 constexpr double kTabSlideMs = 180;
 constexpr double kIndicatorMs = 250;
@@ -121,6 +121,11 @@ void WelcomePage::buildHomeTab(Group& tab)
 {
     const Rect area = actualArea();
     const double w = platform().stage->contentWidth();
+    // Under the picture and the card, in the picture's own pale tint, so no bare window shows.
+    auto* ground = tab.add<RectShape>(area.width, area.y + area.height - m_contentTop);
+    ground->setAnchor(0, 0);
+    ground->setPosition(area.x, m_contentTop);
+    ground->setFill(Color::rgb255(226, 243, 242));
     auto* picture = tab.add<ImageObject>("images/tabAnaSayfaGorsel.jpg", area.width,
                                          kHomePictureHeight * area.width / 720);
     picture->setAnchor(0, 0);

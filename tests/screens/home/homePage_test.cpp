@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "platform/display/shapes.h"
+#include "screens/home/emptyFrameScreen.h"
 #include "tests/screens/home/homeFixture.h"
 
 namespace kv::test {
@@ -298,6 +299,12 @@ TEST(HomePage, QuestionPushOpensTheDetailAndAFailureRetriesOnTheNextVisit)
     EXPECT_EQ(app->requests("question/get/77").size(), 2u);
     EXPECT_EQ(globals().pushNotificationData, nlohmann::json::object());
     EXPECT_EQ(globalVars().sayfaTipi, "answered");
+    const auto* detail = dynamic_cast<EmptyFrameScreen*>(app->platform().screens->current());
+    ASSERT_NE(detail, nullptr);
+    nlohmann::json expected = question;
+    expected.erase("studentData");
+    expected["studentName"] = "Ayşe";
+    EXPECT_EQ(detail->openedWith(), expected);
     // The detail's back button leads to the answered list.
     app->tap("geriBtn");
     EXPECT_TRUE(app->waitForScene("sorularimList"));
