@@ -109,8 +109,8 @@ void WelcomePage::buildTabs(Group& view)
         m_tabGroups[i]->setPosition(i == 0 ? 0 : area.width, 0);
     }
     buildHomeTab(*m_tabGroups[0]);
-    buildImageTab(*m_tabGroups[1], "images/nasilCalisirSayfa.png");
-    buildImageTab(*m_tabGroups[2], "images/hakkimizda.png");
+    buildImageTab(*m_tabGroups[1], "images/nasilCalisirSayfa.png", "nasilCalisirScroll");
+    buildImageTab(*m_tabGroups[2], "images/hakkimizda.png", "hakkindaScroll");
     buildContactTab(*m_tabGroups[3]);
     // The tab bar goes on top of the sliding contents.
     m_tabBar = std::make_unique<WelcomeTabBar>(view, area.x, area.y + kHeaderHeight, area.width,
@@ -164,7 +164,7 @@ void WelcomePage::buildHomeTab(Group& tab)
                                                      [this] { kayitOlBtnEtkiAlan(); });
 }
 
-void WelcomePage::buildImageTab(Group& tab, const std::string& image)
+void WelcomePage::buildImageTab(Group& tab, const std::string& image, const std::string& id)
 {
     const Rect area = actualArea();
     ScrollViewSpec spec;
@@ -172,6 +172,7 @@ void WelcomePage::buildImageTab(Group& tab, const std::string& image)
     spec.height = area.y + area.height - m_contentTop;
     spec.background = Color{1, 1, 1, 1};
     auto* scroll = tab.add<ScrollView>(spec);
+    scroll->setId(id);
     scroll->setAnchor(0, 0);
     scroll->setPosition(area.x, m_contentTop);
     auto* picture = scroll->content().add<ImageObject>(image);

@@ -53,7 +53,7 @@ private:
     void buildHeader(Group& view);
     void buildTabs(Group& view);
     void buildHomeTab(Group& tab);
-    void buildImageTab(Group& tab, const std::string& image);
+    void buildImageTab(Group& tab, const std::string& image, const std::string& id);
     void buildContactTab(Group& tab);
     void loadClassList();
     void onClassList(const ServiceAnswer& answer);

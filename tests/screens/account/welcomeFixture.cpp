@@ -35,11 +35,13 @@ HarnessOptions WelcomeTest::options(const std::string& platformName)
     return o;
 }
 
-void WelcomeTest::startApp(HarnessOptions o)
+void WelcomeTest::startApp(HarnessOptions o, const nlohmann::json& classes)
 {
     m_app = std::make_unique<AppHarness>(std::move(o));
-    if (m_app->service().requests().empty())
-        m_app->service().answer("class/list", classList());
+    if (classes.is_null())
+        m_app->service().answerText("class/list", "404");
+    else
+        m_app->service().answer("class/list", classes);
     m_app->start();
     ASSERT_TRUE(m_app->waitForScene("welcomePage", 3000));
     m_app->advance(600);

@@ -17,8 +17,8 @@ protected:
     static nlohmann::json classList();
     static HarnessOptions options(const std::string& platformName = "Linux");
 
-    // Starts the app (optionally after editing the options) and waits for welcomePage.
-    void startApp(HarnessOptions o = options());
+    // Starts the app with that class list (null: the "404" empty answer) and waits for welcomePage.
+    void startApp(HarnessOptions o = options(), const nlohmann::json& classes = classList());
 
     AppHarness& app() { return *m_app; }
     [[nodiscard]] std::string fieldText(const std::string& id);

@@ -63,8 +63,9 @@ TEST(BildirimlerSayfa, RowsShowReadStateAndTouchWithoutGapsAndTwoSeparators)
         for (const auto* o : descendants(r)) {
             if (o->kind() == ObjectKind::Image && static_cast<const ImageObject*>(o)->path() == expected[n - 1].icon)
                 iconFound = true;
-            if (o->kind() == ObjectKind::Text && static_cast<const TextObject*>(o)->text() == kRows[n - 1]["title"])
+            if (o->kind() == ObjectKind::Text && static_cast<const TextObject*>(o)->text() == kRows[n - 1]["title"]) {
                 EXPECT_EQ(static_cast<const TextObject*>(o)->style().font, expected[n - 1].font);
+            }
             if (o->id() == "bildirimAyrac")
                 ++separators;
         }
@@ -121,7 +122,7 @@ TEST(BildirimlerSayfa, GitHandsThePoolToTheTeacherHome)
 TEST(BildirimlerSayfa, FailedListStaysEmptyAndBackReturnsHome)
 {
     auto app = startHome("2");
-    app->service().answer("user/notification/list", CannedAnswer{200, "", "application/json", true});
+    app->service().answer("user/notification/list", [](const RecordedRequest&) { return CannedAnswer{200, "", "application/json", true}; });
     app->tap("yanMenuBtn");
     app->advance(300);
     app->tap("bildirimlerBtn");

@@ -279,7 +279,7 @@ TEST(HomePage, QuestionPushOpensTheDetailAndAFailureRetriesOnTheNextVisit)
                                      {"category", {{"name", "Kesirler"}, {"catID", "3"}}},
                                      {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
                                      {"studentData", {{"name", "Ayşe"}}}};
-    app->service().answer("question/get/77", CannedAnswer{200, "", "application/json", true});
+    app->service().answer("question/get/77", [](const RecordedRequest&) { return CannedAnswer{200, "", "application/json", true}; });
     globals().pushNotificationData = {{"gotoPage", "question"}, {"questionID", 77}};
 
     app->tap("krediGroup"); // any departure and return builds the home again
@@ -291,6 +291,7 @@ TEST(HomePage, QuestionPushOpensTheDetailAndAFailureRetriesOnTheNextVisit)
     EXPECT_FALSE(app->state()["activity"].get<bool>());
     EXPECT_EQ(globals().pushNotificationData["gotoPage"], "question");
 
+    app->service().clear("question/get/77");
     app->service().answer("question/get/77", nlohmann::json{{"status", 1}, {"data", question}});
     app->tap("krediGroup");
     ASSERT_TRUE(app->waitForScene("krediSayfa"));
