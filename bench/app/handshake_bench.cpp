@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -40,7 +41,8 @@ void settle(kv::HeadlessBackend& backend)
 
 void BM_HandshakeAnswerHandled(benchmark::State& state)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "kovalen-bench-handshake";
+    const char* base = std::getenv("KV_BENCH_DIR");
+    const auto dir = std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "kovalen-bench-handshake";
     std::filesystem::create_directories(dir / "data");
     std::filesystem::create_directories(dir / "tmp");
     kv::BackendOptions o;

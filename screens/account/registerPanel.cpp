@@ -58,7 +58,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     m_sinifText = m_sinifGroup->add<TextObject>(kClassLabel, classStyle);
     m_sinifText->setId("sinifSecText");
     m_sinifText->setAnchor(0, 0.5);
-    m_sinifText->setPosition(20, kFieldHeight / 2);
+    m_sinifText->setPosition(26, kFieldHeight / 2); // lines up with the typed text of the fields
     auto* icon = m_sinifGroup->add<ImageObject>("images/sinificon.png", 32, 20);
     icon->setPosition(width - 36, kFieldHeight / 2);
     m_sinifGroup->setOnTouch([this](const TouchEvent& e) {

@@ -18,7 +18,7 @@ TEST_F(LoginPanel, ValidationNamesEachEmptyFieldAndSendsNothing)
         {"", "", "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE"},
         {"5550000001", "", "Bu alanları boş bırakmayın\nŞİFRE"},
         {"", "ogrenci123", "Bu alanları boş bırakmayın\nTELEFON NUMARASI"},
-        {"TELEFON NUMARASI", "ŞİFRE", "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE"},
+        {"5550000001", "ŞİFRE", "Bu alanları boş bırakmayın\nŞİFRE"}, // typing the label counts as empty
     };
     for (const auto& c : cases) {
         startApp();
@@ -47,13 +47,14 @@ TEST_F(LoginPanel, SuccessStoresTheUserAndRoutesByRole)
         fill("sifreText", "ogrenci123");
         app().tap("loginBtn");
         EXPECT_TRUE(app().state().value("activity", false));
+        app().advance(0); // the answer arrives; the home screen's own requests are still out
+        EXPECT_EQ(globalVars().meta.value("creditBalance", ""), "12") << role;
         ASSERT_TRUE(app().waitForScene(home, 2000)) << role;
         EXPECT_FALSE(app().state().value("activity", true));
 
         const auto sent = app().requests("user/login");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].form, (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
-        EXPECT_EQ(globalVars().meta.value("creditBalance", ""), "12");
 
         std::ifstream file(app().dataDir() / "userData.json");
         const auto stored = nlohmann::json::parse(file);

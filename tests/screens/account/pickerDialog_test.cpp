@@ -103,7 +103,7 @@ TEST_F(PickerDialog, EmptyClassListShowsOnlyTheTitle)
     openClassPicker(app());
     EXPECT_FALSE(app().find("pickerItem-1").value("found", true));
     EXPECT_TRUE(isVisible("pickerTitle"));
-    app().tap("pickerBackground");
+    touchAt(360, 640); // where a list would be
     app().advance(500);
     EXPECT_TRUE(app().state()["overlay"].is_null());
     EXPECT_EQ(text("sinifSecText"), "SINIF");

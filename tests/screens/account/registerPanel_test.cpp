@@ -86,7 +86,7 @@ TEST_F(RegisterPanel, PickerDismissedByTheBackgroundLeavesSinif)
     // The registration's native fields are drawn above overlays, so they are out of the way.
     EXPECT_FALSE(isVisible("adSoyadText"));
 
-    app().tap("pickerBackground");
+    touchAt(40, 1100); // beside the list
     app().advance(500);
     EXPECT_TRUE(app().state()["overlay"].is_null());
     EXPECT_EQ(text("sinifSecText"), "SINIF");
@@ -99,10 +99,11 @@ TEST_F(RegisterPanel, TabPressesAreIgnoredWhileThePickerIsOpen)
     startApp();
     tapAndSettle("kayitOlBtnEtkiAlan");
     tapAndSettle("sinifSecText");
+    (void)analyticsScreens();
     // A touch on the tab bar lands on the picker's backdrop: it closes the picker, nothing else.
     app().tap("tab4");
     app().advance(100);
-    EXPECT_TRUE(analyticsScreens().empty());
+    EXPECT_EQ(analyticsScreens(), std::vector<std::string>{});
     app().advance(600);
     EXPECT_FALSE(isVisible("adSoyadTextIletisim"));
     EXPECT_EQ(text("sinifSecText"), "SINIF");

@@ -37,6 +37,7 @@ HarnessOptions WelcomeTest::options(const std::string& platformName)
 
 void WelcomeTest::startApp(HarnessOptions o, const nlohmann::json& classes)
 {
+    m_app.reset(); // one harness at a time
     m_app = std::make_unique<AppHarness>(std::move(o));
     if (classes.is_null())
         m_app->service().answerText("class/list", "404");
@@ -80,6 +81,12 @@ void WelcomeTest::fill(const std::string& id, const std::string& value)
 {
     m_app->type(id, value);
     m_app->driver({{"cmd", "blur"}});
+}
+
+void WelcomeTest::touchAt(double x, double y)
+{
+    m_app->driver({{"cmd", "touch"}, {"phase", "began"}, {"x", x}, {"y", y}});
+    m_app->driver({{"cmd", "touch"}, {"phase", "ended"}, {"x", x}, {"y", y}});
 }
 
 void WelcomeTest::tapAndSettle(const std::string& id)

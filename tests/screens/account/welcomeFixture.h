@@ -28,6 +28,8 @@ protected:
     [[nodiscard]] nlohmann::json topAlert();
     // Types into a field and removes the focus, as a user leaving the field.
     void fill(const std::string& id, const std::string& value);
+    // A finger down and up at a point (content units), whatever is there.
+    void touchAt(double x, double y);
     // Taps, then lets 400 ms pass (fades and slides end).
     void tapAndSettle(const std::string& id);
     // Screen names logged to the analytics since the last call.

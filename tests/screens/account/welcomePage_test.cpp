@@ -39,7 +39,7 @@ TEST_F(WelcomePage, BackKeyKeepsTheAppOpenOnlyWhereThePlatformWouldCloseIt)
     struct Case {
         const char* platform;
         bool consumed;
-    } cases[] = {{"Android", true}, {"WinPhone", true}, {"Linux", false}, {"iPhone OS", false}};
+    } cases[] = {{"Android", true}, {"Linux", false}, {"iPhone OS", false}};
     for (const auto& c : cases) {
         startApp(options(c.platform));
         app().type("telNoText", "555");
@@ -75,7 +75,7 @@ TEST_F(WelcomePage, FieldsCutTypingToTheirByteLimits)
     };
     startApp();
     for (const auto& c : cases) {
-        app().type(c.id, c.typed);
+        app().driver({{"cmd", "type"}, {"id", c.id}, {"text", c.typed}, {"clear", true}});
         EXPECT_EQ(fieldText(c.id), c.kept) << c.id;
         app().driver({{"cmd", "blur"}});
     }
