@@ -21,7 +21,9 @@ std::optional<nlohmann::json> loadJson(const char* name)
 
 bool saveJson(const char* name, const nlohmann::json& value)
 {
-    if (platform().files->writeTextAtomic(name, BaseDir::Documents, value.dump()))
+    // Text that is not valid UTF-8 (typed by a user, say) is replaced rather than losing the whole file.
+    const auto text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (platform().files->writeTextAtomic(name, BaseDir::Documents, text))
         return true;
     consoleLine(std::string(name) + " yazılamadı");
     return false;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace {
@@ -56,7 +57,10 @@ int main(int argc, char** argv)
     FirstPaint filter;
     qApp->installEventFilter(&filter);
     const auto settings = *loaded.settings;
-    const int rc = backend->run([&settings] {
+    const bool bare = std::getenv("KV_COLD_START_BARE") != nullptr; // the backend alone, for comparison
+    const int rc = backend->run([&settings, bare] {
+        if (bare)
+            return;
         auto& screens = *kv::platform().screens;
         kv::registerAppScreens(screens);
         kv::registerScreens(screens);

@@ -143,6 +143,9 @@ void RegisterPanel::fadeInputs(double alpha, double ms, bool hideWhenDone)
 void RegisterPanel::pickerHide()
 {
     fadeInputs(1, 0, false);
+    // A password link may have switched panels while the picker was up.
+    if (!isShowing())
+        setFieldsVisible(false);
     const auto& gv = globalVars();
     if (!gv.pickerSecimText.empty() && gv.pickerSecimHedefText == m_sinifText) {
         m_sinifSecimID = gv.pickerSecimID;

@@ -151,6 +151,7 @@ void WelcomePage::buildHomeTab(Group& tab)
 
     // The login panel is there at once; its two fields fade in a moment later.
     m_login->root().setAlpha(1);
+    m_login->markShowing();
     for (NativeField* f : m_login->fields()) {
         f->setAlpha(0);
         TweenSpec spec;

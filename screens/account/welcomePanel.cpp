@@ -14,6 +14,7 @@ WelcomePanel::WelcomePanel(Group& parent, double width) : m_root(parent.add<Grou
 void WelcomePanel::fadeIn(double ms)
 {
     m_fade.cancel();
+    m_showing = true;
     setFieldsVisible(true);
     TweenSpec spec;
     spec.alpha = 1.0;
@@ -24,6 +25,7 @@ void WelcomePanel::fadeIn(double ms)
 void WelcomePanel::fadeOut(double ms)
 {
     m_fade.cancel();
+    m_showing = false;
     setFieldsVisible(false);
     TweenSpec spec;
     spec.alpha = 0.0;

@@ -45,6 +45,10 @@ public:
     void fadeOut(double ms);
     void setFieldsVisible(bool visible);
     [[nodiscard]] bool isFullyShown() const;
+    // True from fadeIn() until the next fadeOut(), whether or not the fade has ended.
+    [[nodiscard]] bool isShowing() const { return m_showing; }
+    // For the panel that is there from the start, without a fade.
+    void markShowing() { m_showing = true; }
     [[nodiscard]] bool isFullyTransparent() const;
     // The focused field's box is white, the others light grey.
     void resetFieldBackgrounds();
@@ -74,6 +78,7 @@ private:
     std::vector<NativeField*> m_fields;
     std::vector<RectShape*> m_boxes;
     TweenHandle m_fade;
+    bool m_showing = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -85,7 +85,11 @@ void addIconDrawers(DrawerTable& t) {
     });
     onDisc(t, "images/geriBtn.png", Glyph::BackArrow, kAccent, 0.5);
     onDisc(t, "images/geriBtnHover.png", Glyph::BackArrow, kAccentPressed, 0.5);
-    glyphOnly(t, "images/geriBtnIcon.png", Glyph::BackArrow, kWhite, 10);
+    // The header puts this button's centre 20 units past "half its width inside the right edge", so the
+    // arrow sits in the left square and the clear right part is what hangs past the edge.
+    t.insert("images/geriBtnIcon.png", [](QPainter& p, QSizeF s) {
+        drawGlyph(p, QRectF(0, 0, s.height(), s.height()).adjusted(10, 10, -10, -10), Glyph::BackArrow, kWhite);
+    });
     glyphOnly(t, "images/menuBtnIcon.png", Glyph::Menu, kWhite, 8);
     onDisc(t, "images/krediIcon.png", Glyph::Coins, kAccent);
     glyphOnly(t, "images/odemeSayfa/cartIcon.png", Glyph::Card, kAccent, 2);

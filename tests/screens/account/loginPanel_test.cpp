@@ -100,7 +100,7 @@ TEST_F(LoginPanel, MalformedOrUnknownRoleAnswersLeaveTheScreenUsable)
     }
 }
 
-TEST_F(LoginPanel, NetworkFailureOnlyTurnsTheIndicatorOff)
+TEST_F(LoginPanel, AnswerCutOffMidwayOnlyTurnsTheIndicatorOff)
 {
     startApp();
     app().service().answer("user/login", [](const RecordedRequest&) {
