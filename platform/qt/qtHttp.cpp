@@ -27,6 +27,14 @@ std::string describe(QNetworkReply::NetworkError code)
     const char* key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
     return key ? key : "network error " + std::to_string(static_cast<int>(code));
 }
+// Errors of the connection itself (refused, closed mid-answer, TLS, time-out) as opposed to the ones Qt
+// derives from an HTTP status, whose body is still the service's answer.
+bool isTransportFailure(QNetworkReply::NetworkError code)
+{
+    return (code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied)
+        || code == QNetworkReply::ProtocolFailure;
+}
+
 } // namespace
 
 QtHttp::QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile,
@@ -128,11 +136,15 @@ void QtHttp::finished(std::uint64_t id)
             } else {
                 p.file->cancelWriting();
                 p.file->commit();
-                if (reply->error() != QNetworkReply::NoError && r.status >= 200 && r.status < 300) {
+                if (isTransportFailure(reply->error())) {
                     r.networkError = true;
                     r.errorText = describe(reply->error());
                 }
             }
+        } else if (isTransportFailure(reply->error())) {
+            // A status line arrived but the body did not: the answer is incomplete, not an answer.
+            r.networkError = true;
+            r.errorText = describe(reply->error());
         } else {
             r.body = reply->readAll().toStdString();
         }

@@ -53,6 +53,10 @@ protected:
         server.server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(200000, 'x'), "application/octet-stream");
         });
+        server.server.Get("/promise", [](const httplib::Request&, httplib::Response& res) {
+            // Headers with a length, then the connection closes with no body at all.
+            res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+        });
         server.server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             // Promises more than it sends, then drops the connection.
             res.set_content_provider(100000, "application/octet-stream",
@@ -133,6 +137,7 @@ TEST_F(QtHttpTest, AnswersWithoutAReplyAreNetworkErrors)
         {"error status is an answer", server.url("/missing"), false, 404},
         {"no data within the time-out", server.url("/slow"), true, 0},
         {"refused connection", "http://127.0.0.1:1/nothing", true, 0},
+        {"connection dropped before the promised body", server.url("/promise"), true, 200},
     };
     for (const auto& c : cases) {
         HttpRequest req;
