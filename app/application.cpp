@@ -116,7 +116,9 @@ void startApplication(const Settings& settings)
 
 void DidReceiveRemoteNotification(const std::string& message, const nlohmann::json& data, bool active)
 {
-    if (data.is_null())
+    // Additional data is a record; anything else is treated as absent, so no home screen reads a text
+    // or a list as a push data record.
+    if (!data.is_object())
         return;
     if (!active) {
         globals().pushNotificationData = data;

@@ -102,8 +102,12 @@ TEST(Startup, PushNotificationsWhileActiveAskFirst)
     ASSERT_TRUE(app.waitForScene("welcomePage"));
     const nlohmann::json data = {{"gotoPage", "question"}, {"questionID", "55"}};
 
-    app.driver({{"cmd", "push"}, {"message", "Yeni cevap"}, {"data", nullptr}, {"active", true}});
+    for (const nlohmann::json& absent : {nlohmann::json(nullptr), nlohmann::json("question"), nlohmann::json::array()}) {
+        app.driver({{"cmd", "push"}, {"message", "Yeni cevap"}, {"data", absent}, {"active", true}});
+        app.driver({{"cmd", "push"}, {"message", "Yeni cevap"}, {"data", absent}, {"active", false}});
+    }
     EXPECT_TRUE(app.alerts().empty());
+    EXPECT_EQ(globals().pushNotificationData, nlohmann::json::object());
 
     app.driver({{"cmd", "push"}, {"message", "Yeni cevap"}, {"data", data}, {"active", true}});
     auto alerts = app.alerts();
