@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv::test {
 namespace {
 
@@ -20,13 +22,21 @@ TEST(ErrorReport, TwoQuickErrorsSendTwoReportsAndShowOneRestartAlert)
     app.driver({{"cmd", "throw"}, {"message", "bang"}});
     app.advance(100);
 
-    const auto reports = app.requests("error/app");
+    // Both reports go out in the same step on two connections, so the service may see them in either order.
+    auto reports = app.requests("error/app");
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].formValue("errorMessage"),
+    std::vector<std::string> messages;
+    for (const auto& r : reports) {
+        messages.push_back(r.formValue("errorMessage").value_or(""));
+        EXPECT_TRUE(r.formValue("errorTrace"));
+    }
+    std::sort(messages.begin(), messages.end(), [](const std::string& a, const std::string& b) {
+        return a.ends_with("boom") > b.ends_with("boom");
+    });
+    EXPECT_EQ(messages[0],
               "<b>Current Scene :</b> homePage<br /><br /><b>Previous Scene :</b> splashPage<br /><br />"
               "<b>User Actions :</b> krediGroup >> geriBtn<br /><br /><b>Errors :</b> boom");
-    EXPECT_NE(reports[1].formValue("errorMessage").value_or("").find("<b>Errors :</b> bang"), std::string::npos);
-    EXPECT_TRUE(reports[0].formValue("errorTrace"));
+    EXPECT_TRUE(messages[1].ends_with("<b>Errors :</b> bang")) << messages[1];
 
     const auto alerts = app.alerts();
     ASSERT_EQ(alerts.size(), 1u);
