@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <fstream>
 
 namespace kv::test {
@@ -91,14 +93,15 @@ TEST(ServiceAccess, MalformedAnswersReachHandlersAsNothingToActOn)
     app.service().answerText("class/list", "404");
     app.service().answerText("contact", "<html>Bad gateway</html>");
     app.start();
-    std::vector<ServiceAnswer> answers;
-    getPath("class/list", [&](const ServiceAnswer& a) { answers.push_back(a); });
-    postForm("contact", {{"message", "a&b"}}, [&](const ServiceAnswer& a) { answers.push_back(a); });
+    // Two requests in flight at once complete in the order their answers arrive, so keep them apart.
+    std::optional<ServiceAnswer> classes, contact;
+    getPath("class/list", [&](const ServiceAnswer& a) { classes = a; });
+    postForm("contact", {{"message", "a&b"}}, [&](const ServiceAnswer& a) { contact = a; });
     app.advance(100);
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_TRUE(answers[0].is404);
-    EXPECT_FALSE(answers[1].json);
-    EXPECT_FALSE(answers[1].status());
+    ASSERT_TRUE(classes && contact);
+    EXPECT_TRUE(classes->is404);
+    EXPECT_FALSE(contact->json);
+    EXPECT_FALSE(contact->status());
     EXPECT_EQ(app.requests("contact")[0].formValue("message"), "a&b");
 }
 
