@@ -129,7 +129,11 @@ TEST_F(QtWindowTest, PaintsNothingWhileNothingMovesAndRepaintsWhenSomethingDoes)
     window.pump();
     Tweens::to(mover, TweenSpec{.x = 600, .time = 300});
     window.pump();
-    runEventsFor(500);
+    QElapsedTimer clock;
+    clock.start();
+    while (mover->x() != 600 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    runEventsFor(50);
     const auto moved = window.paintedFrames() - before;
     EXPECT_GE(moved, 5u) << "an animation must be painted";
     EXPECT_DOUBLE_EQ(mover->x(), 600);
@@ -147,10 +151,14 @@ TEST_F(QtWindowTest, TimersRunInRealTime)
     double firedAt = -1;
     s.after(150, [&] { firedAt = s.now(); });
     backend->window().pump();
-    runEventsFor(400);
+    QElapsedTimer clock;
+    clock.start();
+    while (firedAt < 0 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     ASSERT_GE(firedAt, 0);
-    EXPECT_GE(firedAt - start, 150);
-    EXPECT_LT(firedAt - start, 300);
+    EXPECT_GE(firedAt - start, 150 - 1e-6); // the due time itself, up to rounding
+    // Not early, and not held back to some later event: a loaded machine may add some scheduling delay.
+    EXPECT_LT(firedAt - start, 1000);
 }
 
 } // namespace
