@@ -16,9 +16,9 @@ struct PictureSpec {
 class PictureMaker {
 public:
     // A card with a coloured band, a big title and a line under it.
-    [[nodiscard]] static std::string banner(const PictureSpec& spec);
+    [[nodiscard]] static std::string banner(const PictureSpec& setup);
     // A sheet of squared paper with a handwritten-looking exercise, like a phone photo of homework.
-    [[nodiscard]] static std::string homework(const PictureSpec& spec);
+    [[nodiscard]] static std::string homework(const PictureSpec& setup);
 };
 
 }  // namespace kv

@@ -44,8 +44,8 @@ std::int64_t nowSeconds() {
 
 std::string Seeder::picture(const std::string& folder, const std::string& title, const std::string& subtitle, int w, int h,
                             int r, int g, int b, bool homework) {
-    PictureSpec spec{w, h, title, subtitle, r, g, b};
-    return m_media.store(folder, "jpg", homework ? PictureMaker::homework(spec) : PictureMaker::banner(spec));
+    PictureSpec setup{w, h, title, subtitle, r, g, b};
+    return m_media.store(folder, "jpg", homework ? PictureMaker::homework(setup) : PictureMaker::banner(setup));
 }
 
 bool Seeder::seed() {

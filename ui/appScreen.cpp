@@ -14,10 +14,10 @@ constexpr double kFieldFadeMs = 200;
 
 TweenSpec fadeOut()
 {
-    TweenSpec spec;
-    spec.alpha = 0.0;
-    spec.time = kFieldFadeMs;
-    return spec;
+    TweenSpec setup;
+    setup.alpha = 0.0;
+    setup.time = kFieldFadeMs;
+    return setup;
 }
 
 void collectFields(const Group& g, std::vector<NativeField*>& out)
@@ -145,13 +145,13 @@ void AppScreen::visibleKapat()
             continue;
         m_hiddenForOverlay.push_back(f);
         std::weak_ptr<bool> alive = m_alive;
-        TweenSpec spec = fadeOut();
-        spec.onComplete = [this, alive, f] {
+        TweenSpec setup = fadeOut();
+        setup.onComplete = [this, alive, f] {
             // The overlay may already be closing: then the field stays shown.
             if (const auto a = alive.lock(); a && *a && m_overlayOpen && f->alpha() == 0)
                 f->setVisible(false);
         };
-        Tweens::to(f, std::move(spec));
+        Tweens::to(f, std::move(setup));
     }
 }
 

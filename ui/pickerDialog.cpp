@@ -127,12 +127,12 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     const double stackHeight = kEntryHeight * static_cast<double>(request.labels.size());
     const double windowHeight = std::min(stackHeight, kMaxWindowHeight);
 
-    ScrollViewSpec spec;
-    spec.width = windowWidth;
-    spec.height = windowHeight;
-    spec.scrollHeight = stackHeight;
-    spec.locked = stackHeight <= kMaxWindowHeight;
-    m_window = view.add<ScrollView>(spec);
+    ScrollViewSpec setup;
+    setup.width = windowWidth;
+    setup.height = windowHeight;
+    setup.scrollHeight = stackHeight;
+    setup.locked = stackHeight <= kMaxWindowHeight;
+    m_window = view.add<ScrollView>(setup);
     m_window->setId("pickerList");
     m_window->setAnchor(0, 0);
     const double windowTop = (h - windowHeight) / 2;

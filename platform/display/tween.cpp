@@ -24,7 +24,7 @@ double ease(Easing e, double t)
 
 struct TweenState {
     DisplayObject* obj = nullptr;
-    TweenSpec spec;
+    TweenSpec setup;
     double createdAt = 0;
     bool started = false;
     bool running = true;
@@ -69,7 +69,7 @@ void captureStart(TweenState& s)
 void apply(TweenState& s, double progress)
 {
     auto mix = [&](double from, double to) { return from + (to - from) * progress; };
-    const TweenSpec& t = s.spec;
+    const TweenSpec& t = s.setup;
     DisplayObject& o = *s.obj;
     if (t.x || t.y)
         o.setPosition(t.x ? mix(s.x, *t.x) : o.x(), t.y ? mix(s.y, *t.y) : o.y());
@@ -85,17 +85,17 @@ void step(const std::shared_ptr<TweenState>& s, double now)
 {
     if (!s->running)
         return;
-    const double elapsed = now - s->createdAt - s->spec.delay;
+    const double elapsed = now - s->createdAt - s->setup.delay;
     if (elapsed < -kTimeEpsilon)
         return;
     if (!s->started)
         captureStart(*s);
-    const double t = s->spec.time > 0 ? elapsed / s->spec.time : 1;
+    const double t = s->setup.time > 0 ? elapsed / s->setup.time : 1;
     const bool done = t >= 1 - kTimeEpsilon;
-    apply(*s, done ? 1 : ease(s->spec.easing, t));
+    apply(*s, done ? 1 : ease(s->setup.easing, t));
     if (!done)
         return;
-    auto onComplete = std::move(s->spec.onComplete);
+    auto onComplete = std::move(s->setup.onComplete);
     stop(s);
     guarded("tween end", onComplete);
 }
@@ -113,16 +113,16 @@ bool TweenHandle::isRunning() const
     return m_state && m_state->running;
 }
 
-TweenHandle Tweens::to(DisplayObject* obj, TweenSpec spec)
+TweenHandle Tweens::to(DisplayObject* obj, TweenSpec setup)
 {
     if (!obj)
         return {};
     Platform& p = platform();
     auto s = std::make_shared<TweenHandle::State>();
     s->obj = obj;
-    s->spec = std::move(spec);
+    s->setup = std::move(setup);
     s->createdAt = p.scheduler.now();
-    if (s->spec.delay <= 0)
+    if (s->setup.delay <= 0)
         captureStart(*s);
     // One frame listener per tween: listeners run in the order they were added, so of two tweens on the
     // same property the later-started one sets the value last in every frame.

@@ -39,7 +39,7 @@ private:
 
 class Tweens {
 public:
-    static TweenHandle to(DisplayObject* obj, TweenSpec spec);
+    static TweenHandle to(DisplayObject* obj, TweenSpec setup);
     static void cancelAll(const DisplayObject* obj);
     [[nodiscard]] static int running();
 };

@@ -142,7 +142,7 @@ struct ScreenManager::Impl {
 
     // Runs `finish` when the transition is over: after its tween, or after the current event for an
     // immediate change (the screen that asked is still running its handler).
-    void runTransition(Group* view, TweenSpec spec, double ms, Effect effect, std::function<void()> finish)
+    void runTransition(Group* view, TweenSpec setup, double ms, Effect effect, std::function<void()> finish)
     {
         std::weak_ptr<int> alive = life;
         auto guardedFinish = [alive, finish = std::move(finish)] {
@@ -153,10 +153,10 @@ struct ScreenManager::Impl {
             platform().scheduler.post([guardedFinish] { guarded("transition end", guardedFinish); });
             return;
         }
-        spec.time = ms;
-        spec.easing = Easing::Linear;
-        spec.onComplete = guardedFinish;
-        Tweens::to(view, std::move(spec));
+        setup.time = ms;
+        setup.easing = Easing::Linear;
+        setup.onComplete = guardedFinish;
+        Tweens::to(view, std::move(setup));
     }
 
     void destroyLive(Live& l, bool callDestroy)

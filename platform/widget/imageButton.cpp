@@ -15,7 +15,7 @@ ImageObject* makeImage(Group& g, const std::string& path, double w, double h)
 
 } // namespace
 
-ImageButton::ImageButton(ImageButtonSpec spec) : m_spec(std::move(spec))
+ImageButton::ImageButton(ImageButtonSpec setup) : m_spec(std::move(setup))
 {
     setId(m_spec.id);
     m_default = makeImage(*this, m_spec.defaultImage, m_spec.width, m_spec.height);

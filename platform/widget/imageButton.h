@@ -27,7 +27,7 @@ struct ImageButtonSpec {
 
 class ImageButton : public Group {
 public:
-    explicit ImageButton(ImageButtonSpec spec);
+    explicit ImageButton(ImageButtonSpec setup);
     [[nodiscard]] const std::string& label() const;
     void setLabel(std::string text);
     [[nodiscard]] bool isPressed() const { return m_pressed; }

@@ -32,7 +32,7 @@ bool handOverIfMoved(ScrollView& view, const TouchEvent& e, double threshold)
     return true;
 }
 
-ScrollView::ScrollView(ScrollViewSpec spec) : m_spec(std::move(spec))
+ScrollView::ScrollView(ScrollViewSpec setup) : m_spec(std::move(setup))
 {
     setClip(m_spec.width, m_spec.height);
     if (m_spec.background) {

@@ -22,7 +22,7 @@ struct ScrollViewSpec {
 
 class ScrollView : public Group {
 public:
-    explicit ScrollView(ScrollViewSpec spec);
+    explicit ScrollView(ScrollViewSpec setup);
     ~ScrollView() override;
 
     // Children go here; their y is measured from the top of the scrolled content.

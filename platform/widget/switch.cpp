@@ -5,7 +5,7 @@
 
 namespace kv {
 
-Switch::Switch(SwitchSpec spec) : m_spec(std::move(spec)), m_on(m_spec.initiallyOn)
+Switch::Switch(SwitchSpec setup) : m_spec(std::move(setup)), m_on(m_spec.initiallyOn)
 {
     setId(m_spec.id);
     const double w = m_spec.width > 0 ? m_spec.width : m_spec.frameWidth;

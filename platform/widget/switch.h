@@ -24,7 +24,7 @@ struct SwitchSpec {
 
 class Switch : public Group {
 public:
-    explicit Switch(SwitchSpec spec);
+    explicit Switch(SwitchSpec setup);
     [[nodiscard]] bool isOn() const { return m_on; }
     void setState(bool on); // does not call onPress
 

@@ -18,18 +18,18 @@ TabBar::TabBar(std::vector<TabSpec> tabs, double width, double height, int selec
     const double evenWidth = m_tabs.empty() ? 0 : m_width / static_cast<double>(m_tabs.size());
     double x = 0;
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
-        const TabSpec& spec = m_tabs[i];
-        const double w = spec.width > 0 ? spec.width : evenWidth;
-        const double h = spec.height > 0 ? spec.height : m_height;
+        const TabSpec& setup = m_tabs[i];
+        const double w = setup.width > 0 ? setup.width : evenWidth;
+        const double h = setup.height > 0 ? setup.height : m_height;
         auto* tab = add<Group>();
-        tab->setId(spec.id);
+        tab->setId(setup.id);
         tab->setPosition(x, 0);
-        for (const std::string* path : {&spec.defaultImage, &spec.selectedImage}) {
+        for (const std::string* path : {&setup.defaultImage, &setup.selectedImage}) {
             auto* img = tab->add<ImageObject>(*path, w, h);
             img->setAnchor(0, 0);
         }
-        if (!spec.label.empty())
-            tab->add<TextObject>(spec.label, TextStyle{})->setPosition(w / 2, h / 2);
+        if (!setup.label.empty())
+            tab->add<TextObject>(setup.label, TextStyle{})->setPosition(w / 2, h / 2);
         const int index = static_cast<int>(i) + 1;
         tab->setOnTouch([this, tab, index](const TouchEvent& e) {
             Stage* stage = Stage::current();

@@ -127,16 +127,16 @@ void RegisterPanel::fadeInputs(double alpha, double ms, bool hideWhenDone)
             input->setVisible(true);
             continue;
         }
-        TweenSpec spec;
-        spec.alpha = alpha;
-        spec.time = ms;
+        TweenSpec setup;
+        setup.alpha = alpha;
+        setup.time = ms;
         if (hideWhenDone)
-            spec.onComplete = guarded([this, input] {
+            setup.onComplete = guarded([this, input] {
                 // The picker may have closed during the fade: the field then stays shown.
                 if (m_host.state().pickerOpen)
                     input->setVisible(false);
             });
-        Tweens::to(input, std::move(spec));
+        Tweens::to(input, std::move(setup));
     }
 }
 

@@ -62,10 +62,10 @@ void WelcomeBottomBar::setActive(Active active)
     // Off the screen to the left when neither half is active.
     const double x = active == Active::Giris ? m_x : active == Active::KayitOl ? m_x + m_width / 2 : m_x - m_width;
     Tweens::cancelAll(m_underline);
-    TweenSpec spec;
-    spec.x = x;
-    spec.time = kUnderlineMs;
-    Tweens::to(m_underline, std::move(spec));
+    TweenSpec setup;
+    setup.x = x;
+    setup.time = kUnderlineMs;
+    Tweens::to(m_underline, std::move(setup));
 }
 
 } // namespace kv

@@ -47,10 +47,10 @@ Rect actualArea()
 void slideTo(DisplayObject* obj, double x, double ms)
 {
     Tweens::cancelAll(obj);
-    TweenSpec spec;
-    spec.x = x;
-    spec.time = ms;
-    Tweens::to(obj, std::move(spec));
+    TweenSpec setup;
+    setup.x = x;
+    setup.time = ms;
+    Tweens::to(obj, std::move(setup));
 }
 
 } // namespace
@@ -154,11 +154,11 @@ void WelcomePage::buildHomeTab(Group& tab)
     m_login->markShowing();
     for (NativeField* f : m_login->fields()) {
         f->setAlpha(0);
-        TweenSpec spec;
-        spec.alpha = 1.0;
-        spec.delay = 100;
-        spec.time = 400;
-        Tweens::to(f, std::move(spec));
+        TweenSpec setup;
+        setup.alpha = 1.0;
+        setup.delay = 100;
+        setup.time = 400;
+        Tweens::to(f, std::move(setup));
     }
 
     m_bottomBar = std::make_unique<WelcomeBottomBar>(tab, area.x, bottom, area.width, [this] { girisBtnEtkiAlan(); },
@@ -168,11 +168,11 @@ void WelcomePage::buildHomeTab(Group& tab)
 void WelcomePage::buildImageTab(Group& tab, const std::string& image, const std::string& id)
 {
     const Rect area = actualArea();
-    ScrollViewSpec spec;
-    spec.width = area.width;
-    spec.height = area.y + area.height - m_contentTop;
-    spec.background = Color{1, 1, 1, 1};
-    auto* scroll = tab.add<ScrollView>(spec);
+    ScrollViewSpec setup;
+    setup.width = area.width;
+    setup.height = area.y + area.height - m_contentTop;
+    setup.background = Color{1, 1, 1, 1};
+    auto* scroll = tab.add<ScrollView>(setup);
     scroll->setId(id);
     scroll->setAnchor(0, 0);
     scroll->setPosition(area.x, m_contentTop);
@@ -182,7 +182,7 @@ void WelcomePage::buildImageTab(Group& tab, const std::string& image, const std:
         picture->setSize(area.width, size.height * area.width / size.width);
     picture->setAnchor(0, 0);
     scroll->setScrollHeight(picture->height());
-    scroll->setLocked(picture->height() <= spec.height);
+    scroll->setLocked(picture->height() <= setup.height);
 }
 
 void WelcomePage::buildContactTab(Group& tab)
@@ -419,10 +419,10 @@ void WelcomePage::welcomeCleanUp()
         return;
     m_cleanedUp = true;
     for (NativeField* f : m_login->fields()) {
-        TweenSpec spec;
-        spec.alpha = 0.0;
-        spec.time = 200;
-        Tweens::to(f, std::move(spec));
+        TweenSpec setup;
+        setup.alpha = 0.0;
+        setup.time = 200;
+        Tweens::to(f, std::move(setup));
     }
     m_contact->setFieldsVisible(false);
     m_contact->removeListeners();

@@ -16,10 +16,10 @@ void WelcomePanel::fadeIn(double ms)
     m_fade.cancel();
     m_showing = true;
     setFieldsVisible(true);
-    TweenSpec spec;
-    spec.alpha = 1.0;
-    spec.time = ms;
-    m_fade = Tweens::to(m_root, std::move(spec));
+    TweenSpec setup;
+    setup.alpha = 1.0;
+    setup.time = ms;
+    m_fade = Tweens::to(m_root, std::move(setup));
 }
 
 void WelcomePanel::fadeOut(double ms)
@@ -27,10 +27,10 @@ void WelcomePanel::fadeOut(double ms)
     m_fade.cancel();
     m_showing = false;
     setFieldsVisible(false);
-    TweenSpec spec;
-    spec.alpha = 0.0;
-    spec.time = ms;
-    m_fade = Tweens::to(m_root, std::move(spec));
+    TweenSpec setup;
+    setup.alpha = 0.0;
+    setup.time = ms;
+    m_fade = Tweens::to(m_root, std::move(setup));
 }
 
 void WelcomePanel::setFieldsVisible(bool visible)
@@ -81,7 +81,7 @@ double WelcomePanel::addHeading(const std::string& title, const std::string& lin
     return y + 92;
 }
 
-NativeField* WelcomePanel::addField(AccountFieldSpec spec, double y)
+NativeField* WelcomePanel::addField(AccountFieldSpec setup, double y)
 {
     auto* box = m_root->add<RectShape>(m_width, kFieldHeight);
     box->setAnchor(0, 0);
@@ -91,7 +91,7 @@ NativeField* WelcomePanel::addField(AccountFieldSpec spec, double y)
     box->setCornerRadius(8);
 
     auto* field = m_root->add<TextField>(m_width - 36, kFieldHeight - 16);
-    field->setId(spec.id);
+    field->setId(setup.id);
     field->setAnchor(0, 0);
     field->setPosition(18, y + 8);
     TextStyle font;
@@ -100,18 +100,18 @@ NativeField* WelcomePanel::addField(AccountFieldSpec spec, double y)
     font.color = Color::rgb255(40, 44, 48);
     field->setFont(font);
     field->setHasBackground(false);
-    field->setKeyboardType(spec.keyboard);
-    field->setAutocorrection(spec.autocorrection);
-    field->setPlaceholder(spec.hint);
+    field->setKeyboardType(setup.keyboard);
+    field->setAutocorrection(setup.autocorrection);
+    field->setPlaceholder(setup.hint);
 
-    auto userHook = std::move(spec.rules.onEvent);
-    spec.rules.onEvent = [this, userHook = std::move(userHook)](const EditEvent& e) {
+    auto userHook = std::move(setup.rules.onEvent);
+    setup.rules.onEvent = [this, userHook = std::move(userHook)](const EditEvent& e) {
         if (e.phase == EditPhase::Began || e.phase == EditPhase::Ended)
             resetFieldBackgrounds();
         if (userHook)
             userHook(e);
     };
-    applyFieldRules(*field, std::move(spec.rules));
+    applyFieldRules(*field, std::move(setup.rules));
     m_fields.push_back(field);
     m_boxes.push_back(box);
     return field;
@@ -120,17 +120,17 @@ NativeField* WelcomePanel::addField(AccountFieldSpec spec, double y)
 ImageButton* WelcomePanel::addButton(const std::string& id, const std::string& image, const std::string& pressed,
                                      double width, double height, double y, std::function<void()> onRelease)
 {
-    ImageButtonSpec spec;
-    spec.defaultImage = image;
-    spec.overImage = pressed;
-    spec.width = width;
-    spec.height = height;
-    spec.id = id;
-    spec.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) {
+    ImageButtonSpec setup;
+    setup.defaultImage = image;
+    setup.overImage = pressed;
+    setup.width = width;
+    setup.height = height;
+    setup.id = id;
+    setup.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) {
         if (onRelease)
             onRelease();
     };
-    auto* button = m_root->add<ImageButton>(std::move(spec));
+    auto* button = m_root->add<ImageButton>(std::move(setup));
     button->setAnchor(0.5, 0);
     button->setPosition(m_width / 2, y);
     return button;

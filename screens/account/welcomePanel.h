@@ -57,7 +57,7 @@ protected:
     // The title and the line under it; returns the y where content continues.
     double addHeading(const std::string& title, const std::string& line, double y);
     // A framed box with its native field, at y (top); returns the field.
-    NativeField* addField(AccountFieldSpec spec, double y);
+    NativeField* addField(AccountFieldSpec setup, double y);
     // An image button centred on the panel, top at y.
     class ImageButton* addButton(const std::string& id, const std::string& image, const std::string& pressed,
                                  double width, double height, double y, std::function<void()> onRelease);

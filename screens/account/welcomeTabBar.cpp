@@ -71,10 +71,10 @@ void WelcomeTabBar::setSelected(int tab)
 void WelcomeTabBar::moveIndicator(int tab, double ms)
 {
     Tweens::cancelAll(m_indicator);
-    TweenSpec spec;
-    spec.x = indicatorCentre(tab);
-    spec.time = ms;
-    Tweens::to(m_indicator, std::move(spec));
+    TweenSpec setup;
+    setup.x = indicatorCentre(tab);
+    setup.time = ms;
+    Tweens::to(m_indicator, std::move(setup));
 }
 
 } // namespace kv

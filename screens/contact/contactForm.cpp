@@ -103,7 +103,7 @@ ContactForm::~ContactForm()
 
 void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeight)
 {
-    const EntrySpec& spec = kEntries[index];
+    const EntrySpec& setup = kEntries[index];
     auto* box = parent.add<RectShape>(m_options.width, boxHeight);
     box->setAnchor(0, 0);
     box->setPosition(m_options.left, y);
@@ -112,27 +112,27 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
     box->setCornerRadius(6);
 
     const double fieldWidth = m_options.width - 2 * kInnerPadding;
-    const double fieldHeight = boxHeight - (spec.multiline ? 2 * kInnerPadding : 16);
-    NativeField* field = spec.multiline ? static_cast<NativeField*>(parent.add<TextBox>(fieldWidth, fieldHeight))
+    const double fieldHeight = boxHeight - (setup.multiline ? 2 * kInnerPadding : 16);
+    NativeField* field = setup.multiline ? static_cast<NativeField*>(parent.add<TextBox>(fieldWidth, fieldHeight))
                                         : parent.add<TextField>(fieldWidth, fieldHeight);
-    field->setId(spec.globalName);
+    field->setId(setup.globalName);
     field->setAnchor(0, 0);
     field->setPosition(m_options.left + kInnerPadding, y + (boxHeight - fieldHeight) / 2);
     field->setFont(entryFont());
     field->setHasBackground(false);
-    field->setKeyboardType(spec.keyboard);
-    field->setAutocorrection(spec.autocorrection);
+    field->setKeyboardType(setup.keyboard);
+    field->setAutocorrection(setup.autocorrection);
     m_fields[static_cast<std::size_t>(index)] = field;
     *globalSlot(index) = field;
 
     const std::string prefill = index == 0 ? m_options.nameSurname : index == 1 ? m_options.mobilePhone : "";
 
     FieldRules rules;
-    rules.label = spec.label;
-    rules.maxBytes = spec.limit;
-    rules.actionName = spec.endAction;
+    rules.label = setup.label;
+    rules.maxBytes = setup.limit;
+    rules.actionName = setup.endAction;
     // A text box's return key is a line break, not the end of editing.
-    rules.submitRemovesFocus = !spec.multiline;
+    rules.submitRemovesFocus = !setup.multiline;
     rules.onEvent = [this, index](const EditEvent& e) {
         auto& pair = m_pairs[static_cast<std::size_t>(index)];
         if (pair && (e.phase == EditPhase::Editing || e.phase == EditPhase::Ended))
@@ -146,7 +146,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
         auto* mirror = parent.add<TextObject>(field->text(), entryFont(), fieldWidth, 0);
         mirror->setId(kMirrorActions[index]);
         mirror->setAnchor(0, 0);
-        mirror->setPosition(m_options.left + kInnerPadding, y + (spec.multiline ? kInnerPadding : 20));
+        mirror->setPosition(m_options.left + kInnerPadding, y + (setup.multiline ? kInnerPadding : 20));
         m_mirrorTexts[static_cast<std::size_t>(index)] = mirror;
         m_pairs[static_cast<std::size_t>(index)] = std::make_unique<GeciciPair>(*mirror, *field, kMirrorActions[index]);
     }
@@ -177,10 +177,10 @@ void ContactForm::setFieldsVisible(bool visible)
 void ContactForm::fadeOut(double ms)
 {
     for (auto* f : m_fields) {
-        TweenSpec spec;
-        spec.alpha = 0.0;
-        spec.time = ms;
-        Tweens::to(f, std::move(spec));
+        TweenSpec setup;
+        setup.alpha = 0.0;
+        setup.time = ms;
+        Tweens::to(f, std::move(setup));
     }
 }
 

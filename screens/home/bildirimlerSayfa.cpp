@@ -61,10 +61,10 @@ void BildirimlerSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     Rect area = stage.actualContentArea();
     if (area.isEmpty())
         area = {0, 0, stage.contentWidth(), stage.contentHeight()};
-    ScrollViewSpec spec;
-    spec.width = m_panelWidth;
-    spec.height = area.y + area.height - kListTop;
-    m_list = view.add<ScrollView>(spec);
+    ScrollViewSpec setup;
+    setup.width = m_panelWidth;
+    setup.height = area.y + area.height - kListTop;
+    m_list = view.add<ScrollView>(setup);
     m_list->setAnchor(0, 0);
     m_list->setPosition((stage.contentWidth() - m_panelWidth) / 2, kListTop);
 

@@ -16,8 +16,8 @@ const Color kHintColor = Color::rgb255(160, 163, 166);
 
 } // namespace
 
-DashboardCard::DashboardCard(DashboardCardSpec spec, ScrollView& scroller)
-    : m_spec(std::move(spec)), m_scroller(&scroller)
+DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller)
+    : m_spec(std::move(setup)), m_scroller(&scroller)
 {
     setId(m_spec.id);
     m_bg = add<ImageObject>("images/dashboardBg.png", kWidth, kHeight);

@@ -31,7 +31,7 @@ public:
     static constexpr double kHeight = 200;
     static constexpr double kValueFontSize = 55;
 
-    DashboardCard(DashboardCardSpec spec, ScrollView& scroller);
+    DashboardCard(DashboardCardSpec setup, ScrollView& scroller);
 
     void setValue(const std::string& text);
     [[nodiscard]] TextObject& valueText() const { return *m_value; }

@@ -6,7 +6,7 @@
 
 namespace kv {
 
-EmptyFrameScreen::EmptyFrameScreen(EmptyFrameSpec spec) : AppScreen(""), m_spec(std::move(spec)) {}
+EmptyFrameScreen::EmptyFrameScreen(EmptyFrameSpec setup) : AppScreen(""), m_spec(std::move(setup)) {}
 
 void EmptyFrameScreen::onCreate(Group& view, const nlohmann::json& params)
 {

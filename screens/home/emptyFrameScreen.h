@@ -19,7 +19,7 @@ struct EmptyFrameSpec {
 
 class EmptyFrameScreen : public AppScreen {
 public:
-    explicit EmptyFrameScreen(EmptyFrameSpec spec);
+    explicit EmptyFrameScreen(EmptyFrameSpec setup);
 
     void sahneGeriGit() override;
     [[nodiscard]] const nlohmann::json& openedWith() const { return m_params; }

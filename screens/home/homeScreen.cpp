@@ -115,10 +115,10 @@ void HomeScreen::buildHome(Group& view, HomeLayout layout)
     m_menu = std::make_unique<SideMenu>(view, *m_page, layout.userName, std::move(layout.entries), std::move(callbacks));
 }
 
-DashboardCard* HomeScreen::addCard(DashboardCardSpec spec)
+DashboardCard* HomeScreen::addCard(DashboardCardSpec setup)
 {
-    spec.isEnabled = [this] { return m_cardsEnabled; };
-    auto* card = m_dashboard->content().add<DashboardCard>(std::move(spec), *m_dashboard);
+    setup.isEnabled = [this] { return m_cardsEnabled; };
+    auto* card = m_dashboard->content().add<DashboardCard>(std::move(setup), *m_dashboard);
     card->setAnchor(0, 0);
     card->setPosition((m_dashboard->contentSize().width - DashboardCard::kWidth) / 2, m_nextCardY);
     m_nextCardY += DashboardCard::kHeight + kCardGap;
@@ -129,14 +129,14 @@ DashboardCard* HomeScreen::addCard(DashboardCardSpec spec)
 
 DashboardCard* HomeScreen::addProfileCard(const std::string& name, const std::string& hint, std::function<void()> onTap)
 {
-    DashboardCardSpec spec;
-    spec.id = "profilGroup";
-    spec.icon = "images/profileIcon.png";
-    spec.caption = "Merhaba,";
-    spec.value = name;
-    spec.hint = hint;
-    spec.onTap = std::move(onTap);
-    auto* card = addCard(std::move(spec));
+    DashboardCardSpec setup;
+    setup.id = "profilGroup";
+    setup.icon = "images/profileIcon.png";
+    setup.caption = "Merhaba,";
+    setup.value = name;
+    setup.hint = hint;
+    setup.onTap = std::move(onTap);
+    auto* card = addCard(std::move(setup));
     shrinkToWidth(card->valueText(), kNameMaxWidth);
     return card;
 }

@@ -45,7 +45,7 @@ public:
 protected:
     // Builds the page, the header and the side menu into view; cards follow through addCard().
     void buildHome(Group& view, HomeLayout layout);
-    DashboardCard* addCard(DashboardCardSpec spec);
+    DashboardCard* addCard(DashboardCardSpec setup);
     // The profile card's value, shrunk until it fits.
     DashboardCard* addProfileCard(const std::string& name, const std::string& hint, std::function<void()> onTap);
 

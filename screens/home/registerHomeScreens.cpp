@@ -19,8 +19,8 @@ std::function<std::string()> fixed(std::string text)
 // The question lists and detail screens the homes lead to, as frames until their content is built.
 void registerEmptyFrames(ScreenManager& screens)
 {
-    const auto frame = [&screens](const std::string& name, EmptyFrameSpec spec) {
-        screens.registerScreen(name, [spec] { return std::make_unique<EmptyFrameScreen>(spec); });
+    const auto frame = [&screens](const std::string& name, EmptyFrameSpec setup) {
+        screens.registerScreen(name, [setup] { return std::make_unique<EmptyFrameScreen>(setup); });
     };
     frame("sorularimList", {[] {
                                 return globalVars().sayfaTipi == "waiting" ? std::string("/cevapBekleyenSorular")

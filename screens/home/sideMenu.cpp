@@ -54,19 +54,19 @@ SideMenu::SideMenu(Group& parent, Group& page, const std::string& userName, std:
 
     double y = top + 290;
     for (auto& entry : entries) {
-        ImageButtonSpec spec;
-        spec.defaultImage = "images/yanMenu/" + entry.name + ".png";
-        spec.overImage = "images/yanMenu/" + entry.name + "Hover.png";
-        spec.id = entry.name;
-        spec.onRelease = [this, entry = std::move(entry)](const TouchEvent&) {
+        ImageButtonSpec setup;
+        setup.defaultImage = "images/yanMenu/" + entry.name + ".png";
+        setup.overImage = "images/yanMenu/" + entry.name + "Hover.png";
+        setup.id = entry.name;
+        setup.onRelease = [this, entry = std::move(entry)](const TouchEvent&) {
             addAction(entry.name);
             if (entry.needsReady && !m_ready)
                 return;
             if (entry.effect)
                 entry.effect();
         };
-        const std::string entryName = spec.id;
-        auto* button = m_panel->add<ImageButton>(std::move(spec));
+        const std::string entryName = setup.id;
+        auto* button = m_panel->add<ImageButton>(std::move(setup));
         button->setPosition(5, y);
         if (entryName == "bildirimlerBtn") {
             m_badge = button->add<ImageObject>("images/bildirimIco.png");

@@ -40,18 +40,18 @@ void log(std::string event)
 ImageButton* button(Group& view, const std::string& id, const std::string& label, double x, double y,
                     std::function<void()> onRelease)
 {
-    ImageButtonSpec spec;
-    spec.defaultImage = "images/btn.png";
-    spec.overImage = "images/btnOver.png";
-    spec.width = 300;
-    spec.height = 80;
-    spec.label = label;
-    spec.labelStyle.size = 30;
-    spec.labelStyle.color = {1, 1, 1, 1};
-    spec.labelStyle.align = TextAlign::Center;
-    spec.id = id;
-    spec.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) { onRelease(); };
-    auto* b = view.add<ImageButton>(std::move(spec));
+    ImageButtonSpec setup;
+    setup.defaultImage = "images/btn.png";
+    setup.overImage = "images/btnOver.png";
+    setup.width = 300;
+    setup.height = 80;
+    setup.label = label;
+    setup.labelStyle.size = 30;
+    setup.labelStyle.color = {1, 1, 1, 1};
+    setup.labelStyle.align = TextAlign::Center;
+    setup.id = id;
+    setup.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) { onRelease(); };
+    auto* b = view.add<ImageButton>(std::move(setup));
     b->setPosition(x, y);
     return b;
 }
@@ -142,11 +142,11 @@ public:
 private:
     void buildList(Group& view)
     {
-        ScrollViewSpec spec;
-        spec.width = 600;
-        spec.height = 300;
-        spec.background = Color{1, 1, 1, 1};
-        auto* list = view.add<ScrollView>(spec);
+        ScrollViewSpec setup;
+        setup.width = 600;
+        setup.height = 300;
+        setup.background = Color{1, 1, 1, 1};
+        auto* list = view.add<ScrollView>(setup);
         list->setId("liste");
         list->setAnchor(0, 0);
         list->setPosition(60, 240);

@@ -45,12 +45,12 @@ TEST(VirtualTime, TweenEndCallbackRunsAtItsVirtualTime)
     double endedAt = -1;
     DemoRun run(720, 1280, [&] {
         auto* box = platform().stage->add<RectShape>(10, 10);
-        TweenSpec spec;
-        spec.x = 500;
-        spec.time = 250;
-        spec.delay = 100;
-        spec.onComplete = [&] { endedAt = platform().scheduler.now(); };
-        Tweens::to(box, spec);
+        TweenSpec setup;
+        setup.x = 500;
+        setup.time = 250;
+        setup.delay = 100;
+        setup.onComplete = [&] { endedAt = platform().scheduler.now(); };
+        Tweens::to(box, setup);
     });
     run.ok({{"cmd", "advance"}, {"ms", 340}});
     EXPECT_LT(endedAt, 0);
