@@ -2,6 +2,7 @@
 
 #include "platform/device/system.h"
 
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
 
@@ -26,52 +27,95 @@ ImageCache::ImageCache(Console* console, std::int64_t maxScaledBytes)
 {
 }
 
-const QImage& ImageCache::source(const QString& path, bool mutableFile)
+ImageCache::Source& ImageCache::entry(const QString& path, bool mutableFile)
 {
     auto it = m_sources.find(path);
+    if (it != m_sources.end() && !mutableFile)
+        return *it;
     std::int64_t size = -1, mtime = 0;
+    const bool found = mutableFile && statFile(path, size, mtime);
     if (it != m_sources.end()) {
-        if (!mutableFile)
-            return it->image;
-        if (statFile(path, size, mtime) ? (size == it->fileSize && mtime == it->mtimeNs) : it->image.isNull())
-            return it->image;
-    } else if (mutableFile) {
-        statFile(path, size, mtime);
+        // A file that is gone stays as it was last read when that read already failed.
+        const bool same = found ? (size == it->fileSize && mtime == it->mtimeNs) : (it->decoded && it->image.isNull());
+        if (same)
+            return *it;
     }
     Source s;
     s.fileSize = size;
     s.mtimeNs = mtime;
     s.version = m_nextVersion++;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    s.image = reader.read();
-    if (s.image.isNull()) {
+    return *m_sources.insert(path, std::move(s));
+}
+
+void ImageCache::settle(const QString& path, Source& s, QImage image)
+{
+    s.decoded = true;
+    if (image.isNull()) {
+        s.image = QImage();
         if (m_reported.insert(path.toStdString()).second && m_console)
             m_console->write("image not found: " + path.toStdString());
-    } else {
-        s.image = s.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        m_reported.erase(path.toStdString());
+        return;
     }
-    it = m_sources.insert(path, std::move(s));
-    return it->image;
+    s.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_reported.erase(path.toStdString());
+}
+
+const QImage& ImageCache::source(const QString& path, bool mutableFile)
+{
+    Source& s = entry(path, mutableFile);
+    if (!s.decoded) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        settle(path, s, reader.read());
+    }
+    return s.image;
+}
+
+QImage ImageCache::decodeAt(const QString& path, const QSize& deviceSize)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.size().isValid())
+        return {};
+    // The decoder scales the stored picture before it turns it upright.
+    const bool swapsAxes = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    reader.setScaledSize(swapsAxes ? deviceSize.transposed() : deviceSize);
+    QImage image = reader.read();
+    if (image.size() != deviceSize)
+        return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QRect& sourceRect, const QSize& deviceSize)
 {
-    const QImage& src = source(path, mutableFile);
-    if (src.isNull() || deviceSize.isEmpty())
+    if (deviceSize.isEmpty())
         return nullptr;
-    const std::uint64_t version = m_sources.value(path).version;
+    Source& s = entry(path, mutableFile);
+    const std::uint64_t version = s.version;
     const ScaledKey key{path, sourceRect, deviceSize};
     auto it = m_scaled.find(key);
     if (it != m_scaled.end() && it->version == version)
         return &it->image;
 
-    const QRect part = sourceRect.isEmpty() ? src.rect() : sourceRect.intersected(src.rect());
-    QImage piece = part == src.rect() ? src : src.copy(part);
-    QImage result = piece.size() == deviceSize
-        ? piece
-        : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage result;
+    if (!s.decoded && sourceRect.isEmpty()) {
+        // The whole picture at one size, and the file not decoded yet (a splash or background on its
+        // first frame): the decoder makes that size directly, which for a JPEG skips most of the work
+        // and never holds the full-size picture in memory.
+        result = decodeAt(path, deviceSize);
+    }
+    if (result.isNull()) {
+        const QImage& src = source(path, mutableFile);
+        if (src.isNull())
+            return nullptr;
+        const QRect part = sourceRect.isEmpty() ? src.rect() : sourceRect.intersected(src.rect());
+        QImage piece = part == src.rect() ? src : src.copy(part);
+        result = piece.size() == deviceSize
+            ? piece
+            : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        m_reported.erase(path.toStdString());
+    }
     ++m_rescales;
     const std::int64_t bytes = result.sizeInBytes();
     // An animation of scale makes a new size each frame; past the budget the copies are dropped and the

@@ -40,6 +40,7 @@ private:
         std::int64_t fileSize = -1;
         std::int64_t mtimeNs = 0;
         std::uint64_t version = 0;
+        bool decoded = false; // false: known (and stat'ed) but only ever decoded straight to a scaled size
     };
     struct ScaledKey {
         QString path;
@@ -52,6 +53,11 @@ private:
         QImage image;
         std::uint64_t version = 0;
     };
+
+    // The entry of a file, renewed (new version, not decoded) when a mutable file changed on disk.
+    Source& entry(const QString& path, bool mutableFile);
+    void settle(const QString& path, Source& s, QImage image);
+    [[nodiscard]] static QImage decodeAt(const QString& path, const QSize& deviceSize);
 
     Console* m_console;
     std::int64_t m_maxScaledBytes;

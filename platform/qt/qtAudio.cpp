@@ -3,21 +3,16 @@
 #include "platform/core/console.h"
 #include "platform/core/errors.h"
 #include "platform/core/scheduler.h"
+#include "platform/qt/mediaLoader.h"
 
-#include <QAudioDevice>
-#include <QAudioInput>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaPlayer>
-#include <QMediaRecorder>
-#include <QUrl>
 
 namespace kv {
 
-QtAudio::QtAudio(Scheduler& scheduler, std::function<void()> wake) : m_scheduler(scheduler), m_wake(std::move(wake)) {}
+QtAudio::QtAudio(Scheduler& scheduler, std::shared_ptr<MediaLoader> media, std::function<void()> wake)
+    : m_scheduler(scheduler), m_wake(std::move(wake)), m_media(std::move(media))
+{
+}
 
 void QtAudio::post(std::function<void()> fn, const char* where)
 {
@@ -36,48 +31,22 @@ void QtAudio::requestMicrophone(std::function<void(bool granted)> done)
 
 bool QtAudio::startRecording(const std::string& path)
 {
-    stopRecording();
-    if (QMediaDevices::audioInputs().isEmpty()) {
-        consoleLine("recording unavailable: no microphone");
+    MediaDevice* device = m_media->device();
+    if (!device)
         return false;
-    }
-    QMediaFormat format(QMediaFormat::Wave);
-    format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
-    if (!format.isSupported(QMediaFormat::Encode)) {
-        consoleLine("recording unavailable: WAV encoding not supported here");
-        return false;
-    }
-    m_session = std::make_unique<QMediaCaptureSession>();
-    m_input = std::make_unique<QAudioInput>(QMediaDevices::defaultAudioInput());
-    m_recorder = std::make_unique<QMediaRecorder>();
-    m_session->setAudioInput(m_input.get());
-    m_session->setRecorder(m_recorder.get());
-    m_recorder->setMediaFormat(format);
-    m_recorder->setAudioChannelCount(1);
-    m_recorder->setAudioSampleRate(44100);
-    m_recorder->setQuality(QMediaRecorder::HighQuality);
-    m_recorder->setOutputLocation(QUrl::fromLocalFile(QString::fromStdString(path)));
-    QObject::connect(m_recorder.get(), &QMediaRecorder::errorOccurred, m_recorder.get(),
-                     [](QMediaRecorder::Error, const QString& text) { consoleLine("recording failed: " + text.toStdString()); });
-    m_recorder->record();
-    if (m_recorder->error() != QMediaRecorder::NoError) {
-        m_recorder.reset();
-        m_session.reset();
-        m_input.reset();
-        return false;
-    }
-    return true;
+    m_usedRecorder = true;
+    return device->startRecording(path);
 }
 
 void QtAudio::stopRecording()
 {
-    if (m_recorder)
-        m_recorder->stop();
+    if (m_usedRecorder)
+        m_media->device()->stopRecording();
 }
 
 bool QtAudio::isRecording() const
 {
-    return m_recorder && m_recorder->recorderState() == QMediaRecorder::RecordingState;
+    return m_usedRecorder && m_media->device()->isRecording();
 }
 
 bool QtAudio::play(const std::string& path, std::function<void()> onEnd)
@@ -87,43 +56,38 @@ bool QtAudio::play(const std::string& path, std::function<void()> onEnd)
         consoleLine("cannot play " + QFileInfo(QString::fromStdString(path)).fileName().toStdString() + ": no such file");
         return false;
     }
-    if (!m_player) {
-        m_output = std::make_unique<QAudioOutput>();
-        m_player = std::make_unique<QMediaPlayer>();
-        m_player->setAudioOutput(m_output.get());
-        QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(), [this](QMediaPlayer::MediaStatus s) {
-            if (s != QMediaPlayer::EndOfMedia || m_playing.empty())
-                return;
-            m_playing.clear();
-            m_paused = false;
-            auto done = std::move(m_onEnd);
-            m_onEnd = nullptr;
-            if (done)
-                post(std::move(done), "sound end");
-        });
-        QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
-                         [](QMediaPlayer::Error, const QString& text) { consoleLine("playback failed: " + text.toStdString()); });
-    }
+    MediaDevice* device = m_media->device();
+    if (!device)
+        return false;
+    m_usedPlayer = true;
     m_onEnd = std::move(onEnd);
     m_playing = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
     m_paused = false;
-    m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    m_player->play();
+    device->play(path, [this] {
+        if (m_playing.empty())
+            return;
+        m_playing.clear();
+        m_paused = false;
+        auto done = std::move(m_onEnd);
+        m_onEnd = nullptr;
+        if (done)
+            post(std::move(done), "sound end");
+    });
     return true;
 }
 
 void QtAudio::pause()
 {
-    if (m_player && !m_playing.empty()) {
-        m_player->pause();
+    if (m_usedPlayer && !m_playing.empty()) {
+        m_media->device()->pause();
         m_paused = true;
     }
 }
 
 void QtAudio::resume()
 {
-    if (m_player && !m_playing.empty()) {
-        m_player->play();
+    if (m_usedPlayer && !m_playing.empty()) {
+        m_media->device()->resume();
         m_paused = false;
     }
 }
@@ -133,8 +97,8 @@ void QtAudio::stop()
     m_onEnd = nullptr;
     m_playing.clear();
     m_paused = false;
-    if (m_player)
-        m_player->stop();
+    if (m_usedPlayer)
+        m_media->device()->stop();
 }
 
 } // namespace kv

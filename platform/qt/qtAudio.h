@@ -1,27 +1,23 @@
 #pragma once
-// Recording into WAV with QMediaRecorder (mono where the device allows) and playback with QMediaPlayer.
+// Recording into WAV (mono where the device allows) and playback, through the kv_media module, which is
+// loaded on the first recording or playback so the start never pays for Qt Multimedia.
 // The desktop has no microphone permission prompt: access counts as granted. A machine that cannot
-// record says so on the console and startRecording answers false.
+// record (or has no media module) says so on the console and startRecording answers false.
 
 #include "platform/device/audio.h"
 
 #include <memory>
 #include <string>
 
-class QMediaCaptureSession;
-class QMediaRecorder;
-class QAudioInput;
-class QMediaPlayer;
-class QAudioOutput;
-
 namespace kv {
 
 class Scheduler;
+class MediaLoader;
 
 class QtAudio : public Audio {
 public:
     // wake: called just before a callback is posted (see QtHttp::setWake).
-    QtAudio(Scheduler& scheduler, std::function<void()> wake);
+    QtAudio(Scheduler& scheduler, std::shared_ptr<MediaLoader> media, std::function<void()> wake);
     ~QtAudio() override;
 
     [[nodiscard]] Permission microphonePermission() const override { return Permission::Granted; }
@@ -42,11 +38,10 @@ private:
     void post(std::function<void()> fn, const char* where);
     Scheduler& m_scheduler;
     std::function<void()> m_wake;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QAudioInput> m_input;
-    std::unique_ptr<QMediaRecorder> m_recorder;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::shared_ptr<MediaLoader> m_media;
+    // Nothing to stop or ask before the first recording or playback: the module stays unloaded.
+    bool m_usedRecorder = false;
+    bool m_usedPlayer = false;
     std::string m_playing;
     bool m_paused = false;
     std::function<void()> m_onEnd;

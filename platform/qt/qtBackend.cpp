@@ -5,6 +5,7 @@
 #include "platform/qt/qtCamera.h"
 #include "platform/qt/qtFonts.h"
 #include "platform/qt/qtHttp.h"
+#include "platform/qt/mediaLoader.h"
 #include "platform/qt/qtImages.h"
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtTextMeasurer.h"
@@ -109,8 +110,9 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     http->setWake(wake);
     p.http = std::move(http);
     p.images = std::make_unique<QtImages>();
-    p.camera = std::make_unique<QtCamera>(p.scheduler, options.temporaryDir, window, wake);
-    p.audio = std::make_unique<QtAudio>(p.scheduler, wake);
+    auto media = std::make_shared<MediaLoader>();
+    p.camera = std::make_unique<QtCamera>(p.scheduler, media, options.temporaryDir, window, wake);
+    p.audio = std::make_unique<QtAudio>(p.scheduler, media, wake);
     auto push = std::make_unique<SsePushClient>(p.scheduler, p.console.get(), options.caCertificate);
     push->setWake(wake);
     p.push = std::move(push);

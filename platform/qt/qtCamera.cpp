@@ -3,21 +3,20 @@
 #include "platform/core/console.h"
 #include "platform/core/errors.h"
 #include "platform/core/scheduler.h"
+#include "platform/qt/mediaLoader.h"
 
-#include <QCamera>
 #include <QFileDialog>
 #include <QImage>
-#include <QImageCapture>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QSaveFile>
 
 namespace kv {
 
-QtCamera::QtCamera(Scheduler& scheduler, std::string temporaryDir, QWidget* dialogParent, std::function<void()> wake)
-    : m_scheduler(scheduler), m_temporaryDir(std::move(temporaryDir)), m_dialogParent(dialogParent), m_wake(std::move(wake))
+QtCamera::QtCamera(Scheduler& scheduler, std::shared_ptr<MediaLoader> media, std::string temporaryDir,
+                   QWidget* dialogParent, std::function<void()> wake)
+    : m_scheduler(scheduler), m_temporaryDir(std::move(temporaryDir)), m_dialogParent(dialogParent),
+      m_wake(std::move(wake)), m_media(std::move(media))
 {
 }
 
@@ -25,7 +24,8 @@ QtCamera::~QtCamera() = default;
 
 bool QtCamera::hasCamera() const
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    MediaDevice* device = m_media->device();
+    return device && device->hasCamera();
 }
 
 void QtCamera::capture(CaptureSource source, const std::string& fileName, Completion done)
@@ -68,31 +68,16 @@ void QtCamera::captureFromCamera(const std::string& path, Completion done)
         finish(std::move(done), {false, {}});
         return;
     }
-    m_session = std::make_unique<QMediaCaptureSession>();
-    m_camera = std::make_unique<QCamera>(QMediaDevices::defaultVideoInput());
-    m_imageCapture = std::make_unique<QImageCapture>();
-    m_session->setCamera(m_camera.get());
-    m_session->setImageCapture(m_imageCapture.get());
-    auto shared = std::make_shared<Completion>(std::move(done));
-    auto* ic = m_imageCapture.get();
-    QObject::connect(ic, &QImageCapture::readyForCaptureChanged, ic, [ic](bool ready) {
-        if (ready)
-            ic->capture();
-    });
-    QObject::connect(ic, &QImageCapture::imageCaptured, ic, [this, path, shared](int, const QImage& image) {
-        const bool ok = saveJpeg(image, path);
+    m_media->device()->capturePicture([this, path, done = std::move(done)](const QImage* picture) mutable {
+        if (!picture) {
+            finish(std::move(done), {false, {}});
+            return;
+        }
+        const bool ok = saveJpeg(*picture, path);
         if (!ok)
             consoleLine("camera picture could not be saved");
-        m_camera->stop();
-        finish(std::move(*shared), {ok, ok ? path : std::string()});
+        finish(std::move(done), {ok, ok ? path : std::string()});
     });
-    QObject::connect(ic, &QImageCapture::errorOccurred, ic, [this, shared](int, QImageCapture::Error, const QString& text) {
-        consoleLine("camera capture failed: " + text.toStdString());
-        m_camera->stop();
-        if (*shared)
-            finish(std::move(*shared), {false, {}});
-    });
-    m_camera->start();
 }
 
 void QtCamera::chooseFromLibrary(const std::string& path, Completion done)

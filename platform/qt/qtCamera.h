@@ -1,6 +1,6 @@
 #pragma once
-// Camera capture with QCamera + QImageCapture when the machine has a camera, and the photo library as
-// a file dialog (JPEG/PNG). Either way the picture ends up as a JPEG under the requested name in the
+// Camera capture through the kv_media module (loaded on first use, so the start never pays for Qt
+// Multimedia) when the machine has a camera, and the photo library as a file dialog (JPEG/PNG). Either way the picture ends up as a JPEG under the requested name in the
 // temporary directory.
 
 #include "platform/device/camera.h"
@@ -9,18 +9,17 @@
 #include <memory>
 
 class QWidget;
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
 class QImage;
 
 namespace kv {
 
 class Scheduler;
+class MediaLoader;
 
 class QtCamera : public Camera {
 public:
-    QtCamera(Scheduler& scheduler, std::string temporaryDir, QWidget* dialogParent, std::function<void()> wake);
+    QtCamera(Scheduler& scheduler, std::shared_ptr<MediaLoader> media, std::string temporaryDir, QWidget* dialogParent,
+             std::function<void()> wake);
     ~QtCamera() override;
 
     [[nodiscard]] bool hasCamera() const override;
@@ -36,9 +35,7 @@ private:
     std::string m_temporaryDir;
     QWidget* m_dialogParent;
     std::function<void()> m_wake;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QCamera> m_camera;
-    std::unique_ptr<QImageCapture> m_imageCapture;
+    std::shared_ptr<MediaLoader> m_media;
 };
 
 } // namespace kv

@@ -40,15 +40,26 @@ bool isTransportFailure(QNetworkReply::NetworkError code)
 QtHttp::QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile,
                Timeouts timeouts)
     : m_scheduler(scheduler), m_delivery(delivery), m_console(console), m_timeouts(timeouts),
-      m_nam(new QNetworkAccessManager(this)), m_ssl(QSslConfiguration::defaultConfiguration())
+      m_nam(new QNetworkAccessManager(this)), m_extraCaFile(extraCaFile)
 {
-    if (!extraCaFile.empty()) {
-        const auto certs = QSslCertificate::fromPath(QString::fromStdString(extraCaFile), QSsl::Pem);
-        if (certs.isEmpty() && m_console)
-            m_console->write("extra CA certificate not loaded: " + extraCaFile);
-        m_ssl.addCaCertificates(certs);
-    }
     m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+void QtHttp::applyTls(QNetworkRequest& request)
+{
+    // Without an extra CA a request keeps Qt's default TLS set-up, which Qt builds only when a TLS
+    // connection needs it: reading the system's certificates and loading the TLS library would
+    // otherwise cost every start, though the first requests may well be plain HTTP.
+    if (m_extraCaFile.empty())
+        return;
+    if (!m_ssl) {
+        m_ssl = QSslConfiguration::defaultConfiguration();
+        const auto certs = QSslCertificate::fromPath(QString::fromStdString(m_extraCaFile), QSsl::Pem);
+        if (certs.isEmpty() && m_console)
+            m_console->write("extra CA certificate not loaded: " + m_extraCaFile);
+        m_ssl->addCaCertificates(certs);
+    }
+    request.setSslConfiguration(*m_ssl);
 }
 
 QtHttp::~QtHttp()
@@ -66,7 +77,7 @@ void QtHttp::send(HttpRequest request, Completion done)
 {
     const QUrl url(QString::fromStdString(request.url));
     QNetworkRequest req(url);
-    req.setSslConfiguration(m_ssl);
+    applyTls(req);
     req.setTransferTimeout(m_timeouts.requestMs);
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
@@ -81,7 +92,7 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
 {
     const QUrl url(QString::fromStdString(urlText));
     QNetworkRequest req(url);
-    req.setSslConfiguration(m_ssl);
+    applyTls(req);
     req.setTransferTimeout(m_timeouts.downloadMs);
     auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
     if (!file->open(QIODevice::WriteOnly)) {

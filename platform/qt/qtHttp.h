@@ -20,10 +20,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class QSaveFile;
 
 namespace kv {
@@ -74,13 +76,15 @@ private:
     void finished(std::uint64_t id);
     void answer(std::uint64_t id, HttpResponse response);
     void complete(Completion done, HttpResponse response);
+    void applyTls(QNetworkRequest& request);
 
     Scheduler& m_scheduler;
     Delivery m_delivery;
     Console* m_console;
     Timeouts m_timeouts;
     QNetworkAccessManager* m_nam;
-    QSslConfiguration m_ssl;
+    std::string m_extraCaFile;
+    std::optional<QSslConfiguration> m_ssl; // with the extra CA, made on the first request
     std::function<void()> m_wake;
     std::uint64_t m_nextId = 1;
     std::map<std::uint64_t, Pending> m_pending; // sent, no answer yet

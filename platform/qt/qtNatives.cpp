@@ -132,13 +132,23 @@ private:
 
 QtNatives::QtNatives(QtWindow& window, std::shared_ptr<QtFonts> fonts)
     : m_window(window), m_fonts(std::move(fonts)), m_activity(new ActivityLayer(&window)),
-      m_notice(new QLabel(&window)), m_web(std::make_unique<WebPageLoader>(&window))
+      m_web(std::make_unique<WebPageLoader>(&window))
 {
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setWordWrap(true);
-    m_notice->setStyleSheet("QLabel { background: rgba(40,40,40,220); color: white; border-radius: 8px; padding: 10px; }");
-    m_notice->hide();
     layoutOverlays();
+}
+
+QLabel& QtNatives::noticeLabel()
+{
+    // Made with the first notice: sizing a label is the first text layout of the process, which loads
+    // the system's font configuration, and the first screen has no notice to show.
+    if (!m_notice) {
+        m_notice = new QLabel(&m_window);
+        m_notice->setAlignment(Qt::AlignCenter);
+        m_notice->setWordWrap(true);
+        m_notice->setStyleSheet("QLabel { background: rgba(40,40,40,220); color: white; border-radius: 8px; padding: 10px; }");
+        m_notice->hide();
+    }
+    return *m_notice;
 }
 
 QtNatives::~QtNatives()
@@ -345,11 +355,11 @@ void QtNatives::activityChanged(bool on)
 void QtNatives::noticeChanged()
 {
     if (notice()) {
-        m_notice->setText(QString::fromStdString(*notice()));
+        noticeLabel().setText(QString::fromStdString(*notice()));
         layoutOverlays();
         m_notice->show();
         m_notice->raise();
-    } else {
+    } else if (m_notice) {
         m_notice->hide();
     }
 }
@@ -373,10 +383,12 @@ void QtNatives::webPageClosed()
 void QtNatives::layoutOverlays()
 {
     m_activity->setGeometry(m_window.rect());
-    const int w = std::min(m_window.width() - 40, 480);
-    m_notice->setFixedWidth(std::max(100, w));
-    m_notice->adjustSize();
-    m_notice->move((m_window.width() - m_notice->width()) / 2, m_window.height() - m_notice->height() - 60);
+    if (m_notice) {
+        const int w = std::min(m_window.width() - 40, 480);
+        m_notice->setFixedWidth(std::max(100, w));
+        m_notice->adjustSize();
+        m_notice->move((m_window.width() - m_notice->width()) / 2, m_window.height() - m_notice->height() - 60);
+    }
     if (const auto& page = webPage()) {
         QRectF area(page->x, page->y, page->width, page->height);
         if (area.isEmpty()) {

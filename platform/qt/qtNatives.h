@@ -51,6 +51,7 @@ private:
     void createWidget(NativeField* field);
     void updateWidget(NativeField* field, FieldWidget& fw);
     void userChangedText(NativeField* field, const std::string& newText);
+    [[nodiscard]] QLabel& noticeLabel();
 
     QtWindow& m_window;
     std::shared_ptr<QtFonts> m_fonts;

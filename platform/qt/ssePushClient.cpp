@@ -17,11 +17,9 @@
 namespace kv {
 
 SsePushClient::SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile, int reconnectMs)
-    : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_nam(new QNetworkAccessManager(this)),
-      m_ssl(QSslConfiguration::defaultConfiguration()), m_reconnect(new QTimer(this))
+    : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_extraCaFile(extraCaFile),
+      m_reconnect(new QTimer(this))
 {
-    if (!extraCaFile.empty())
-        m_ssl.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(extraCaFile), QSsl::Pem));
     m_reconnect->setSingleShot(true);
     connect(m_reconnect, &QTimer::timeout, this, &SsePushClient::connectStream);
 }
@@ -69,7 +67,16 @@ void SsePushClient::connectStream()
         url.setQuery(query);
     }
     QNetworkRequest req(url);
-    req.setSslConfiguration(m_ssl);
+    // The network stack and TLS set-up are made on the first connection: most starts have no channel.
+    if (!m_nam)
+        m_nam = new QNetworkAccessManager(this);
+    if (!m_extraCaFile.empty()) {
+        if (!m_ssl) {
+            m_ssl = QSslConfiguration::defaultConfiguration();
+            m_ssl->addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(m_extraCaFile), QSsl::Pem));
+        }
+        req.setSslConfiguration(*m_ssl);
+    }
     req.setRawHeader("Accept", "text/event-stream");
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_buffer.clear();

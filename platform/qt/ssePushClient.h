@@ -19,6 +19,7 @@
 #include <QSslConfiguration>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QNetworkAccessManager;
@@ -55,8 +56,9 @@ private:
     Scheduler& m_scheduler;
     Console* m_console;
     int m_reconnectMs;
-    QNetworkAccessManager* m_nam;
-    QSslConfiguration m_ssl;
+    std::string m_extraCaFile;
+    QNetworkAccessManager* m_nam = nullptr;
+    std::optional<QSslConfiguration> m_ssl;
     QTimer* m_reconnect;
     QPointer<QNetworkReply> m_reply;
     std::string m_channel;
