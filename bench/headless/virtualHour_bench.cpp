@@ -23,10 +23,10 @@ void VirtualHourWithTimerAndTween(benchmark::State& state)
             kv::Platform& p = kv::platform();
             p.scheduler.after(3000, [&] { ++polls; }, 0);
             box = p.stage->add<kv::RectShape>(20, 20);
-            kv::TweenSpec spec;
-            spec.x = 700;
-            spec.time = kHourMs;
-            kv::Tweens::to(box, spec);
+            kv::TweenSpec setup;
+            setup.x = 700;
+            setup.time = kHourMs;
+            kv::Tweens::to(box, setup);
         });
         state.ResumeTiming();
 

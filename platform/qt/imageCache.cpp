@@ -1,5 +1,7 @@
 #include "platform/qt/imageCache.h"
 
+#include <QFileInfo>
+
 #include "platform/device/system.h"
 
 #include <QImageIOHandler>
@@ -52,8 +54,10 @@ void ImageCache::settle(const QString& path, Source& s, QImage image)
     s.decoded = true;
     if (image.isNull()) {
         s.image = QImage();
-        if (m_reported.insert(path.toStdString()).second && m_console)
-            m_console->write("image not found: " + path.toStdString());
+        // A file that is not there was reported by its display object when it was made; only a file that
+        // is there but cannot be decoded (cut off, not an image) is news here.
+        if (QFileInfo::exists(path) && m_reported.insert(path.toStdString()).second && m_console)
+            m_console->write("image could not be decoded: " + path.toStdString());
         return;
     }
     s.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -5,6 +5,7 @@
 #include "platform/display/shapes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -33,6 +34,10 @@ TEST(SceneRenderer, LetterboxesClipsAndDrawsMissingImagesAsPlaceholders)
     QImage blue(10, 10, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     ASSERT_TRUE(blue.save(dir.filePath("images/blue.png")));
+    QFile broken(dir.filePath("images/broken.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n not really");
+    broken.close();
     Files files(dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString());
     Lines console;
     SceneRenderer renderer(files, std::make_shared<QtFonts>(dir.path().toStdString(), &console), &console);
@@ -42,6 +47,7 @@ TEST(SceneRenderer, LetterboxesClipsAndDrawsMissingImagesAsPlaceholders)
     placeTopLeft(stage.add<RectShape>(100, 100), 50, 50)->setFill(Color{1, 0, 0, 1});
     placeTopLeft(stage.add<ImageObject>("images/missing.png", 200, 100), 300, 600);
     placeTopLeft(stage.add<ImageObject>("images/blue.png", 100, 100), 100, 900);
+    placeTopLeft(stage.add<ImageObject>("images/broken.png", 100, 100), 0, 1100);
     auto* clip = placeTopLeft(stage.add<Group>(), 500, 100);
     clip->setClip(50, 50);
     placeTopLeft(clip->add<RectShape>(200, 200), 0, 0)->setFill(Color{0, 1, 0, 1});
@@ -73,10 +79,13 @@ TEST(SceneRenderer, LetterboxesClipsAndDrawsMissingImagesAsPlaceholders)
     for (const auto& probe : probes)
         EXPECT_EQ(target.pixelColor(probe.x, probe.y).rgb(), probe.expected.rgb()) << probe.what;
 
-    int missingLines = 0;
-    for (const auto& line : console.lines)
+    int missingLines = 0, brokenLines = 0;
+    for (const auto& line : console.lines) {
         missingLines += line.find("missing.png") != std::string::npos;
-    EXPECT_EQ(missingLines, 1) << "one console line per missing path, not per frame";
+        brokenLines += line.find("broken.png") != std::string::npos;
+    }
+    EXPECT_EQ(missingLines, 0) << "a missing file is reported by its display object, not again by every renderer";
+    EXPECT_EQ(brokenLines, 1) << "a file that cannot be decoded: one console line, not one per frame";
     EXPECT_EQ(renderer.imageCache().rescaleCount(), 1u) << "an unchanged image is scaled once";
 }
 
