@@ -1,18 +1,17 @@
 // The homes against the development service: a seeded student and teacher sign in through the welcome
 // screen and the figures, badge, notification routing and sign-out follow what the service holds.
 
+#include "e2eSupport.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <csignal>
-#include <fcntl.h>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,131 +19,30 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kConsumerKey = "e2e-consumer-key";
-constexpr const char* kConsumerSecret = "e2e-consumer-secret";
+using kv::e2e::DevService;
+using kv::e2e::DrivenClient;
+using kv::e2e::executablesPresent;
+using kv::e2e::kConsumerKey;
+using kv::e2e::kConsumerSecret;
 
-// A child process with its standard input and output on pipes and its standard error in a file.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const fs::path& errFile)
-    {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            ::close(in[1]);
-            ::close(out[0]);
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        m_in = fdopen(in[1], "w");
-        m_out = fdopen(out[0], "r");
-    }
-    ~Child()
-    {
-        if (m_in)
-            fclose(m_in);
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out)
-            fclose(m_out);
-    }
-    std::string readLine()
-    {
-        std::string line;
-        char buf[4096];
-        while (fgets(buf, sizeof buf, m_out)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n')
-                break;
-        }
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        return line;
-    }
-    void writeLine(const std::string& line)
-    {
-        fputs((line + "\n").c_str(), m_in);
-        fflush(m_in);
-    }
+// How long a scene change may take here, in virtual time.
+constexpr double kSceneWithinMs = 3000;
 
-private:
-    pid_t m_pid = -1;
-    FILE* m_in = nullptr;
-    FILE* m_out = nullptr;
-};
+void signIn(DrivenClient& client, const std::string& phone, const std::string& password)
+{
+    ASSERT_TRUE(client.waitForScene("welcomePage", kSceneWithinMs));
+    client.send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}});
+    client.send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}});
+    client.send({{"cmd", "blur"}});
+    client.send({{"cmd", "tap"}, {"id", "loginBtn"}});
+}
 
-// kovalen --headless --drive with its own data and temporary directories.
-class Client {
-public:
-    Client(const fs::path& settings, const fs::path& dir)
-        : m_dir(dir),
-          m_child({KV_E2E_CLIENT, "--headless", "--drive", "--settings", settings.string(), "--data-dir",
-                   (dir / "data").string(), "--temp-dir", (dir / "tmp").string()},
-                  dir / "client.err")
-    {
-    }
-    json cmd(const json& c)
-    {
-        m_child.writeLine(c.dump());
-        const auto reply = json::parse(m_child.readLine(), nullptr, false);
-        EXPECT_TRUE(reply.is_object() && reply.value("ok", false)) << c.dump() << " -> " << reply.dump();
-        return reply;
-    }
-    void advance(double ms) { cmd({{"cmd", "advance"}, {"ms", ms}}); }
-    std::string scene() { return cmd({{"cmd", "state"}}).value("scene", ""); }
-    bool waitForScene(const std::string& name, double ms = 3000)
-    {
-        for (double t = 0; t <= ms; t += 100) {
-            if (scene() == name)
-                return true;
-            advance(100);
-        }
-        return scene() == name;
-    }
-    std::vector<std::string> texts() { return cmd({{"cmd", "texts"}})["texts"].get<std::vector<std::string>>(); }
-    bool showsText(const std::string& text)
-    {
-        const auto all = texts();
-        return std::find(all.begin(), all.end(), text) != all.end();
-    }
-    bool visible(const std::string& id)
-    {
-        const auto r = cmd({{"cmd", "find"}, {"id", id}});
-        return r.value("found", false) && r.value("visible", false);
-    }
-    void signIn(const std::string& phone, const std::string& password)
-    {
-        ASSERT_TRUE(waitForScene("welcomePage"));
-        cmd({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}});
-        cmd({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}});
-        cmd({{"cmd", "blur"}});
-        cmd({{"cmd", "tap"}, {"id", "loginBtn"}});
-    }
-    void openMenuEntry(const std::string& entry)
-    {
-        cmd({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
-        advance(300);
-        cmd({{"cmd", "tap"}, {"id", entry}});
-    }
-
-private:
-    fs::path m_dir;
-    Child m_child;
-};
+void openMenuEntry(DrivenClient& client, const std::string& entry)
+{
+    client.send({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
+    client.advance(300);
+    client.send({{"cmd", "tap"}, {"id", entry}});
+}
 
 // Speaks to the service directly, as a second device would (the teacher who answers).
 class ServiceCaller {
@@ -214,24 +112,13 @@ class HomesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(KV_E2E_CLIENT) || !fs::exists(KV_E2E_SERVICE))
+        if (!executablesPresent())
             GTEST_SKIP() << "kovalen or kovalen-service is not built";
         m_root = fs::temp_directory_path() / ("kovalen-e2e-homes-" + std::to_string(getpid()));
         fs::create_directories(m_root);
-        std::ofstream(m_root / "service.json") << json{{"consumerKey", kConsumerKey}, {"consumerSecret", kConsumerSecret}}.dump();
-        m_service = std::make_unique<Child>(std::vector<std::string>{KV_E2E_SERVICE, "--port", "0", "--db",
-                                                                     (m_root / "db.sqlite").string(), "--seed", "--dev",
-                                                                     "--settings", (m_root / "service.json").string()},
-                                            m_root / "service.err");
-        const std::string first = m_service->readLine();
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(first, m, std::regex(R"(127\.0\.0\.1:(\d+)/api/)"))) << first;
-        m_port = std::stoi(m[1]);
-        const std::string api = "http://127.0.0.1:" + std::to_string(m_port) + "/api/";
-        std::ofstream(m_root / "client.json")
-            << json{{"apiUrl", api},         {"consumerKey", kConsumerKey}, {"consumerSecret", kConsumerSecret},
-                    {"analyticsTrackingId", "e2e"}, {"pushAppId", "e2e"},         {"pushSenderId", "e2e"}}
-                   .dump();
+        m_service = std::make_unique<DevService>(m_root);
+        ASSERT_NE(m_service->port(), 0) << m_service->startOutput();
+        m_port = m_service->port();
     }
     void TearDown() override
     {
@@ -239,15 +126,14 @@ protected:
         std::error_code ec;
         fs::remove_all(m_root, ec);
     }
-    std::unique_ptr<Client> client(const std::string& name)
+    std::unique_ptr<DrivenClient> client(const std::string& name)
     {
-        fs::create_directories(m_root / name);
-        return std::make_unique<Client>(m_root / "client.json", m_root / name);
+        return std::make_unique<DrivenClient>(m_root / name, m_service->apiUrl());
     }
 
     fs::path m_root;
     int m_port = 0;
-    std::unique_ptr<Child> m_service;
+    std::unique_ptr<DevService> m_service;
 };
 
 std::string count(long long n)
@@ -259,8 +145,8 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
 {
     auto student = client("student");
     student->advance(1000);
-    student->signIn("5550000001", "ogrenci123");
-    ASSERT_TRUE(student->waitForScene("homePage"));
+    signIn(*student, "5550000001", "ogrenci123");
+    ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     student->advance(500);
 
     ServiceCaller admin(m_port);
@@ -307,29 +193,29 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
     EXPECT_TRUE(student->showsText(count(waiting - 2)));
 
     // The notification's "Git" opens the question's detail through question/get/.
-    student->openMenuEntry("bildirimlerBtn");
-    ASSERT_TRUE(student->waitForScene("bildirimlerSayfa"));
+    openMenuEntry(*student, "bildirimlerBtn");
+    ASSERT_TRUE(student->waitForScene("bildirimlerSayfa", kSceneWithinMs));
     student->advance(500);
-    student->cmd({{"cmd", "tap"}, {"id", "bildirim-1"}});
-    const auto alerts = student->cmd({{"cmd", "state"}})["alerts"];
+    student->send({{"cmd", "tap"}, {"id", "bildirim-1"}});
+    const auto alerts = student->send({{"cmd", "state"}})["alerts"];
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]["buttons"], json({"Kapat", "Git"}));
-    student->cmd({{"cmd", "alert"}, {"button", "Git"}});
-    ASSERT_TRUE(student->waitForScene("soruDetaySayfa"));
+    student->send({{"cmd", "alert"}, {"button", "Git"}});
+    ASSERT_TRUE(student->waitForScene("soruDetaySayfa", kSceneWithinMs));
     student->advance(500);
 
     // Back through the answered list to the home, whose badge is gone now that the list was read.
-    student->cmd({{"cmd", "tap"}, {"id", "geriBtn"}});
-    ASSERT_TRUE(student->waitForScene("sorularimList"));
+    student->send({{"cmd", "tap"}, {"id", "geriBtn"}});
+    ASSERT_TRUE(student->waitForScene("sorularimList", kSceneWithinMs));
     student->advance(500);
-    student->cmd({{"cmd", "tap"}, {"id", "geriBtn"}});
-    ASSERT_TRUE(student->waitForScene("homePage"));
+    student->send({{"cmd", "tap"}, {"id", "geriBtn"}});
+    ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     student->advance(3500);
     EXPECT_FALSE(student->visible("bildirimBadge"));
 
-    student->openMenuEntry("cikisYapBtn");
-    student->cmd({{"cmd", "alert"}, {"button", "Çıkış Yap"}});
-    EXPECT_TRUE(student->waitForScene("welcomePage"));
+    openMenuEntry(*student, "cikisYapBtn");
+    student->send({{"cmd", "alert"}, {"button", "Çıkış Yap"}});
+    EXPECT_TRUE(student->waitForScene("welcomePage", kSceneWithinMs));
 }
 
 TEST_F(HomesEndToEnd, TeacherSeesRankingPoolAndAnsweredCounts)
@@ -341,8 +227,8 @@ TEST_F(HomesEndToEnd, TeacherSeesRankingPoolAndAnsweredCounts)
 
     auto teacher = client("teacher");
     teacher->advance(1000);
-    teacher->signIn("5550000002", "ogretmen123");
-    ASSERT_TRUE(teacher->waitForScene("homePageOgretmen"));
+    signIn(*teacher, "5550000002", "ogretmen123");
+    ASSERT_TRUE(teacher->waitForScene("homePageOgretmen", kSceneWithinMs));
     teacher->advance(500);
     EXPECT_TRUE(teacher->showsText("Ahmet Kaya"));
     EXPECT_TRUE(teacher->showsText(std::to_string(meta["competitionData"]["listOrder"].get<long long>()) + ". Sıradasın"));

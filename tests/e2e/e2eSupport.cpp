@@ -1,0 +1,220 @@
+#include "e2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <regex>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace kv::e2e {
+
+bool executablesPresent()
+{
+    return fs::exists(KV_E2E_CLIENT) && fs::exists(KV_E2E_SERVICE);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const fs::path& errFile)
+{
+    // A child that dies must show up as a failed write, not as SIGPIPE ending the whole test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Close-on-exec, so a later child (the client) does not hold the service's pipes open; dup2 clears
+    // the flag on the descriptors the child is meant to keep.
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(err, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+    if (m_pid < 0) {
+        ::close(m_in);
+        ::close(m_out);
+        throw std::runtime_error("fork");
+    }
+}
+
+ChildProcess::~ChildProcess()
+{
+    ::close(m_in);
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    ::close(m_out);
+}
+
+std::optional<std::string> ChildProcess::readLine(int timeoutMs)
+{
+    for (;;) {
+        if (const auto nl = m_buffer.find('\n'); nl != std::string::npos) {
+            std::string line = m_buffer.substr(0, nl);
+            m_buffer.erase(0, nl + 1);
+            return line;
+        }
+        pollfd p{m_out, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0)
+            return std::nullopt;
+        char buf[4096];
+        const ssize_t n = ::read(m_out, buf, sizeof buf);
+        if (n <= 0)
+            return std::nullopt;
+        m_buffer.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+void ChildProcess::writeLine(const std::string& line)
+{
+    const std::string data = line + "\n";
+    if (::write(m_in, data.data(), data.size()) != static_cast<ssize_t>(data.size()))
+        throw std::runtime_error("write to child");
+}
+
+DevService::DevService(const fs::path& dir)
+{
+    const fs::path settings = dir / "service-settings.json";
+    std::ofstream(settings) << json{{"consumerKey", kConsumerKey}, {"consumerSecret", kConsumerSecret}}.dump();
+    m_process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{KV_E2E_SERVICE, "--port", "0", "--db", (dir / "service.sqlite").string(), "--seed",
+                                 "--dev", "--settings", settings.string()},
+        dir / "service.err");
+    const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)/api/))");
+    while (auto line = m_process->readLine(10000)) {
+        m_startOutput += *line + "\n";
+        std::smatch m;
+        if (std::regex_search(*line, m, listening)) {
+            m_apiUrl = m[1];
+            m_port = std::stoi(m[2]);
+            break;
+        }
+    }
+}
+
+std::string DevService::awaitDevLine(const std::string& pattern, int timeoutMs)
+{
+    const std::regex re(pattern);
+    while (auto line = m_process->readLine(timeoutMs)) {
+        std::smatch m;
+        if (std::regex_search(*line, m, re))
+            return m[1];
+    }
+    return "";
+}
+
+DrivenClient::DrivenClient(const fs::path& dir, const std::string& apiUrl)
+{
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "temp");
+    const fs::path settings = dir / "client-settings.json";
+    std::ofstream(settings) << json{{"apiUrl", apiUrl},
+                                    {"consumerKey", kConsumerKey},
+                                    {"consumerSecret", kConsumerSecret},
+                                    {"analyticsTrackingId", "UA-E2E"},
+                                    {"pushAppId", "e2e"},
+                                    {"pushSenderId", "e2e"}}
+                                   .dump();
+    m_process = std::make_unique<ChildProcess>(
+        std::vector<std::string>{KV_E2E_CLIENT, "--headless", "--drive", "--settings", settings.string(), "--data-dir",
+                                 (dir / "data").string(), "--temp-dir", (dir / "temp").string()},
+        dir / "client.err");
+}
+
+json DrivenClient::send(const json& command)
+{
+    m_process->writeLine(command.dump());
+    const auto line = m_process->readLine(60000);
+    if (!line) {
+        ADD_FAILURE() << command.dump() << " -> no reply";
+        return {{"ok", false}, {"error", "no reply"}};
+    }
+    const json reply = json::parse(*line, nullptr, false);
+    EXPECT_TRUE(reply.is_object() && reply.value("ok", false)) << command.dump() << " -> " << *line;
+    return reply;
+}
+
+void DrivenClient::advance(double ms)
+{
+    send({{"cmd", "advance"}, {"ms", ms}});
+}
+
+void DrivenClient::tap(const std::string& id)
+{
+    send({{"cmd", "tap"}, {"id", id}});
+    advance(400);
+}
+
+void DrivenClient::fill(const std::string& id, const std::string& text)
+{
+    send({{"cmd", "type"}, {"id", id}, {"text", text}});
+    send({{"cmd", "blur"}});
+}
+
+std::string DrivenClient::acceptAlert(const std::string& expectedTitle)
+{
+    for (int i = 0; i < 50; ++i) {
+        const json alerts = send({{"cmd", "state"}})["alerts"];
+        if (!alerts.empty()) {
+            EXPECT_EQ(alerts.back().value("title", ""), expectedTitle) << alerts.dump();
+            const std::string message = alerts.back().value("message", "");
+            send({{"cmd", "alert"}, {"index", 1}});
+            advance(400);
+            return message;
+        }
+        advance(100);
+    }
+    ADD_FAILURE() << "no alert titled " << expectedTitle;
+    return "";
+}
+
+std::string DrivenClient::scene()
+{
+    return send({{"cmd", "state"}}).value("scene", "");
+}
+
+bool DrivenClient::waitForScene(const std::string& name, double withinMs)
+{
+    for (double t = 0; t < withinMs; t += 100) {
+        if (scene() == name)
+            return true;
+        advance(100);
+    }
+    return scene() == name;
+}
+
+std::vector<std::string> DrivenClient::texts()
+{
+    return send({{"cmd", "texts"}})["texts"].get<std::vector<std::string>>();
+}
+
+bool DrivenClient::showsText(const std::string& text)
+{
+    const auto all = texts();
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+bool DrivenClient::visible(const std::string& id)
+{
+    const auto r = send({{"cmd", "find"}, {"id", id}});
+    return r.value("found", false) && r.value("visible", false);
+}
+
+} // namespace kv::e2e
