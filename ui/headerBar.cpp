@@ -7,9 +7,7 @@ namespace kv {
 HeaderBarParts buildHeaderBar(Group& view, HeaderBarOptions options)
 {
     const auto& stage = *platform().stage;
-    Rect area = stage.actualContentArea();
-    if (area.isEmpty())
-        area = {0, 0, stage.contentWidth(), stage.contentHeight()};
+    const Rect area = stage.actualContentArea();
 
     HeaderBarParts parts;
     parts.background = view.add<RectShape>(area.width, area.height);

@@ -107,9 +107,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     const double w = stage.contentWidth();
     const double h = stage.contentHeight();
 
-    Rect area = stage.actualContentArea();
-    if (area.isEmpty())
-        area = {0, 0, w, h};
+    const Rect area = stage.actualContentArea();
     m_background = view.add<ImageObject>("images/seffafBg.png", area.width, area.height);
     m_background->setId("pickerBackground");
     m_background->setAnchor(0, 0);

@@ -67,9 +67,7 @@ void applyFieldRules(NativeField& field, FieldRules rules)
 RectShape* addFocusClearingBackground(Group& view, std::function<void()> onTap)
 {
     const auto& stage = *platform().stage;
-    Rect area = stage.actualContentArea();
-    if (area.isEmpty())
-        area = {0, 0, stage.contentWidth(), stage.contentHeight()};
+    const Rect area = stage.actualContentArea();
     auto* back = view.add<RectShape>(area.width, area.height);
     back->setAnchor(0, 0);
     back->setPosition(area.x, area.y);

@@ -35,15 +35,6 @@ constexpr double kPanelFadeMs = 200;
 constexpr double kForgotFadeMs = 300;
 constexpr double kPickerSlideUpMs = 300;
 
-Rect actualArea()
-{
-    const Stage& stage = *platform().stage;
-    Rect area = stage.actualContentArea();
-    if (area.isEmpty())
-        area = {0, 0, stage.contentWidth(), stage.contentHeight()};
-    return area;
-}
-
 void slideTo(DisplayObject* obj, double x, double ms)
 {
     Tweens::cancelAll(obj);
@@ -86,7 +77,7 @@ void WelcomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
 void WelcomePage::buildHeader(Group& view)
 {
-    const Rect area = actualArea();
+    const Rect area = platform().stage->actualContentArea();
     const double w = platform().stage->contentWidth();
     auto* header = view.add<ImageObject>("images/welcomePage_Header.jpg", area.width, kHeaderHeight);
     header->setAnchor(0, 0);
@@ -102,7 +93,7 @@ void WelcomePage::buildHeader(Group& view)
 
 void WelcomePage::buildTabs(Group& view)
 {
-    const Rect area = actualArea();
+    const Rect area = platform().stage->actualContentArea();
     for (std::size_t i = 0; i < m_tabGroups.size(); ++i) {
         m_tabGroups[i] = view.add<Group>();
         // Tabs 2 to 4 wait outside the display on the right.
@@ -119,7 +110,7 @@ void WelcomePage::buildTabs(Group& view)
 
 void WelcomePage::buildHomeTab(Group& tab)
 {
-    const Rect area = actualArea();
+    const Rect area = platform().stage->actualContentArea();
     const double w = platform().stage->contentWidth();
     // Under the picture and the card, in the picture's own pale tint, so no bare window shows.
     auto* ground = tab.add<RectShape>(area.width, area.y + area.height - m_contentTop);
@@ -167,7 +158,7 @@ void WelcomePage::buildHomeTab(Group& tab)
 
 void WelcomePage::buildImageTab(Group& tab, const std::string& image, const std::string& id)
 {
-    const Rect area = actualArea();
+    const Rect area = platform().stage->actualContentArea();
     ScrollViewSpec setup;
     setup.width = area.width;
     setup.height = area.y + area.height - m_contentTop;
@@ -187,7 +178,7 @@ void WelcomePage::buildImageTab(Group& tab, const std::string& image, const std:
 
 void WelcomePage::buildContactTab(Group& tab)
 {
-    const Rect area = actualArea();
+    const Rect area = platform().stage->actualContentArea();
     const double w = platform().stage->contentWidth();
     auto* background = tab.add<RectShape>(area.width, area.y + area.height - m_contentTop);
     background->setAnchor(0, 0);
@@ -277,7 +268,7 @@ void WelcomePage::slideTabs(int from, int to, double ms)
 {
     if (from == to)
         return;
-    const double width = actualArea().width;
+    const double width = platform().stage->actualContentArea().width;
     const double direction = to > from ? 1 : -1;
     Group* incoming = m_tabGroups[static_cast<std::size_t>(to - 1)];
     Group* outgoing = m_tabGroups[static_cast<std::size_t>(from - 1)];

@@ -58,9 +58,7 @@ void BildirimlerSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     m_panelWidth = parts.card ? parts.card->width() : platform().stage->contentWidth() / 1.1;
 
     const auto& stage = *platform().stage;
-    Rect area = stage.actualContentArea();
-    if (area.isEmpty())
-        area = {0, 0, stage.contentWidth(), stage.contentHeight()};
+    const Rect area = stage.actualContentArea();
     ScrollViewSpec setup;
     setup.width = m_panelWidth;
     setup.height = area.y + area.height - kListTop;

@@ -16,15 +16,6 @@ constexpr double kLeaveMs = 400;
 constexpr double kScrollBackMs = 250;
 constexpr double kUnlockDelayMs = 100;
 
-Rect visibleArea()
-{
-    const auto& stage = *platform().stage;
-    Rect area = stage.actualContentArea();
-    if (area.isEmpty())
-        area = {0, 0, stage.contentWidth(), stage.contentHeight()};
-    return area;
-}
-
 } // namespace
 
 HomeScreen::HomeScreen(std::string screenName) : AppScreen(""), m_screenName(std::move(screenName)) {}
@@ -36,7 +27,7 @@ HomeScreen::~HomeScreen()
 
 void HomeScreen::buildHome(Group& view, HomeLayout layout)
 {
-    const Rect area = visibleArea();
+    const Rect area = platform().stage->actualContentArea();
     const double width = platform().stage->contentWidth();
 
     m_page = view.add<Group>();
