@@ -3,7 +3,6 @@
 // Peak memory of the scaling is measured in a forked child, so the parent's own memory does not count.
 #include "platform/qt/qtImages.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -132,14 +131,3 @@ BENCHMARK(BM_ImageMagickConvertHintFirst)->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK(BM_QtImagesScalePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

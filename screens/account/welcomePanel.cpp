@@ -13,22 +13,21 @@ WelcomePanel::WelcomePanel(Group& parent, double width) : m_root(parent.add<Grou
 
 void WelcomePanel::fadeIn(double ms)
 {
-    m_fade.cancel();
-    m_showing = true;
-    setFieldsVisible(true);
-    TweenSpec setup;
-    setup.alpha = 1.0;
-    setup.time = ms;
-    m_fade = Tweens::to(m_root, std::move(setup));
+    fadeTo(true, ms);
 }
 
 void WelcomePanel::fadeOut(double ms)
 {
+    fadeTo(false, ms);
+}
+
+void WelcomePanel::fadeTo(bool showing, double ms)
+{
     m_fade.cancel();
-    m_showing = false;
-    setFieldsVisible(false);
+    m_showing = showing;
+    setFieldsVisible(showing);
     TweenSpec setup;
-    setup.alpha = 0.0;
+    setup.alpha = showing ? 1.0 : 0.0;
     setup.time = ms;
     m_fade = Tweens::to(m_root, std::move(setup));
 }

@@ -73,6 +73,7 @@ protected:
     }
 
 private:
+    void fadeTo(bool showing, double ms);
     Group* m_root;
     double m_width;
     std::vector<NativeField*> m_fields;
