@@ -60,6 +60,10 @@ struct GlobalVars {
     nlohmann::json secilenCevapID;
     nlohmann::json secilenSmileyID;
     nlohmann::json soruCevaplaSayfaParametreleri = nlohmann::json::object();
+    // The answer media record (dosyaAdi, dosyaYolu, yeniResimDurum) that the question detail makes and
+    // the answering screen and the photo preview change in place while an answer is edited; null
+    // until a detail screen has made one.
+    std::shared_ptr<nlohmann::json> cevapResimBilgi;
     std::string pickerSecimText;
     nlohmann::json pickerSecimID = "";
     TextObject* pickerSecimHedefText = nullptr; // nullptr stands for ""
