@@ -55,7 +55,7 @@ bool WelcomePanel::isFullyTransparent() const
 void WelcomePanel::resetFieldBackgrounds()
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_boxes[i]->setFill(platform().natives->keyboardFocus() == m_fields[i] ? Color{1, 1, 1, 1} : kFieldBoxGrey);
+        m_boxes[i]->setFill(platform().natives->keyboardFocus() == m_fields[i] ? kWhite : kFieldBoxGrey);
 }
 
 double WelcomePanel::addHeading(const std::string& title, const std::string& line, double y)
@@ -96,7 +96,7 @@ NativeField* WelcomePanel::addField(AccountFieldSpec setup, double y)
     TextStyle font;
     font.font = "fonts/Roboto-Regular.ttf";
     font.size = 28;
-    font.color = Color::rgb255(40, 44, 48);
+    font.color = kFieldText;
     field->setFont(font);
     field->setHasBackground(false);
     field->setKeyboardType(setup.keyboard);
