@@ -32,4 +32,6 @@ struct HeaderBarOptions {
 // Builds the background, card and header into `view` (background first, so screen content goes on top).
 HeaderBarParts buildHeaderBar(Group& view, HeaderBarOptions options);
 
+using palette::kScreenBackground;
+
 } // namespace kv

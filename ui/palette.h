@@ -1,10 +1,11 @@
 #pragma once
 // The colours that more than one screen uses. A colour that belongs to one drawing only stays next to it;
-// once a second screen wants it, it moves here under a name that says what it is for.
+// once a second screen wants it, it moves here under a name that says what it is for. Written with the
+// namespace (palette::kRowPressed), so a screen's own kWhite never clashes with these.
 
 #include "platform/display/geometry.h"
 
-namespace kv {
+namespace kv::palette {
 
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kBlack{0, 0, 0, 1};
@@ -23,4 +24,4 @@ inline constexpr Color kSubtleText = Color::rgb255(120, 128, 136);
 inline constexpr Color kRowSeparator = Color::rgb255(225, 226, 228);
 inline constexpr Color kRowFaintText = Color::rgb255(170, 172, 175); // "3 gün önce" under a title
 
-} // namespace kv
+} // namespace kv::palette

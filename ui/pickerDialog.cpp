@@ -141,7 +141,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     TextStyle labelStyle;
     labelStyle.font = "fonts/Roboto-Light.ttf";
     labelStyle.size = 30;
-    labelStyle.color = kBlack;
+    labelStyle.color = palette::kBlack;
     labelStyle.align = TextAlign::Center;
     for (std::size_t i = 0; i < request.labels.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
@@ -154,14 +154,14 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
         entry->setPosition(0, kEntryHeight * static_cast<double>(i));
         auto* box = entry->add<RectShape>(entryWidth, kEntryHeight);
         box->setAnchor(0, 0);
-        box->setFill(kWhite);
+        box->setFill(palette::kWhite);
         box->setStroke(kEntryBorder, 2.4);
         auto* text = entry->add<TextObject>(pickerDisplayLabel(request.labels[i]), labelStyle);
         text->setPosition(entryWidth / 2, kEntryHeight / 2);
         // The chosen entry turns teal with white text while the finger is on it.
         entry->setPressLook([box, text](bool pressed) {
-            box->setFill(pressed ? kAccentTeal : kWhite);
-            text->setColor(pressed ? kWhite : kBlack);
+            box->setFill(pressed ? palette::kAccentTeal : palette::kWhite);
+            text->setColor(pressed ? palette::kWhite : palette::kBlack);
         });
     }
 
@@ -173,7 +173,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     TextStyle titleStyle;
     titleStyle.font = "fonts/Roboto-Regular.ttf";
     titleStyle.size = 30;
-    titleStyle.color = kAccentTeal;
+    titleStyle.color = palette::kAccentTeal;
     titleStyle.align = TextAlign::Center;
     auto* title = m_titleBar->add<TextObject>(request.title, titleStyle, kTitleWidth, 0);
     title->setId("pickerTitle");

@@ -11,7 +11,7 @@
 //         .id = "bildirim-1",
 //         .scroller = &list,                         // vertical hand-over for rows
 //         .onRelease = [this](const TouchEvent&) { open(); }});
-//     row->setPressLook(fillLook(*card, kWhite, kRowPressed)); // ui/palette.h
+//     row->setPressLook(fillLook(*card, palette::kWhite, palette::kRowPressed)); // ui/palette.h
 //
 // Subclasses (ImageButton, dashboard cards) add their children and set the look in their constructor.
 

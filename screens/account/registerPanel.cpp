@@ -48,13 +48,13 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     m_sinifGroup->setPosition(0, y);
     auto* box = m_sinifGroup->add<RectShape>(width, kFieldHeight);
     box->setAnchor(0, 0);
-    box->setFill(kFieldBoxGrey);
-    box->setStroke(kFieldFrame, 2);
+    box->setFill(palette::kFieldBoxGrey);
+    box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(8);
     TextStyle classStyle;
     classStyle.font = "fonts/Roboto-Regular.ttf";
     classStyle.size = 28;
-    classStyle.color = kFieldText;
+    classStyle.color = palette::kFieldText;
     m_sinifText = m_sinifGroup->add<TextObject>(kClassLabel, classStyle);
     m_sinifText->setId("sinifSecText");
     m_sinifText->setAnchor(0, 0.5);

@@ -180,7 +180,7 @@ void WelcomePage::buildContactTab(Group& tab)
     auto* background = tab.add<RectShape>(area.width, area.y + area.height - m_contentTop);
     background->setAnchor(0, 0);
     background->setPosition(area.x, m_contentTop);
-    background->setFill(kScreenBackground);
+    background->setFill(palette::kScreenBackground);
 
     const double cardTop = m_contentTop + 18;
     auto* card = tab.add<RectShape>(w - 40, area.y + area.height - cardTop - 18);

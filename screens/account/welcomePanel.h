@@ -78,6 +78,11 @@ private:
     LifeGuard m_life;
 };
 
+using palette::kAccentTeal;
+using palette::kFieldBoxGrey;
+using palette::kFieldFrame;
+using palette::kSubtleText;
+
 // Alerts used throughout the panels: one "Tamam" button, an optional action after it.
 void showOkAlert(const std::string& title, const std::string& message, std::function<void()> then = {});
 

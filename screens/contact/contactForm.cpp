@@ -108,7 +108,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
     box->setAnchor(0, 0);
     box->setPosition(m_options.left, y);
     box->setFill(kBoxFill);
-    box->setStroke(kFieldFrame, 2);
+    box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(6);
 
     const double fieldWidth = m_options.width - 2 * kInnerPadding;

@@ -75,7 +75,7 @@ void BildirimlerSayfa::onList(const ServiceAnswer& answer)
 {
     const nlohmann::json& rows = arrayOf(answer.record(), "data");
     if (rows.empty()) {
-        TextStyle style{"fonts/Roboto-Regular.ttf", 30, kBlack, TextAlign::Center};
+        TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kBlack, TextAlign::Center};
         auto* empty = m_list->content().add<TextObject>("Görüntülenecek bildirim bulunamadı.", style, m_panelWidth - 40);
         empty->setAnchor(0.5, 0);
         empty->setPosition(m_panelWidth / 2, 30);
@@ -105,8 +105,8 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
 
     auto* card = row->add<RectShape>(m_panelWidth, kRowHeight);
     card->setAnchor(0, 0);
-    card->setFill(kWhite);
-    row->setPressLook(fillLook(*card, kWhite, kRowPressed));
+    card->setFill(palette::kWhite);
+    row->setPressLook(fillLook(*card, palette::kWhite, palette::kRowPressed));
 
     auto* icon = row->add<ImageObject>(unread ? "images/bildirimlerSayfa/bildirimicon.png"
                                               : "images/bildirimlerSayfa/bildirimiconPasif.png",
@@ -115,13 +115,13 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
 
     const double textLeft = 130;
     const double textWidth = m_panelWidth - textLeft - 70;
-    TextStyle titleStyle{unread ? "fonts/Roboto-Regular.ttf" : "fonts/Roboto-Light.ttf", 30, kBlack,
+    TextStyle titleStyle{unread ? "fonts/Roboto-Regular.ttf" : "fonts/Roboto-Light.ttf", 30, palette::kBlack,
                          TextAlign::Left};
     auto* title = row->add<TextObject>(textOf(record, "title"), titleStyle, textWidth);
     title->setAnchor(0, 0);
     title->setPosition(textLeft, 35);
 
-    TextStyle agoStyle{"fonts/Roboto-Light.ttf", 20, kRowFaintText, TextAlign::Left};
+    TextStyle agoStyle{"fonts/Roboto-Light.ttf", 20, palette::kRowFaintText, TextAlign::Left};
     auto* ago = row->add<TextObject>(textOf(record, "createdDateAgo"), agoStyle);
     ago->setAnchor(0, 0);
     ago->setPosition(textLeft, title->y() + title->height() + 8);
@@ -139,7 +139,7 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
         line->setId("bildirimAyrac");
         line->setAnchor(0.5, 1);
         line->setPosition(m_panelWidth / 2, height);
-        line->setFill(kRowSeparator);
+        line->setFill(palette::kRowSeparator);
     }
     m_rowsHeight += height;
 }
