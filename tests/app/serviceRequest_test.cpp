@@ -66,7 +66,9 @@ TEST_F(ServiceRequestTest, EachKindOfAnswerGoesToItsHandler)
 TEST_F(ServiceRequestTest, ARefusalWithoutHandlerShowsTheFirstErrorUnderItsTitle)
 {
     app().service().answer("probe", nlohmann::json{{"status", 0}, {"errors", {"Önce bu", "sonra bu"}}});
+    // One after the other: two requests in flight complete in the order their answers happen to arrive.
     ServiceRequest::get("probe").send();
+    app().advance(50);
     ServiceRequest::get("probe").refusalTitle("Hata").send();
     app().advance(50);
     const auto alerts = app().alerts();
