@@ -6,6 +6,7 @@
 #include "screens/home/eniyilerSayfa.h"
 #include "screens/home/homePage.h"
 #include "screens/home/homePageOgretmen.h"
+#include "screens/home/sorularimListOgretmen.h"
 #include "screens/screens.h"
 
 namespace kv {
@@ -28,11 +29,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                            : std::string("/cevaplanmisSorular");
                             },
                             fixed("homePage")});
-    frame("sorularimListOgretmen", {[] {
-                                        return globalVars().sayfaTipi == "poll" ? std::string("/cozumBekleyenSorular")
-                                                                                : std::string("/cevapladigimSorular");
-                                    },
-                                    fixed("homePageOgretmen")});
     frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
     frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
                                  return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
@@ -40,7 +36,6 @@ void registerEmptyFrames(ScreenManager& screens)
                              }});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
-    frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
     frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
 }
@@ -52,6 +47,7 @@ void registerHomeScreens(ScreenManager& screens)
     screens.registerScreen("homePage", [] { return std::make_unique<HomePage>(); });
     screens.registerScreen("homePageOgretmen", [] { return std::make_unique<HomePageOgretmen>(); });
     screens.registerScreen("bildirimlerSayfa", [] { return std::make_unique<BildirimlerSayfa>(); });
+    screens.registerScreen("sorularimListOgretmen", [] { return std::make_unique<SorularimListOgretmen>(); });
     screens.registerScreen("eniyilerSayfa", [] { return std::make_unique<EniyilerSayfa>(); });
     registerEmptyFrames(screens);
 }

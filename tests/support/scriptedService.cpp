@@ -28,6 +28,14 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     return std::nullopt;
 }
 
+const UploadedPart* RecordedRequest::part(const std::string& name) const
+{
+    for (const auto& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
 std::optional<std::string> RecordedRequest::formValue(const std::string& key) const
 {
     for (const auto& [k, v] : form) {
@@ -57,6 +65,8 @@ struct ScriptedService::Impl {
         const auto ct = r.header("Content-Type");
         if (ct && ct->rfind("application/x-www-form-urlencoded", 0) == 0)
             r.form = formDecode(r.body);
+        for (const auto& [name, item] : req.files)
+            r.parts.push_back({item.name, item.filename, item.content_type, item.content});
 
         Responder responder;
         std::optional<std::string> file;

@@ -18,12 +18,20 @@
 
 namespace kv::test {
 
+// One part of a multipart/form-data request, as the server's own parser read it.
+struct UploadedPart {
+    std::string name, fileName, contentType, value;
+};
+
 struct RecordedRequest {
     std::string method;
     std::string path; // without "/api/"
     std::map<std::string, std::string> headers; // names as sent
-    std::string body;
+    std::string body; // empty for multipart requests: their parts are in `parts`
     FormFields form; // decoded when the body is form-encoded
+    std::vector<UploadedPart> parts; // multipart requests, ordered by part name
+
+    [[nodiscard]] const UploadedPart* part(const std::string& name) const;
 
     [[nodiscard]] std::optional<std::string> header(const std::string& name) const; // case-insensitive
     [[nodiscard]] std::optional<std::string> formValue(const std::string& key) const;
