@@ -1,5 +1,10 @@
 #include "screens/screens.h"
 
+#include "platform/navigation/screenManager.h"
+#include "ui/imageViewer.h"
+
+#include <memory>
+
 namespace kv {
 
 void registerScreens(ScreenManager& screens)
@@ -7,6 +12,7 @@ void registerScreens(ScreenManager& screens)
     registerAccountScreens(screens);
     registerHomeScreens(screens);
     registerContactScreens(screens);
+    screens.registerScreen(kImageViewer, [] { return std::make_unique<ImageViewer>(); });
 }
 
 } // namespace kv
