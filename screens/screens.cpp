@@ -12,6 +12,7 @@ void registerScreens(ScreenManager& screens)
     registerAccountScreens(screens);
     registerHomeScreens(screens);
     registerContactScreens(screens);
+    registerAnswerScreens(screens);
     screens.registerScreen(kImageViewer, [] { return std::make_unique<ImageViewer>(); });
 }
 
