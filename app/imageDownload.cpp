@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace kv {
 
 std::optional<std::string> localImageName(const std::string& url, const std::string& marker)
@@ -32,8 +34,11 @@ void downloadImage(const std::string& url, const std::string& marker, ImageDone 
         return;
     }
     auto& files = *platform().files;
-    const std::string path = files.path(*name, BaseDir::Temporary);
-    if (fileExists(*name, files.dir(BaseDir::Temporary))) {
+    const std::string folder = files.path(kDownloadFolder, BaseDir::Temporary);
+    // Made private like the temporary directory itself; one that exists already is used as it is.
+    ::mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "/" + *name;
+    if (fileExists(*name, folder)) {
         if (done)
             done(path);
         return;

@@ -1,6 +1,7 @@
 #pragma once
-// Image downloads into the temporary directory, which is the image cache: an image is fetched once per
-// local name. The local name is the text after the first folder marker of the URL up to the next one,
+// Image downloads into the folder "indirilen" of the temporary directory, which is the image cache: an
+// image is fetched once per local name. The folder keeps the service's names apart from the files the
+// app writes itself (question photos, recordings), so no name the service picks can replace one of them. The local name is the text after the first folder marker of the URL up to the next one,
 // with "/" replaced by "-". A name that would be empty, "." or "..", or would not be a plain file name,
 // is refused (a console line, nothing fetched).
 
@@ -11,6 +12,9 @@
 #include <string>
 
 namespace kv {
+
+// The cache folder, under the temporary directory.
+inline constexpr const char* kDownloadFolder = "indirilen";
 
 // Folder markers the service puts into its image URLs.
 inline constexpr const char* kMarkerQuestion = "question/";
