@@ -21,7 +21,7 @@ std::optional<std::string> localImageName(const std::string& url, const std::str
     if (name.empty() || name == "." || name == ".." || name.size() > 255 ||
         name.find('\0') != std::string::npos)
         return std::nullopt;
-    return name;
+    return std::string(kDownloadFolder) + "/" + name;
 }
 
 void downloadImage(const std::string& url, const std::string& marker, ImageDone done)
@@ -34,11 +34,10 @@ void downloadImage(const std::string& url, const std::string& marker, ImageDone 
         return;
     }
     auto& files = *platform().files;
-    const std::string folder = files.path(kDownloadFolder, BaseDir::Temporary);
     // Made private like the temporary directory itself; one that exists already is used as it is.
-    ::mkdir(folder.c_str(), 0700);
-    const std::string path = folder + "/" + *name;
-    if (fileExists(*name, folder)) {
+    ::mkdir(files.path(kDownloadFolder, BaseDir::Temporary).c_str(), 0700);
+    const std::string path = files.path(*name, BaseDir::Temporary);
+    if (fileExists(*name, files.dir(BaseDir::Temporary))) {
         if (done)
             done(path);
         return;

@@ -22,7 +22,8 @@ inline constexpr const char* kMarkerAnswer = "answer/";
 inline constexpr const char* kMarkerCompetition = "competition/";
 inline constexpr const char* kMarkerCreditPackages = "creditpackages/";
 
-// The local file name for url and marker, or nothing when the rule gives no safe name.
+// The local name for url and marker, relative to the temporary directory ("indirilen/05-photo.jpg"), or
+// nothing when the rule gives no safe name.
 [[nodiscard]] std::optional<std::string> localImageName(const std::string& url, const std::string& marker);
 
 // done gets the absolute path of the local file, or nothing when it was refused or the download failed.
