@@ -12,10 +12,12 @@
 #include "screens/questions/questionHold.h"
 #include "screens/questions/soruPanel.h"
 #include "ui/headerBar.h"
+#include "ui/imageViewer.h"
 #include "ui/soruCevapTabs.h"
 #include "ui/textFieldRules.h"
 
 #include <filesystem>
+
 
 namespace kv {
 
@@ -25,7 +27,6 @@ constexpr double kPanelsTop = 200;
 constexpr double kSlideMs = 250;
 constexpr const char* kPool = "sorularimListOgretmen";
 constexpr const char* kDetail = "soruDetaySayfa";
-constexpr const char* kImageViewer = "imageViewer";
 constexpr const char* kPreview = "questionImageShowcase";
 
 // The answer media record shared with the detail screen and the preview (edit mode), or the panel's own.
@@ -256,13 +257,9 @@ void SoruCevaplaSayfa::zoomSayfaGit(const std::string& path)
     if (!isActive())
         return;
     addAction("zoomSayfaGit");
-    // The image viewer is its own overlay; until it is part of the build a tap on the photo does nothing.
-    if (!platform().screens->isRegistered(kImageViewer))
-        return;
-    setActive(false);
+    setActive(false); // until the viewer's returnFunc
     const std::filesystem::path p(path);
-    platform().screens->showOverlay(
-        kImageViewer, {Effect::SlideUp, 300, {{"dosyaAdi", p.filename().string()}, {"dosyaYolu", p.parent_path().string()}}});
+    openImageViewer(p.filename().string(), p.parent_path().string());
 }
 
 void SoruCevaplaSayfa::returnFunc()

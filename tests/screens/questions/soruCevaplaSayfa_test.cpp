@@ -450,6 +450,21 @@ TEST_F(Answering, LeavingAnEditWithCikisSendsNothingAndRestoresTheMediaName)
     EXPECT_EQ((*globalVars().cevapResimBilgi)["dosyaAdi"], "2026-12-a4.wav");
 }
 
+TEST_F(Answering, ThePhotoOpensTheViewerAndTheScreenWaitsForItsReturn)
+{
+    open(poolQuestion());
+    app->tap("zoomSayfaGit");
+    app->advance(400);
+    EXPECT_EQ(app->state()["overlay"], "imageViewer");
+    EXPECT_TRUE(isShown(*app, "imageViewerImage"));
+    app->driver({{"cmd", "key"}, {"name", "back"}});
+    app->advance(600);
+    EXPECT_TRUE(app->state()["overlay"].is_null());
+    EXPECT_EQ(app->scene(), "soruCevaplaSayfa") << "the back key closed the viewer only";
+    app->tap("cevapBtn");
+    EXPECT_EQ(app->alerts().size(), 1u) << "active again after the viewer's return";
+}
+
 TEST_F(Answering, AQuestionWithoutANoteHasNoNoteBox)
 {
     open(poolQuestion(""));
