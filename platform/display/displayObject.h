@@ -5,6 +5,7 @@
 // removeSelf() detaches an object at once (it stops drawing and taking touches) and destroys it after
 // the current event has been handled, so a handler may remove the object it was called on.
 
+#include "platform/display/accessible.h"
 #include "platform/display/geometry.h"
 
 #include <cstdint>
@@ -91,6 +92,12 @@ public:
     [[nodiscard]] const TapListener& onTap() const { return m_onTap; }
     [[nodiscard]] bool hasInputListener() const { return m_onTouch || m_onTap; }
 
+    // --- accessibility ---
+    [[nodiscard]] const AccessibleInfo& accessible() const { return m_accessible; }
+    void setAccessibleRole(AccessibleRole role) { m_accessible.role = role; }
+    void setAccessibleName(std::string name) { m_accessible.name = std::move(name); }
+    void setAccessibleSelected(bool on) { m_accessible.selected = on; }
+
     // Process-wide change counter: backends repaint only when it moved.
     [[nodiscard]] static std::uint64_t sceneGeneration() { return s_generation; }
     static void markSceneChanged() { ++s_generation; }
@@ -111,6 +118,7 @@ private:
     Group* m_parent = nullptr;
     TouchListener m_onTouch;
     TapListener m_onTap;
+    AccessibleInfo m_accessible;
     static inline std::uint64_t s_generation = 1;
 };
 
