@@ -67,6 +67,10 @@ struct GlobalVars {
     std::string pickerSecimText;
     nlohmann::json pickerSecimID = "";
     TextObject* pickerSecimHedefText = nullptr; // nullptr stands for ""
+    // The answer record of the question a list opens in the detail screen, as the list holds it: the list
+    // sets it right before it opens soruDetaySayfa, and the detail rates this very record (when it is the
+    // same answer), so the list shows the new face without a reload.
+    std::shared_ptr<nlohmann::json> soruDetayCevap;
 };
 
 [[nodiscard]] Globals& globals();

@@ -30,10 +30,6 @@ void registerEmptyFrames(ScreenManager& screens)
                             },
                             fixed("homePage")});
     frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
-    frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
-                                 return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
-                                                                       : std::string("sorularimList");
-                             }});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
