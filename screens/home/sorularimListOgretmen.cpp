@@ -14,6 +14,8 @@
 #include "ui/pullToReload.h"
 #include "ui/textFieldRules.h"
 
+#include <unordered_map>
+
 namespace kv {
 
 namespace {
@@ -287,6 +289,8 @@ void SorularimListOgretmen::openRow(const nlohmann::json& record)
         params[key] = fieldOr(record, key);
     params["studentName"] = textOf(objectOf(record, "studentData"), "name");
     params["answer"] = fieldOr(record, "answer");
+    if (!pool)
+        globalVars().soruDetayCevap = std::make_shared<nlohmann::json>(objectOf(record, "answer"));
     platform().screens->gotoScreen(pool ? "soruCevaplaSayfa" : "soruDetaySayfa", {Effect::SlideFromRight, 400, std::move(params)});
 }
 
@@ -407,13 +411,16 @@ void SorularimListOgretmen::onCheck(const ServiceAnswer& answer)
     }
     // Rows are matched by identifier: an element naming a question that is not listed changes nothing,
     // and one listed twice is applied twice to the same row (the later status wins).
+    std::unordered_map<std::string, std::vector<ListRow*>> byId;
+    byId.reserve(m_list->rows().size());
+    for (const auto& row : m_list->rows())
+        byId[textOf(row->record, "questionID")].push_back(row.get());
     for (const auto& element : *data) {
-        const std::string id = textOf(element, "questionID");
-        if (id.empty())
+        const auto found = byId.find(textOf(element, "questionID"));
+        if (found == byId.end())
             continue;
-        for (const auto& row : m_list->rows())
-            if (textOf(row->record, "questionID") == id)
-                applyStatus(*row, element);
+        for (ListRow* row : found->second)
+            applyStatus(*row, element);
     }
 }
 
@@ -425,7 +432,7 @@ void SorularimListOgretmen::applyStatus(ListRow& row, const nlohmann::json& elem
     auto* light = dynamic_cast<ImageObject*>(row.card->findById(lightId(row.record)));
     if (status == "waiting" || status == "solving") {
         row.record["status"] = status;
-        if (light) {
+        if (light && (light->path() != lightFor(status) || !light->isVisible())) {
             // The light takes the status colour: green (49, 226, 49) or orange (255, 198, 0), as drawn
             // in the two light images.
             auto* replacement = row.card->add<ImageObject>(lightFor(status), 24, 24);
@@ -435,7 +442,9 @@ void SorularimListOgretmen::applyStatus(ListRow& row, const nlohmann::json& elem
         }
         return;
     }
-    if (isClosed(status) && row.card->visibleBounds().width > 0)
+    // "Visible" is the row's own visibility, not whether it is scrolled into view: a closed question
+    // further down goes as well.
+    if (isClosed(status) && row.card->isEffectivelyVisible())
         fadeOutRow(&row);
 }
 
