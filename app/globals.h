@@ -60,6 +60,9 @@ struct GlobalVars {
     nlohmann::json secilenCevapID;
     nlohmann::json secilenSmileyID;
     nlohmann::json soruCevaplaSayfaParametreleri = nlohmann::json::object();
+    // The answer media record cevapResimBilgi {dosyaAdi, dosyaYolu, yeniResimDurum}: made by the question
+    // detail, changed in place by the answering screen and the photo preview. Null while none was made.
+    std::shared_ptr<nlohmann::json> cevapResimBilgi;
     std::string pickerSecimText;
     nlohmann::json pickerSecimID = "";
     TextObject* pickerSecimHedefText = nullptr; // nullptr stands for ""

@@ -33,7 +33,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                     },
                                     fixed("homePageOgretmen")});
     frame("eniyilerSayfa", {fixed("/enİyiler"), fixed("homePageOgretmen")});
-    frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
     frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
                                  return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
                                                                        : std::string("sorularimList");
