@@ -11,6 +11,7 @@ void registerScreens(ScreenManager& screens);
 void registerAccountScreens(ScreenManager& screens); // screens/account
 void registerHomeScreens(ScreenManager& screens);    // screens/home
 void registerContactScreens(ScreenManager& screens); // screens/contact
-void registerQuestionScreens(ScreenManager& screens); // screens/questions
+void registerAnswerScreens(ScreenManager& screens);  // screens/questions: answering, the voice dialog
+void registerQuestionScreens(ScreenManager& screens); // screens/questions: new question, photo preview
 
 } // namespace kv
