@@ -33,10 +33,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
-                                 return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
-                                                                       : std::string("sorularimList");
-                             }});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
