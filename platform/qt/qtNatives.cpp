@@ -216,8 +216,14 @@ void QtNatives::createWidget(NativeField* field)
     // focus chain when the window opens.
     w->setFocusPolicy(Qt::ClickFocus);
     w->installEventFilter(new FocusWatcher(w, [this, field] {
-        if (m_syncing || keyboardFocus() == field)
+        if (keyboardFocus() == field)
             return;
+        if (m_syncing) {
+            // Qt moved its focus on its own (a widget shown or hidden while placing them): the app's
+            // keyboard focus stays where it is, so what the user types goes where the app shows it.
+            QMetaObject::invokeMethod(&m_window, [this] { focusChanged(keyboardFocus()); }, Qt::QueuedConnection);
+            return;
+        }
         guarded("native field", [&] { field->userBegan(); });
         m_window.pump();
     }));
@@ -293,8 +299,12 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
     fw.shownText = field->text();
     fw.opacity->setEnabled(alpha < 1);
     fw.opacity->setOpacity(alpha);
-    if (!w->isVisible())
+    if (!w->isVisible()) {
         w->show();
+        // A field given the focus while it was still hidden takes the keyboard once it shows.
+        if (keyboardFocus() == field && !w->hasFocus())
+            w->setFocus(Qt::OtherFocusReason);
+    }
     w->raise();
     if (m_activity->isVisible())
         m_activity->raise();
