@@ -3,6 +3,7 @@
 #include "platform/core/errors.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "platform/qt/alertDialog.h"
 #include "platform/qt/qtFonts.h"
 #include "platform/qt/qtWindow.h"
 #include "platform/qt/webPageLoader.h"
@@ -11,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -325,21 +325,13 @@ void QtNatives::focusChanged(NativeField* field)
 
 void QtNatives::alertOpened(const AlertInfo& info)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(info.title),
-                                QString::fromStdString(info.message), QMessageBox::NoButton, &m_window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    std::vector<QAbstractButton*> buttons;
-    for (const auto& label : info.buttons)
-        buttons.push_back(box->addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
     const std::uint64_t id = info.id;
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [this, id, buttons](QAbstractButton* b) {
-        const auto it = std::find(buttons.begin(), buttons.end(), b);
-        if (it == buttons.end())
-            return;
-        const int index = static_cast<int>(it - buttons.begin()) + 1;
-        answerAlert(id, index);
-        m_window.pump();
-    });
+    auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons,
+                                m_fonts->font("fonts/Roboto-Regular.ttf", 15), m_fonts->font("fonts/Roboto-Medium.ttf", 15),
+                                [this, id](int index) {
+                                    answerAlert(id, index);
+                                    m_window.pump();
+                                });
     m_alerts[id] = box;
     box->open();
 }
@@ -349,9 +341,10 @@ void QtNatives::alertClosed(std::uint64_t id)
     auto it = m_alerts.find(id);
     if (it == m_alerts.end())
         return;
-    if (QMessageBox* box = it->second) {
+    if (AlertDialog* box = it->second) {
         box->disconnect();
-        box->close();
+        box->hide();
+        box->deleteLater();
     }
     m_alerts.erase(it);
 }
