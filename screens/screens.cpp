@@ -7,6 +7,7 @@ void registerScreens(ScreenManager& screens)
     registerAccountScreens(screens);
     registerHomeScreens(screens);
     registerContactScreens(screens);
+    registerAnswerScreens(screens);
 }
 
 } // namespace kv

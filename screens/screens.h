@@ -11,5 +11,6 @@ void registerScreens(ScreenManager& screens);
 void registerAccountScreens(ScreenManager& screens); // screens/account
 void registerHomeScreens(ScreenManager& screens);    // screens/home
 void registerContactScreens(ScreenManager& screens); // screens/contact
+void registerAnswerScreens(ScreenManager& screens);  // screens/questions: answering, the voice dialog
 
 } // namespace kv

@@ -8,12 +8,22 @@ namespace kv {
 
 enum class Permission { Granted, Denied, Undetermined };
 
+// What the platform's permission request shows: the rationale before asking again, and the way to the
+// settings when the person has said no.
+struct PermissionTexts {
+    std::string urgency = "Critical";
+    std::string rationaleTitle, rationaleText;
+    std::string settingsTitle, settingsText;
+};
+
 class Audio {
 public:
     virtual ~Audio() = default;
 
     [[nodiscard]] virtual Permission microphonePermission() const = 0;
-    virtual void requestMicrophone(std::function<void(bool granted)> done) = 0;
+    // Asks for access; done gets the outcome later, on the event thread. Where access is denied (or there
+    // is no microphone at all) the platform shows the rationale and done gets false.
+    virtual void requestMicrophone(const PermissionTexts& texts, std::function<void(bool granted)> done) = 0;
 
     virtual bool startRecording(const std::string& path) = 0; // mono 16-bit WAV
     virtual void stopRecording() = 0;

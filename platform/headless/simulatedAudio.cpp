@@ -1,6 +1,7 @@
 #include "platform/headless/simulatedAudio.h"
 
 #include "platform/headless/soundFile.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,12 +16,15 @@ SimulatedAudio::~SimulatedAudio()
     m_endTimer.cancel();
 }
 
-void SimulatedAudio::requestMicrophone(std::function<void(bool granted)> done)
+void SimulatedAudio::requestMicrophone(const PermissionTexts& texts, std::function<void(bool granted)> done)
 {
     // A person asked for the first time says yes, as the default of the simulated device.
     if (m_permission == Permission::Undetermined)
         m_permission = Permission::Granted;
     const bool granted = m_permission == Permission::Granted;
+    if (!granted)
+        if (Platform* p = installedPlatform(); p && p->natives)
+            p->natives->showAlert(texts.rationaleTitle, texts.rationaleText, {"Tamam"});
     if (done)
         m_scheduler.post([done = std::move(done), granted] { done(granted); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Sound on virtual time. Recording writes a silent mono 16-bit WAV as long as the virtual time that
 // passed while recording; playback ends (with its end notice) once the file's playing time has passed,
-// pauses included. The microphone permission is whatever the driver last set (granted by default).
+// pauses included. The microphone permission is whatever the driver last set (granted by default); a
+// request while it is denied shows the rationale as an alert and answers no.
 
 #include "platform/core/scheduler.h"
 #include "platform/device/audio.h"
@@ -17,7 +18,7 @@ public:
     ~SimulatedAudio() override;
 
     [[nodiscard]] Permission microphonePermission() const override { return m_permission; }
-    void requestMicrophone(std::function<void(bool granted)> done) override;
+    void requestMicrophone(const PermissionTexts& texts, std::function<void(bool granted)> done) override;
     void setMicrophonePermission(Permission p) { m_permission = p; }
 
     bool startRecording(const std::string& path) override;

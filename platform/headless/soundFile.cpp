@@ -12,18 +12,6 @@ namespace kv {
 
 namespace {
 
-void putU16(std::string& out, std::uint32_t v)
-{
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-void putU32(std::string& out, std::uint32_t v)
-{
-    putU16(out, v & 0xffff);
-    putU16(out, v >> 16);
-}
-
 std::uint32_t getU16(const std::vector<unsigned char>& b, std::size_t at)
 {
     return b[at] | (b[at + 1] << 8);
@@ -104,19 +92,7 @@ bool writeSilentWav(const std::string& path, double durationMs, int sampleRate)
 {
     const auto samples = static_cast<std::uint32_t>(std::llround(std::max(0.0, durationMs) * sampleRate / 1000.0));
     const std::uint32_t dataBytes = samples * 2;
-    std::string header;
-    header += "RIFF";
-    putU32(header, 36 + dataBytes);
-    header += "WAVEfmt ";
-    putU32(header, 16);
-    putU16(header, 1); // PCM
-    putU16(header, 1); // mono
-    putU32(header, static_cast<std::uint32_t>(sampleRate));
-    putU32(header, static_cast<std::uint32_t>(sampleRate) * 2);
-    putU16(header, 2);
-    putU16(header, 16);
-    header += "data";
-    putU32(header, dataBytes);
+    const std::string header = pcmWavHeader(sampleRate, 1, 16, dataBytes);
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)

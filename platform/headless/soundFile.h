@@ -2,6 +2,8 @@
 // Sound files as the simulated audio device sees them: it writes mono 16-bit WAV recordings and needs
 // the length of what it plays, so playback ends after the right amount of virtual time.
 
+#include "platform/device/wavHeader.h"
+
 #include <optional>
 #include <string>
 
@@ -13,8 +15,6 @@ struct WavFormat {
     int bitsPerSample = 0;
     double durationMs = 0;
 };
-
-inline constexpr int kRecordingSampleRate = 16000;
 
 // Writes a mono 16-bit PCM WAV of silence lasting durationMs (rounded to whole samples).
 bool writeSilentWav(const std::string& path, double durationMs, int sampleRate = kRecordingSampleRate);

@@ -19,7 +19,8 @@ public:
     using Log = std::function<void(const std::string& line)>;
     virtual ~MediaDevice() = default;
 
-    // Mono WAV into path; false (and a log line) when the machine cannot record.
+    [[nodiscard]] virtual bool hasMicrophone() const = 0;
+    // 16 kHz mono 16-bit WAV into path; false (and a log line) when the machine cannot record.
     virtual bool startRecording(const std::string& path) = 0;
     virtual void stopRecording() = 0;
     [[nodiscard]] virtual bool isRecording() const = 0;

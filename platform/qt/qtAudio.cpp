@@ -3,14 +3,15 @@
 #include "platform/core/console.h"
 #include "platform/core/errors.h"
 #include "platform/core/scheduler.h"
+#include "platform/native/natives.h"
 #include "platform/qt/mediaLoader.h"
 
 #include <QFileInfo>
 
 namespace kv {
 
-QtAudio::QtAudio(Scheduler& scheduler, std::shared_ptr<MediaLoader> media, std::function<void()> wake)
-    : m_scheduler(scheduler), m_wake(std::move(wake)), m_media(std::move(media))
+QtAudio::QtAudio(Scheduler& scheduler, Natives& natives, std::shared_ptr<MediaLoader> media, std::function<void()> wake)
+    : m_scheduler(scheduler), m_natives(natives), m_wake(std::move(wake)), m_media(std::move(media))
 {
 }
 
@@ -23,10 +24,19 @@ void QtAudio::post(std::function<void()> fn, const char* where)
 
 QtAudio::~QtAudio() = default;
 
-void QtAudio::requestMicrophone(std::function<void(bool granted)> done)
+Permission QtAudio::microphonePermission() const
 {
+    MediaDevice* device = m_media->device();
+    return device && device->hasMicrophone() ? Permission::Granted : Permission::Denied;
+}
+
+void QtAudio::requestMicrophone(const PermissionTexts& texts, std::function<void(bool granted)> done)
+{
+    const bool granted = microphonePermission() == Permission::Granted;
+    if (!granted)
+        m_natives.showAlert(texts.rationaleTitle, texts.rationaleText, {"Tamam"});
     if (done)
-        post([done = std::move(done)] { done(true); }, "microphone");
+        post([done = std::move(done), granted] { done(granted); }, "microphone");
 }
 
 bool QtAudio::startRecording(const std::string& path)

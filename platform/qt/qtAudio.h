@@ -1,8 +1,9 @@
 #pragma once
-// Recording into WAV (mono where the device allows) and playback, through the kv_media module, which is
-// loaded on the first recording or playback so the start never pays for Qt Multimedia.
-// The desktop has no microphone permission prompt: access counts as granted. A machine that cannot
-// record (or has no media module) says so on the console and startRecording answers false.
+// Recording into 16 kHz mono 16-bit WAV and playback, through the kv_media module, which is loaded on
+// the first recording, playback or permission check, so the start never pays for Qt Multimedia.
+// The desktop has no permission prompt of its own: a machine with a microphone counts as granted, one
+// without (or without the media module) as denied, and a request there shows the rationale in an alert,
+// so the voice dialog takes its permission path instead of recording nothing.
 
 #include "platform/device/audio.h"
 
@@ -13,15 +14,16 @@ namespace kv {
 
 class Scheduler;
 class MediaLoader;
+class Natives;
 
 class QtAudio : public Audio {
 public:
     // wake: called just before a callback is posted (see QtHttp::setWake).
-    QtAudio(Scheduler& scheduler, std::shared_ptr<MediaLoader> media, std::function<void()> wake);
+    QtAudio(Scheduler& scheduler, Natives& natives, std::shared_ptr<MediaLoader> media, std::function<void()> wake);
     ~QtAudio() override;
 
-    [[nodiscard]] Permission microphonePermission() const override { return Permission::Granted; }
-    void requestMicrophone(std::function<void(bool granted)> done) override;
+    [[nodiscard]] Permission microphonePermission() const override;
+    void requestMicrophone(const PermissionTexts& texts, std::function<void(bool granted)> done) override;
 
     bool startRecording(const std::string& path) override;
     void stopRecording() override;
@@ -37,6 +39,7 @@ public:
 private:
     void post(std::function<void()> fn, const char* where);
     Scheduler& m_scheduler;
+    Natives& m_natives;
     std::function<void()> m_wake;
     std::shared_ptr<MediaLoader> m_media;
     // Nothing to stop or ask before the first recording or playback: the module stays unloaded.

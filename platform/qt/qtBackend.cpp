@@ -112,7 +112,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     p.images = std::make_unique<QtImages>();
     auto media = std::make_shared<MediaLoader>();
     p.camera = std::make_unique<QtCamera>(p.scheduler, media, options.temporaryDir, window, wake);
-    p.audio = std::make_unique<QtAudio>(p.scheduler, media, wake);
+    p.audio = std::make_unique<QtAudio>(p.scheduler, *p.natives, media, wake);
     auto push = std::make_unique<SsePushClient>(p.scheduler, p.console.get(), options.caCertificate);
     push->setWake(wake);
     p.push = std::move(push);

@@ -1,20 +1,23 @@
-// The kv_media module's device: Qt Multimedia recording (WAV, mono where the device allows), playback
+// The kv_media module's device: Qt Multimedia recording (16 kHz mono 16-bit WAV), playback
 // and single-picture camera capture. Built into libkv_media only.
 #include "platform/qt/mediaModule.h"
 
+#include "platform/device/wavHeader.h"
+
 #include <QAudioDevice>
-#include <QAudioInput>
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QFile>
 #include <QAudioOutput>
 #include <QCamera>
 #include <QCameraDevice>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QMediaFormat>
 #include <QMediaPlayer>
-#include <QMediaRecorder>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,36 +26,41 @@ class QtMediaDevice : public kv::MediaDevice {
 public:
     explicit QtMediaDevice(Log log) : m_log(std::move(log)) {}
 
+    [[nodiscard]] bool hasMicrophone() const override { return !QMediaDevices::audioInputs().isEmpty(); }
+
+    // The microphone straight into a WAV file of our own: the header is written first with no length
+    // and completed at the stop, so the format is exactly the voice format whatever encoders the
+    // machine has.
     bool startRecording(const std::string& path) override
     {
         stopRecording();
-        if (QMediaDevices::audioInputs().isEmpty()) {
+        if (!hasMicrophone()) {
             m_log("recording unavailable: no microphone");
             return false;
         }
-        QMediaFormat format(QMediaFormat::Wave);
-        format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
-        if (!format.isSupported(QMediaFormat::Encode)) {
-            m_log("recording unavailable: WAV encoding not supported here");
+        const QAudioDevice input = QMediaDevices::defaultAudioInput();
+        QAudioFormat format;
+        format.setSampleRate(kv::kRecordingSampleRate);
+        format.setChannelCount(kv::kRecordingChannels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!input.isFormatSupported(format)) {
+            m_log("recording unavailable: the microphone cannot record 16 kHz mono 16-bit");
             return false;
         }
-        m_recordSession = std::make_unique<QMediaCaptureSession>();
-        m_input = std::make_unique<QAudioInput>(QMediaDevices::defaultAudioInput());
-        m_recorder = std::make_unique<QMediaRecorder>();
-        m_recordSession->setAudioInput(m_input.get());
-        m_recordSession->setRecorder(m_recorder.get());
-        m_recorder->setMediaFormat(format);
-        m_recorder->setAudioChannelCount(1);
-        m_recorder->setAudioSampleRate(44100);
-        m_recorder->setQuality(QMediaRecorder::HighQuality);
-        m_recorder->setOutputLocation(QUrl::fromLocalFile(QString::fromStdString(path)));
-        QObject::connect(m_recorder.get(), &QMediaRecorder::errorOccurred, m_recorder.get(),
-                         [this](QMediaRecorder::Error, const QString& text) { m_log("recording failed: " + text.toStdString()); });
-        m_recorder->record();
-        if (m_recorder->error() != QMediaRecorder::NoError) {
-            m_recorder.reset();
-            m_recordSession.reset();
-            m_input.reset();
+        m_file = std::make_unique<QFile>(QString::fromStdString(path));
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_log("recording unavailable: cannot write " + m_file->fileName().toStdString());
+            m_file.reset();
+            return false;
+        }
+        const std::string header = kv::pcmWavHeader(kv::kRecordingSampleRate, kv::kRecordingChannels, kv::kRecordingBits, 0);
+        m_file->write(header.data(), static_cast<qint64>(header.size()));
+        m_source = std::make_unique<QAudioSource>(input, format);
+        m_source->start(m_file.get());
+        if (m_source->error() != QAudio::NoError) {
+            m_log("recording failed to start");
+            m_source.reset();
+            m_file.reset();
             return false;
         }
         return true;
@@ -60,14 +68,20 @@ public:
 
     void stopRecording() override
     {
-        if (m_recorder)
-            m_recorder->stop();
+        if (!m_source)
+            return;
+        m_source->stop();
+        m_source.reset();
+        const qint64 size = m_file->size();
+        const auto dataBytes = static_cast<std::uint32_t>(std::max<qint64>(0, size - 44));
+        const std::string header = kv::pcmWavHeader(kv::kRecordingSampleRate, kv::kRecordingChannels, kv::kRecordingBits, dataBytes);
+        m_file->seek(0);
+        m_file->write(header.data(), static_cast<qint64>(header.size()));
+        m_file->close();
+        m_file.reset();
     }
 
-    [[nodiscard]] bool isRecording() const override
-    {
-        return m_recorder && m_recorder->recorderState() == QMediaRecorder::RecordingState;
-    }
+    [[nodiscard]] bool isRecording() const override { return m_source != nullptr; }
 
     void play(const std::string& path, std::function<void()> onEndOfMedia) override
     {
@@ -137,9 +151,8 @@ public:
 
 private:
     Log m_log;
-    std::unique_ptr<QMediaCaptureSession> m_recordSession;
-    std::unique_ptr<QAudioInput> m_input;
-    std::unique_ptr<QMediaRecorder> m_recorder;
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QAudioSource> m_source;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
     std::function<void()> m_onEnd;

@@ -3,6 +3,7 @@
 #include "platform/navigation/screenManager.h"
 #include "screens/home/bildirimlerSayfa.h"
 #include "screens/home/emptyFrameScreen.h"
+#include "screens/home/eniyilerSayfa.h"
 #include "screens/home/homePage.h"
 #include "screens/home/homePageOgretmen.h"
 #include "screens/screens.h"
@@ -32,7 +33,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("eniyilerSayfa", {fixed("/enİyiler"), fixed("homePageOgretmen")});
     frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
     frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
                                  return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
@@ -52,6 +52,7 @@ void registerHomeScreens(ScreenManager& screens)
     screens.registerScreen("homePage", [] { return std::make_unique<HomePage>(); });
     screens.registerScreen("homePageOgretmen", [] { return std::make_unique<HomePageOgretmen>(); });
     screens.registerScreen("bildirimlerSayfa", [] { return std::make_unique<BildirimlerSayfa>(); });
+    screens.registerScreen("eniyilerSayfa", [] { return std::make_unique<EniyilerSayfa>(); });
     registerEmptyFrames(screens);
 }
 

@@ -51,9 +51,17 @@ TEST(SimulatedAudio, MicrophonePermissionComesFromTheDriver)
     run.ok({{"cmd", "microphone"}, {"granted", false}});
     EXPECT_FALSE(audio.startRecording(path));
     std::optional<bool> answer;
-    audio.requestMicrophone([&](bool granted) { answer = granted; });
+    PermissionTexts texts;
+    texts.rationaleTitle = "Mikrofon";
+    texts.rationaleText = "Neden";
+    audio.requestMicrophone(texts, [&](bool granted) { answer = granted; });
     run.ok({{"cmd", "advance"}, {"ms", 0}});
     EXPECT_EQ(answer, false);
+    // A denied request shows the rationale, as a phone's settings prompt would.
+    const auto alerts = run.platform().natives->openAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "Mikrofon");
+    EXPECT_EQ(alerts[0].message, "Neden");
     run.ok({{"cmd", "microphone"}, {"granted", true}});
     EXPECT_TRUE(audio.startRecording(path));
 }

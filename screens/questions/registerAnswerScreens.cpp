@@ -1,0 +1,12 @@
+#include "platform/navigation/screenManager.h"
+#include "screens/questions/sesKaydetDialog.h"
+#include "screens/screens.h"
+
+namespace kv {
+
+void registerAnswerScreens(ScreenManager& screens)
+{
+    screens.registerScreen(kSesKaydetDialog, [] { return std::make_unique<SesKaydetDialog>(); });
+}
+
+} // namespace kv
