@@ -1,6 +1,7 @@
 #include "platform/qt/qtNatives.h"
 
 #include "platform/core/errors.h"
+#include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
 #include "platform/qt/alertDialog.h"
@@ -9,6 +10,7 @@
 #include "platform/qt/webPageLoader.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,20 +114,35 @@ Qt::InputMethodHints hintsFor(const NativeField& f)
     return h;
 }
 
-class FocusWatcher : public QObject {
+// Watches a field's widget: its focus coming in, and the keys that walk the screen's fields (Tab and
+// Shift+Tab follow the reading order of the screen, not Qt's chain of widgets, which knows nothing of
+// the painted canvas between them).
+class FieldWatcher : public QObject {
 public:
-    FocusWatcher(QObject* parent, std::function<void()> onFocusIn) : QObject(parent), m_onFocusIn(std::move(onFocusIn)) {}
+    FieldWatcher(QObject* parent, std::function<void()> onFocusIn, std::function<void(bool backwards)> onTab)
+        : QObject(parent), m_onFocusIn(std::move(onFocusIn)), m_onTab(std::move(onTab))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn)
             m_onFocusIn();
+        if (e->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (tab || key->key() == Qt::Key_Backtab) {
+                m_onTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
         return QObject::eventFilter(obj, e);
     }
 
 private:
     std::function<void()> m_onFocusIn;
+    std::function<void(bool)> m_onTab;
 };
 
 } // namespace
@@ -206,7 +223,10 @@ void QtNatives::createWidget(NativeField* field)
             userChangedText(field, t.toStdString());
         });
         QObject::connect(fw->line, &QLineEdit::returnPressed, fw->line, [this, field] {
-            guarded("native field", [&] { field->userSubmitted(); });
+            guarded("native field", [&] {
+                field->userSubmitted();
+                pressDefaultAfterReturn(field);
+            });
             m_window.pump();
         });
         w = fw->line;
@@ -215,7 +235,7 @@ void QtNatives::createWidget(NativeField* field)
     // Only the user's click or the app's setKeyboardFocus gives a field the keyboard, never Qt's own
     // focus chain when the window opens.
     w->setFocusPolicy(Qt::ClickFocus);
-    w->installEventFilter(new FocusWatcher(w, [this, field] {
+    w->installEventFilter(new FieldWatcher(w, [this, field] {
         if (keyboardFocus() == field)
             return;
         if (m_syncing) {
@@ -225,6 +245,9 @@ void QtNatives::createWidget(NativeField* field)
             return;
         }
         guarded("native field", [&] { field->userBegan(); });
+        m_window.pump();
+    }, [this](bool backwards) {
+        guarded("key", [&] { moveKeyboardFocus(backwards); });
         m_window.pump();
     }));
     fw->opacity = new QGraphicsOpacityEffect(w);

@@ -28,12 +28,24 @@ struct ImageButtonSpec {
 class ImageButton : public Group {
 public:
     explicit ImageButton(ImageButtonSpec setup);
+    ~ImageButton() override;
+    ImageButton(const ImageButton&) = delete;
+    ImageButton& operator=(const ImageButton&) = delete;
     [[nodiscard]] const std::string& label() const;
     void setLabel(std::string text);
     [[nodiscard]] bool isPressed() const { return m_pressed; }
     void setEnabled(bool on) { m_enabled = on; }
     [[nodiscard]] bool isEnabled() const { return m_enabled; }
     [[nodiscard]] TextObject* labelObject() const { return m_label; }
+
+    // The screen's main button, which the return key presses after the last field (platform/native/
+    // focusOrder.h): the form's send or sign-in button.
+    void setDefault(bool on) { m_isDefault = on; }
+    [[nodiscard]] bool isDefault() const { return m_isDefault; }
+    // A press and release in its middle, as a click would make (the keyboard's way to press it).
+    void press();
+    // The newest default button a person can see and press now, or nullptr.
+    [[nodiscard]] static ImageButton* shownDefault();
 
 private:
     bool handle(const TouchEvent& e);
@@ -44,6 +56,7 @@ private:
     TextObject* m_label = nullptr;
     bool m_pressed = false;
     bool m_enabled = true;
+    bool m_isDefault = false;
 };
 
 } // namespace kv

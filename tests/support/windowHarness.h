@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 class QMessageBox;
@@ -54,6 +55,10 @@ public:
 
     [[nodiscard]] ScriptedService& service() { return m_service; }
     [[nodiscard]] const std::filesystem::path& dataDir() const { return m_dataDir; }
+    [[nodiscard]] std::vector<RecordedRequest> requests(const std::string& path = "") const
+    {
+        return m_service.requests(path);
+    }
 
     void start();
     [[nodiscard]] QtWindow& window();
