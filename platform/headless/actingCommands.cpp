@@ -335,6 +335,18 @@ json web(HeadlessSession& s, const json& cmd)
     return {{"allowed", allowed}, {"closed", !natives.webPage().has_value()}};
 }
 
+// The open web page reports a failed load (what a lost connection or a refused certificate would do).
+json webError(HeadlessSession& s, const json& cmd)
+{
+    const std::string message = optionalString(cmd, "message").value_or("net::ERR_FAILED");
+    Natives& natives = *s.platform().natives;
+    if (!natives.webPage())
+        throw DriverError("no web page is open");
+    natives.reportWebPageError(message);
+    s.settle();
+    return {{"closed", !natives.webPage().has_value()}};
+}
+
 json throwError(HeadlessSession& s, const json& cmd)
 {
     const std::string message = optionalString(cmd, "message").value_or("error");
@@ -363,6 +375,7 @@ void addActingCommands(DriverCommandTable& t)
     t["camera"] = camera;
     t["microphone"] = microphone;
     t["web"] = web;
+    t["webError"] = webError;
     t["throw"] = throwError;
 }
 

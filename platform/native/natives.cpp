@@ -101,10 +101,11 @@ void Natives::showNotice(std::string text, double ms)
     });
 }
 
-void Natives::showWebPage(WebPageInfo page, NavigationFilter filter)
+void Natives::showWebPage(WebPageInfo page, NavigationFilter filter, WebPageErrorHandler onError)
 {
     m_web = std::move(page);
     m_filter = std::move(filter);
+    m_webError = std::move(onError);
     webPageOpened(*m_web);
 }
 
@@ -114,6 +115,7 @@ void Natives::closeWebPage()
         return;
     m_web.reset();
     m_filter = {};
+    m_webError = {};
     webPageClosed();
 }
 
@@ -127,6 +129,14 @@ bool Natives::requestNavigation(const std::string& url)
     bool allowed = false;
     guarded("web page", [&] { allowed = filter(url); });
     return allowed;
+}
+
+void Natives::reportWebPageError(const std::string& message)
+{
+    if (!m_web || !m_webError)
+        return;
+    WebPageErrorHandler handler = m_webError; // the handler may close the page and drop itself
+    guarded("web page", [&] { handler(message); });
 }
 
 } // namespace kv

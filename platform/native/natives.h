@@ -23,6 +23,8 @@ struct AlertInfo {
 
 // A web page's request to navigate: answer true to allow it.
 using NavigationFilter = std::function<bool(const std::string& url)>;
+// A web page's load that failed (no connection, a refused certificate, a crashed renderer): the reason.
+using WebPageErrorHandler = std::function<void(const std::string& message)>;
 
 struct WebPageInfo {
     std::string file;    // local HTML file name
@@ -56,11 +58,13 @@ public:
     [[nodiscard]] const std::optional<std::string>& notice() const { return m_notice; }
 
     // --- web page ---
-    void showWebPage(WebPageInfo page, NavigationFilter filter);
+    void showWebPage(WebPageInfo page, NavigationFilter filter, WebPageErrorHandler onError = {});
     void closeWebPage();
     [[nodiscard]] const std::optional<WebPageInfo>& webPage() const { return m_web; }
     // The page asks to go to url: the filter answers; returns whether it was allowed.
     bool requestNavigation(const std::string& url);
+    // The open page failed to load: the error handler hears it (nothing happens without an open page).
+    void reportWebPageError(const std::string& message);
 
 protected:
     // Backend hooks, called after the state changed.
@@ -85,6 +89,7 @@ private:
     std::uint64_t m_noticeSeq = 0;
     std::optional<WebPageInfo> m_web;
     NavigationFilter m_filter;
+    WebPageErrorHandler m_webError;
     std::shared_ptr<int> m_life = std::make_shared<int>(0); // lets the notice timer outlive us safely
 };
 

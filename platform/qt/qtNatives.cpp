@@ -392,12 +392,18 @@ void QtNatives::noticeChanged()
 
 void QtNatives::webPageOpened(const WebPageInfo& page)
 {
-    m_web->open(page, [this](const std::string& url) {
-        bool allowed = false;
-        guarded("web page", [&] { allowed = requestNavigation(url); });
-        m_window.pump();
-        return allowed;
-    });
+    m_web->open(
+        page,
+        [this](const std::string& url) {
+            bool allowed = false;
+            guarded("web page", [&] { allowed = requestNavigation(url); });
+            m_window.pump();
+            return allowed;
+        },
+        [this](const std::string& message) {
+            reportWebPageError(message);
+            m_window.pump();
+        });
     layoutOverlays();
 }
 

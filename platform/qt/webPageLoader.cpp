@@ -38,20 +38,32 @@ bool WebPageLoader::load()
     return false;
 }
 
-bool WebPageLoader::askThunk(void* ctx, const char* url)
+bool WebPageLoader::askThunk(void* ctx, QWidget* view, const char* url)
 {
     auto* self = static_cast<WebPageLoader*>(ctx);
+    // A closed page waits for deleteLater and may still try to move: it goes nowhere.
+    if (view != self->m_view.data())
+        return false;
     return self->m_ask ? self->m_ask(url) : true;
 }
 
-void WebPageLoader::open(const WebPageInfo& page, Ask ask)
+void WebPageLoader::failedThunk(void* ctx, QWidget* view, const char* message)
+{
+    auto* self = static_cast<WebPageLoader*>(ctx);
+    if (view == self->m_view.data() && self->m_failed)
+        self->m_failed(message);
+}
+
+void WebPageLoader::open(const WebPageInfo& page, Ask ask, Failed failed)
 {
     close();
     if (!load())
         return;
     m_ask = std::move(ask);
+    m_failed = std::move(failed);
     auto create = reinterpret_cast<KvCreateWebPage>(m_factory);
-    m_view = create(m_parent, page.file.c_str(), page.baseDir.c_str(), &WebPageLoader::askThunk, this);
+    m_view = create(m_parent, page.file.c_str(), page.baseDir.c_str(), &WebPageLoader::askThunk,
+                    &WebPageLoader::failedThunk, this);
     if (m_view)
         m_view->show();
 }
@@ -62,6 +74,7 @@ void WebPageLoader::close()
         m_view->deleteLater();
     m_view = nullptr;
     m_ask = nullptr;
+    m_failed = nullptr;
 }
 
 void WebPageLoader::place(const QRect& rect)

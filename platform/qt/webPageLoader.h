@@ -17,16 +17,19 @@ namespace kv {
 class WebPageLoader {
 public:
     using Ask = std::function<bool(const std::string& url)>;
+    using Failed = std::function<void(const std::string& message)>;
     explicit WebPageLoader(QWidget* parent);
     ~WebPageLoader();
 
-    void open(const WebPageInfo& page, Ask ask);
+    // Shows the page (closing any other); ask and failed hear only this page, never one closed before.
+    void open(const WebPageInfo& page, Ask ask, Failed failed = {});
     void close();
     void place(const QRect& rect);
     [[nodiscard]] bool isOpen() const { return !m_view.isNull(); }
 
 private:
-    static bool askThunk(void* ctx, const char* url);
+    static bool askThunk(void* ctx, QWidget* view, const char* url);
+    static void failedThunk(void* ctx, QWidget* view, const char* message);
     bool load();
     QWidget* m_parent;
     QLibrary* m_library = nullptr;
@@ -34,6 +37,7 @@ private:
     bool m_triedLoad = false;
     QPointer<QWidget> m_view;
     Ask m_ask;
+    Failed m_failed;
 };
 
 } // namespace kv

@@ -309,6 +309,21 @@ TEST(HeadlessDriver, WebPageNavigationIsAskedOfTheFilter)
     EXPECT_EQ(done["closed"], true);
 }
 
+TEST(HeadlessDriver, WebPageLoadErrorReachesTheErrorHandler)
+{
+    DemoRun run;
+    EXPECT_EQ(run.send({{"cmd", "webError"}})["ok"], false);
+    Natives& natives = *run.platform().natives;
+    std::string heard;
+    natives.showWebPage({"data.html", "/tmp"}, [](const std::string&) { return true; },
+                        [&](const std::string& message) {
+                            heard = message;
+                            natives.closeWebPage();
+                        });
+    EXPECT_EQ(run.ok({{"cmd", "webError"}, {"message", "net::ERR_CONNECTION_REFUSED"}})["closed"], true);
+    EXPECT_EQ(heard, "net::ERR_CONNECTION_REFUSED");
+}
+
 TEST(HeadlessDriver, BackendsCanBeMadeOneAfterAnother)
 {
     for (int i = 0; i < 3; ++i) {
