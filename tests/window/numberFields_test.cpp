@@ -26,12 +26,12 @@ TEST(NumberFields, KeepOnlyTheDigitsOfWhatIsTypedOrPasted)
     app.clickAt(line->geometry().center());
     ASSERT_TRUE(app.waitFor([&] { return line->hasFocus(); }));
 
-    QTest::keyClicks(line, "5a5ş-5 ");
+    QTest::keyClicks(line, "5a5-5 ");
     app.settle();
     EXPECT_EQ(app.field("telNoText")->text(), "555");
     EXPECT_EQ(line->text(), "555");
 
-    QApplication::clipboard()->setText("(0)123 45-67");
+    QApplication::clipboard()->setText("(0)123 45-67ş");
     QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
     app.settle();
     EXPECT_EQ(app.field("telNoText")->text(), "55501234567");
