@@ -29,7 +29,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                            : std::string("/cevaplanmisSorular");
                             },
                             fixed("homePage")});
-    frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});

@@ -15,6 +15,7 @@
 #include "ui/textFieldRules.h"
 
 #include <unordered_map>
+#include <utility>
 
 namespace kv {
 
@@ -200,6 +201,8 @@ void SorularimListOgretmen::pickerReturn()
         m_list->scrollView().scrollToTop(100);
         m_nextFilter = Filter::Topic;
         m_list->clear();
+        m_fading.clear();
+        m_faded.clear();
         platform().natives->setActivityIndicator(true);
         m_list->sendPage(0);
         m_rememberedLecture = globals().classLectureIDString;
@@ -305,6 +308,7 @@ void SorularimListOgretmen::reload()
     platform().natives->setActivityIndicator(true);
     m_list->clear();
     m_fading.clear();
+    m_faded.clear();
     if (m_resetToAnswered) {
         globalVars().sayfaTipi = "solved";
         m_nextFilter = Filter::ReloadAnswered;
@@ -453,12 +457,20 @@ void SorularimListOgretmen::fadeOutRow(const ListRow* row)
     if (std::find(m_fading.begin(), m_fading.end(), row) != m_fading.end())
         return;
     m_fading.push_back(row);
-    Tweens::to(row->card, TweenSpec{.alpha = 0.0,
-                                    .time = kFadeOutMs,
-                                    .onComplete = life().whileAlive([this, row] {
-                                        std::erase(m_fading, row);
-                                        m_list->removeRow(row, kMoveUpMs);
+    Tweens::to(row->card, TweenSpec{.alpha = 0.0, .time = kFadeOutMs, .onComplete = life().whileAlive([this, row] {
+                                        m_faded.push_back(row);
+                                        // The rows of one check fade out together: they go in one move.
+                                        if (m_faded.size() == 1)
+                                            platform().scheduler.post(life().whileAlive([this] { removeFaded(); }));
                                     })});
+}
+
+void SorularimListOgretmen::removeFaded()
+{
+    const auto faded = std::exchange(m_faded, {});
+    for (const ListRow* row : faded)
+        std::erase(m_fading, row);
+    m_list->removeRows(faded, kMoveUpMs);
 }
 
 } // namespace kv

@@ -76,6 +76,7 @@ private:
     void sendCheck();
     void applyStatus(ListRow& row, const nlohmann::json& element);
     void fadeOutRow(const ListRow* row);
+    void removeFaded();
     void stopPaging();
 
     enum class Filter { First, Next, Topic, Reload, ReloadAnswered };
@@ -100,7 +101,8 @@ private:
     Filter m_nextFilter = Filter::Next;
     TimerHandle m_check;
     std::uint64_t m_pagingListener = 0;
-    std::vector<const ListRow*> m_fading;
+    std::vector<const ListRow*> m_fading; // fading out
+    std::vector<const ListRow*> m_faded;  // faded out, to be removed after this frame
 };
 
 } // namespace kv
