@@ -1,6 +1,7 @@
 #include "platform/qt/qtBackend.h"
 
 #include "platform/core/errors.h"
+#include "platform/qt/qtAccessibility.h"
 #include "platform/qt/qtAudio.h"
 #include "platform/qt/qtCamera.h"
 #include "platform/qt/qtFonts.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
+#include <QCryptographicHash>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -58,8 +60,11 @@ DeviceInfo deviceInfo(const BackendOptions& options)
     info.platformName = options.platformName.empty() ? "Linux" : options.platformName;
     info.platform = QSysInfo::kernelType().toStdString();
     info.platformVersion = QSysInfo::kernelVersion().toStdString();
+    // The machine id must never leave the machine; only a hash of it is kept, which says nothing about it.
     const QByteArray machine = QSysInfo::machineUniqueId();
-    info.deviceId = machine.isEmpty() ? "linux-desktop" : machine.toStdString();
+    info.deviceId = machine.isEmpty()
+        ? "linux-desktop"
+        : QCryptographicHash::hash("kovalen-desktop:" + machine, QCryptographicHash::Sha256).toHex().left(32).toStdString();
     info.vendorId = info.deviceId;
     info.model = QSysInfo::prettyProductName().toStdString();
     info.name = QSysInfo::machineHostName().toStdString();
@@ -98,6 +103,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     m_window->setWindowTitle("Kovalen");
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
     QtWindow* window = m_window.get();
+    installSceneAccessibility(*window);
     auto wake = [window] {
         window->syncClock();
         window->requestPump();
