@@ -32,10 +32,7 @@ bool isTrue(const nlohmann::json& entry, std::string_view key)
 
 EniyilerSayfa::EniyilerSayfa() : AppScreen("/enİyiler") {}
 
-EniyilerSayfa::~EniyilerSayfa()
-{
-    *m_life = false;
-}
+EniyilerSayfa::~EniyilerSayfa() = default;
 
 void EniyilerSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -91,10 +88,10 @@ void EniyilerSayfa::sahneGeriGit()
 
 void EniyilerSayfa::requestRanking()
 {
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     getPath("competition/teacher/monthly", [this, life](const ServiceAnswer& answer) {
         platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
+        if (life.alive())
             onRanking(answer);
     });
 }
@@ -159,10 +156,9 @@ void EniyilerSayfa::loadNextPicture()
         loadNextPicture();
         return;
     }
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     downloadImage(url, kMarkerCompetition, [this, life, local = *name](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l)
+        if (!life.alive())
             return;
         if (!path) {
             consoleLine("eniyilerSayfa: resim indirilemedi, yükleme bitti");
