@@ -39,7 +39,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                        : std::string("sorularimList");
                              }});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
-    frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
     frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
