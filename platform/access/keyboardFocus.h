@@ -20,7 +20,9 @@ class Natives;
 class KeyboardFocus {
 public:
     // Tab (Shift+Tab): the next (previous) control after the focused field or drawn control, wrapping
-    // round; false when the screen has no control at all.
+    // round. With nothing focused, Tab goes to the screen's first field (typing goes there), or to the
+    // first control of a screen without fields; Shift+Tab to the last control. False when the screen has
+    // no control at all.
     static bool move(Stage& stage, Natives& natives, bool backwards);
     // The drawn control that has the focus ring, if it is still shown.
     [[nodiscard]] static std::optional<AccessibleNode> drawnFocus(const Stage& stage);

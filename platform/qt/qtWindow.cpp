@@ -345,9 +345,19 @@ bool QtWindow::key(QKeyEvent* e, bool down)
     // screen's default button (in a field, the field's widget has these keys first).
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         if (down)
-            guarded("key", [&] { moveKeyboardFocus(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)); });
+            guarded("key", [&] { KeyboardFocus::move(*m_platform.stage, *m_platform.natives, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)); });
         pump();
         return true;
+    }
+    // Space or Return on the control with the focus ring presses it, as a finger would.
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage)) {
+            if (down && !e->isAutoRepeat()) {
+                const Point c = focus->bounds.center();
+                tapContent(c.x, c.y);
+            }
+            return true;
+        }
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (down && !e->isAutoRepeat())

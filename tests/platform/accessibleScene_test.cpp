@@ -173,6 +173,16 @@ TEST(KeyboardFocus, TabWalksFieldsAndDrawnControlsInReadingOrderAndWrapsRound)
         forward.push_back(where());
     }
     EXPECT_EQ(forward, (std::vector<const DisplayObject*>{phone, send, box, phone})) << "read-only and disabled are skipped";
+
+    natives.setKeyboardFocus(nullptr);
+    KeyboardFocus::clear();
+    phone->setPosition(360, 1000); // below the button now: still the first place Tab goes from nowhere
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(where(), phone);
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(where(), send) << "after the last control the walk goes round to the top";
+    phone->setPosition(360, 100);
+    natives.setKeyboardFocus(phone);
     EXPECT_FALSE(KeyboardFocus::drawnFocus(stage)) << "a field's focus is the keyboard's, not the ring's";
 
     ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
