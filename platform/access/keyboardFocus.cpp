@@ -2,6 +2,7 @@
 
 #include "platform/native/nativeField.h"
 #include "platform/native/natives.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 
@@ -60,6 +61,9 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
 std::optional<AccessibleNode> KeyboardFocus::drawnFocus(const Stage& stage)
 {
     if (!s_focused)
+        return std::nullopt;
+    // A field that took the keyboard (a click into it) puts the ring away.
+    if (platform().natives && platform().natives->keyboardFocus())
         return std::nullopt;
     for (AccessibleNode& node : accessibleNodes(stage)) {
         if (node.object == s_focused)
