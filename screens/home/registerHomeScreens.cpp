@@ -30,7 +30,6 @@ void registerEmptyFrames(ScreenManager& screens)
                             },
                             fixed("homePage")});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
-    frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
     frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
 }
