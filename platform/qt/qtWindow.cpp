@@ -140,6 +140,16 @@ void QtWindow::syncAfterChange()
         m_natives->syncFields();
     if (gen != m_paintedGeneration)
         update();
+    if (m_onSceneChanged)
+        m_onSceneChanged();
+}
+
+void QtWindow::tapContent(double x, double y)
+{
+    const QPointF at = contentToWidget().map(QPointF(x, y));
+    pump();
+    touch(static_cast<int>(TouchPhase::Began), at, kMouseFinger);
+    touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
 }
 
 void QtWindow::paintEvent(QPaintEvent* e)

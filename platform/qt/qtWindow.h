@@ -43,6 +43,12 @@ public:
     [[nodiscard]] QTransform contentToWidget() const;
     [[nodiscard]] SceneRenderer& renderer() { return m_renderer; }
     [[nodiscard]] const Stage& stage() const;
+    [[nodiscard]] Platform& platform() { return m_platform; }
+    [[nodiscard]] QtNatives* natives() const { return m_natives; }
+    // A finger down and up at a point of the content area, as a tap of the driver (real hit testing).
+    void tapContent(double x, double y);
+    // Called after the scene changed, before it is painted (assistive technology follows the scene).
+    void setOnSceneChanged(std::function<void()> listener) { m_onSceneChanged = std::move(listener); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -79,6 +85,7 @@ private:
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;
     std::map<int, QPointF> m_fingerStart; // content units
+    std::function<void()> m_onSceneChanged;
     DesktopPinch m_pinch;
 };
 
