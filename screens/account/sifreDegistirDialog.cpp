@@ -73,11 +73,11 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
     });
 
     const double top = h / 2 - kDialogHeight / 2;
-    m_sifre1 = addEntry(view, "sifreDegistirDialog/images/sifreAlan.png", "yeniSifre1", top + 195);
-    m_sifre2 = addEntry(view, "sifreDegistirDialog/images/sifreTekrarAlan.png", "yeniSifre2", top + 290);
+    m_sifre1 = addEntry(view, "sifreDegistirDialog/images/sifreAlan.png", "yeniSifre1", top + 215);
+    m_sifre2 = addEntry(view, "sifreDegistirDialog/images/sifreTekrarAlan.png", "yeniSifre2", top + 305);
 
     TextStyle label{"fonts/Roboto-Regular.ttf", 30, palette::kWhite, TextAlign::Center};
-    const double buttonsY = top + 405;
+    const double buttonsY = top + 412;
     ImageButtonSpec degistir{.defaultImage = "sifreDegistirDialog/images/degistirBtn.png",
                              .overImage = "sifreDegistirDialog/images/degistirBtnHover.png",
                              .width = kButtonWidth,
@@ -86,7 +86,9 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
                              .labelStyle = label,
                              .id = "degistirBtn",
                              .onRelease = [this](const TouchEvent&) { degistirBtn(); }};
-    view.add<ImageButton>(std::move(degistir))->setPosition(w / 2 - kButtonWidth / 2 - 10, buttonsY);
+    auto* degistirButton = view.add<ImageButton>(std::move(degistir));
+    degistirButton->setAnchor(0.5, 0.5);
+    degistirButton->setPosition(w / 2 - kButtonWidth / 2 - 10, buttonsY);
     ImageButtonSpec vazgec{.defaultImage = "sifreDegistirDialog/images/vazgecBtn.png",
                            .overImage = "sifreDegistirDialog/images/vazgecBtnHover.png",
                            .width = kButtonWidth,
@@ -98,7 +100,9 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
                                platform().natives->setKeyboardFocus(nullptr);
                                close();
                            }};
-    view.add<ImageButton>(std::move(vazgec))->setPosition(w / 2 + kButtonWidth / 2 + 10, buttonsY);
+    auto* vazgecButton = view.add<ImageButton>(std::move(vazgec));
+    vazgecButton->setAnchor(0.5, 0.5);
+    vazgecButton->setPosition(w / 2 + kButtonWidth / 2 + 10, buttonsY);
 
     m_keys = std::make_unique<OverlayBackKey>([this] { close(); });
 }
