@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
 #include "ui/appScreen.h"
+#include "ui/overlayBackdrop.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
@@ -49,14 +50,8 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
     const Stage& stage = *platform().stage;
     const double w = stage.contentWidth();
     const double h = stage.contentHeight();
-    const Rect area = stage.actualContentArea();
 
-    m_backdrop = view.add<ImageObject>("sifreDegistirDialog/images/seffafBg.png", area.width, area.height);
-    m_backdrop->setId("sifreDegistirBackground");
-    m_backdrop->setAnchor(0, 0);
-    m_backdrop->setPosition(area.x, area.y);
-    m_backdrop->setAlpha(0);
-    m_backdrop->setHitTestable(true);
+    m_backdrop = addOverlayBackdrop(view, "sifreDegistirDialog/images/seffafBg.png", "sifreDegistirBackground");
     m_backdrop->setOnTouch([](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended)
             platform().natives->setKeyboardFocus(nullptr);
@@ -162,11 +157,7 @@ void SifreDegistirDialog::show(Phase phase, const nlohmann::json& /*params*/)
 {
     if (phase != Phase::Will || !m_backdrop)
         return;
-    TweenSpec fadeIn;
-    fadeIn.alpha = 1.0;
-    fadeIn.delay = 250;
-    fadeIn.time = 200;
-    Tweens::to(m_backdrop, std::move(fadeIn));
+    fadeInOverlayBackdrop(*m_backdrop);
 }
 
 void SifreDegistirDialog::hide(Phase phase)
