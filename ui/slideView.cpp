@@ -48,6 +48,7 @@ SlideView::SlideView(const std::vector<std::string>& fileNames, BaseDir baseDir,
     }
     m_isFocus.assign(m_images.size(), false);
     m_pageTweens.resize(m_images.size());
+    setOnWheel([this](const WheelEvent& e) { return wheel(e); });
 }
 
 SlideView::~SlideView() = default;
@@ -125,6 +126,7 @@ void SlideView::jumpToImage(int n)
 void SlideView::cleanUp()
 {
     m_listening = false;
+    setOnWheel({});
     for (Group* frame : m_images)
         frame->setOnTouch({});
     if (m_focusPage != 0) {
@@ -192,6 +194,40 @@ void SlideView::release(const TouchEvent& e)
     m_isFocus[static_cast<std::size_t>(m_focusPage - 1)] = false;
     m_focusPage = 0;
     m_finger = 0;
+}
+
+bool SlideView::wheel(const WheelEvent& e)
+{
+    if (!m_listening || m_focusPage != 0)
+        return false;
+    const bool newGesture = e.phase == WheelPhase::Began || e.time - m_lastWheelTime > kWheelGestureGapMs;
+    m_lastWheelTime = e.time;
+    if (newGesture) {
+        m_wheelDistance = 0;
+        m_wheelPaged = false;
+    }
+    if (e.phase == WheelPhase::Ended) {
+        const bool wasOurs = m_wheelDistance != 0;
+        m_wheelDistance = 0;
+        m_wheelPaged = false;
+        return wasOurs;
+    }
+    // Up and down belong to the list around the view.
+    if (std::abs(e.dx) <= std::abs(e.dy))
+        return false;
+    // The coasting after a touchpad swipe would page again.
+    if (e.phase == WheelPhase::Momentum)
+        return true;
+    m_wheelDistance += e.dx;
+    if (!m_wheelPaged && std::abs(m_wheelDistance) > kSwipeThreshold) {
+        // One gesture, one page, as a finger swipe.
+        m_wheelPaged = true;
+        if (m_wheelDistance < 0)
+            nextImage();
+        else
+            prevImage();
+    }
+    return true;
 }
 
 } // namespace kv

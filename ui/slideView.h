@@ -24,6 +24,8 @@ class SlideView : public Group {
 public:
     static constexpr double kSwipeThreshold = 60;
     static constexpr double kSlideMs = 400;
+    // Wheel events closer together than this belong to one gesture (devices that report no phases).
+    static constexpr double kWheelGestureGapMs = 300;
 
     // One page per file, in order, each picture scaled to `width` keeping its aspect and centred in a
     // frame of width x height that clips the rest. The first page is in the middle, the others on the
@@ -58,6 +60,7 @@ public:
 private:
     bool touch(const TouchEvent& e);
     void release(const TouchEvent& e);
+    bool wheel(const WheelEvent& e);
     void slideTo(int n, double centreX, bool isTheSlideTween);
     void place(int n, double centreX);
     [[nodiscard]] bool exists(int n) const { return n >= 1 && n <= pageCount(); }
@@ -76,6 +79,10 @@ private:
     double m_middle, m_right, m_left;
     bool m_listening = true;
     std::function<bool(const TouchEvent&)> m_onDrag;
+    // Desktop wheel: the sideways distance gathered in the current gesture, and whether it paged yet.
+    double m_wheelDistance = 0;
+    bool m_wheelPaged = false;
+    double m_lastWheelTime = -1e9;
 };
 
 } // namespace kv

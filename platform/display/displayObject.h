@@ -18,6 +18,7 @@ namespace kv {
 class Group;
 struct TouchEvent;
 struct TapEvent;
+struct WheelEvent;
 
 enum class ObjectKind { Group, Rect, Image, Text, Sprite, NativeField };
 
@@ -25,6 +26,7 @@ class DisplayObject {
 public:
     using TouchListener = std::function<bool(const TouchEvent&)>; // true: consumed
     using TapListener = std::function<bool(const TapEvent&)>;
+    using WheelListener = std::function<bool(const WheelEvent&)>; // true: consumed
 
     virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
@@ -90,6 +92,10 @@ public:
     [[nodiscard]] const TouchListener& onTouch() const { return m_onTouch; }
     [[nodiscard]] const TapListener& onTap() const { return m_onTap; }
     [[nodiscard]] bool hasInputListener() const { return m_onTouch || m_onTap; }
+    // Wheel listeners are asked separately (Stage::dispatchWheel), so they do not make an object take
+    // touches.
+    void setOnWheel(WheelListener l) { m_onWheel = std::move(l); }
+    [[nodiscard]] const WheelListener& onWheel() const { return m_onWheel; }
 
     // Process-wide change counter: backends repaint only when it moved.
     [[nodiscard]] static std::uint64_t sceneGeneration() { return s_generation; }
@@ -111,6 +117,7 @@ private:
     Group* m_parent = nullptr;
     TouchListener m_onTouch;
     TapListener m_onTap;
+    WheelListener m_onWheel;
     static inline std::uint64_t s_generation = 1;
 };
 

@@ -231,6 +231,25 @@ bool Stage::dispatchTouch(TouchEvent e)
     return consumed;
 }
 
+bool Stage::dispatchWheel(WheelEvent e)
+{
+    DispatchScope scope;
+    if (auto* p = installedPlatform())
+        e.time = p->scheduler.now();
+    for (DisplayObject* obj : hitStack({e.x, e.y})) {
+        if (!obj->onWheel() || !obj->isOnStage())
+            continue;
+        WheelEvent ev = e;
+        ev.target = obj;
+        auto listener = obj->onWheel();
+        bool consumed = true;
+        guarded("wheel", [&] { consumed = listener(ev); });
+        if (consumed)
+            return true;
+    }
+    return false;
+}
+
 Stage::KeyListenerId Stage::addKeyListener(KeyListener l)
 {
     const KeyListenerId id = m_nextKeyId++;

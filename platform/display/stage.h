@@ -39,6 +39,8 @@ public:
     // Returns whether some listener consumed the event.
     bool dispatchTouch(TouchEvent e);
     bool dispatchKey(const KeyEvent& e);
+    // Asks the wheel listeners of the objects under the pointer, topmost first, until one consumes it.
+    bool dispatchWheel(WheelEvent e);
 
     // Topmost object at p that would be asked about a touch (does not call listeners).
     [[nodiscard]] DisplayObject* hitTest(Point p) const;

@@ -26,6 +26,19 @@ struct TapEvent {
     DisplayObject* target = nullptr;
 };
 
+// A mouse wheel or touchpad scroll over the window (the desktop build). dx and dy are the distance the
+// content would move under an equal finger drag, in content units. Touchpads report a gesture (Began,
+// Moved..., Ended, then Momentum while the motion coasts); a mouse wheel reports each notch alone (None).
+enum class WheelPhase { None, Began, Moved, Ended, Momentum };
+
+struct WheelEvent {
+    WheelPhase phase = WheelPhase::None;
+    double x = 0, y = 0; // pointer position, content units
+    double dx = 0, dy = 0;
+    double time = 0;
+    DisplayObject* target = nullptr;
+};
+
 enum class KeyPhase { Down, Up };
 
 struct KeyEvent {

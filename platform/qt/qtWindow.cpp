@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -17,7 +18,20 @@ namespace kv {
 
 namespace {
 constexpr int kMouseFinger = 1;
+// One notch of a mouse wheel (120 eighths of a degree) moves the content as far as a short drag.
+constexpr double kContentUnitsPerNotch = 100;
+
+WheelPhase wheelPhase(Qt::ScrollPhase phase)
+{
+    switch (phase) {
+    case Qt::ScrollBegin: return WheelPhase::Began;
+    case Qt::ScrollUpdate: return WheelPhase::Moved;
+    case Qt::ScrollEnd: return WheelPhase::Ended;
+    case Qt::ScrollMomentum: return WheelPhase::Momentum;
+    default: return WheelPhase::None;
+    }
 }
+} // namespace
 
 QtWindow::QtWindow(Platform& platform, std::shared_ptr<QtFonts> fonts, Console* console)
     : m_platform(platform), m_renderer(*platform.files, std::move(fonts), console)
@@ -200,6 +214,30 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized)
         return;
     touch(static_cast<int>(TouchPhase::Ended), e->position(), kMouseFinger);
+}
+
+void QtWindow::wheelEvent(QWheelEvent* e)
+{
+    const QTransform toContent = contentToWidget().inverted();
+    const QPointF p = toContent.map(e->position());
+    WheelEvent we;
+    we.phase = wheelPhase(e->phase());
+    we.x = p.x();
+    we.y = p.y();
+    // Touchpads give the distance in pixels, mouse wheels in notches; both become content units.
+    if (!e->pixelDelta().isNull()) {
+        const QPointF d = toContent.map(QPointF(e->pixelDelta())) - toContent.map(QPointF(0, 0));
+        we.dx = d.x();
+        we.dy = d.y();
+    } else {
+        we.dx = e->angleDelta().x() / 120.0 * kContentUnitsPerNotch;
+        we.dy = e->angleDelta().y() / 120.0 * kContentUnitsPerNotch;
+    }
+    pump(); // time moves to now before the event is stamped
+    bool consumed = false;
+    guarded("wheel", [&] { consumed = m_platform.stage->dispatchWheel(we); });
+    e->setAccepted(consumed);
+    pump();
 }
 
 bool QtWindow::event(QEvent* e)

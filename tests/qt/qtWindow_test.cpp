@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,46 @@ TEST_F(QtWindowTest, TimersRunInRealTime)
     EXPECT_GE(firedAt - start, 150 - 1e-6); // the due time itself, up to rounding
     // Not early, and not held back to some later event: a loaded machine may add some scheduling delay.
     EXPECT_LT(firedAt - start, 1000);
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(QtWindowTest, WheelReachesTheObjectUnderThePointerInContentUnits)
+{
+    std::vector<WheelEvent> seen;
+    mover->setOnWheel([&](const WheelEvent& e) {
+        seen.push_back(e);
+        return true;
+    });
+    QtWindow& window = backend->window();
+    // The mover's centre, content (100, 1100), is at (50, 550) in the half-scale window.
+    const QPointF at(50, 550);
+    QWheelEvent swipe(at, window.mapToGlobal(at), QPoint(-30, 0), QPoint(-90, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::ScrollUpdate, false);
+    QCoreApplication::sendEvent(&window, &swipe);
+    QWheelEvent notch(at, window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &notch);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].phase, WheelPhase::Moved);
+    EXPECT_NEAR(seen[0].x, 100, 1);
+    EXPECT_NEAR(seen[0].y, 1100, 1);
+    EXPECT_NEAR(seen[0].dx, -60, 0.01); // touchpad pixels, scaled to content units
+    EXPECT_NEAR(seen[0].dy, 0, 0.01);
+    EXPECT_EQ(seen[1].phase, WheelPhase::None);
+    EXPECT_NEAR(seen[1].dy, 100, 0.01); // one notch
+    EXPECT_TRUE(notch.isAccepted());
+
+    // Over nothing that listens the event is left to the window's parents.
+    QWheelEvent elsewhere(QPointF(300, 50), window.mapToGlobal(QPointF(300, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &elsewhere);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(elsewhere.isAccepted());
 }
 
 } // namespace

@@ -240,3 +240,74 @@ TEST(SlideView, CleanUpStopsListening)
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+struct Wheel {
+    WheelPhase phase;
+    double dx, dy;
+    double afterMs = 16; // time since the previous event
+};
+
+TEST(SlideView, SidewaysWheelOrTouchpadSwipeMovesOnePage)
+{
+    struct Case {
+        const char* what;
+        int startPage;
+        std::vector<Wheel> events;
+        int endPage;
+        bool consumed; // the last event
+    } cases[] = {
+        {"touchpad swipe left", 1, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -30, 2}, {WheelPhase::Moved, -40, 0},
+                                    {WheelPhase::Moved, -80, 0}, {WheelPhase::Ended, 0, 0}, {WheelPhase::Momentum, -50, 0}},
+         2, true},
+        {"touchpad swipe right", 2, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, 70, 0}, {WheelPhase::Ended, 0, 0}}, 1, true},
+        {"short swipe", 1, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -50, 0}, {WheelPhase::Ended, 0, 0}}, 1, true},
+        {"two swipes", 1, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -100, 0}, {WheelPhase::Ended, 0, 0},
+                           {WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -100, 0}, {WheelPhase::Ended, 0, 0}}, 3, true},
+        {"past the last page", 3, {{WheelPhase::Moved, -100, 0}}, 3, true},
+        {"mouse notches in one burst", 1, {{WheelPhase::None, -100, 0}, {WheelPhase::None, -100, 0, 50}}, 2, true},
+        {"mouse notches apart", 1, {{WheelPhase::None, -100, 0}, {WheelPhase::None, -100, 0, 400}}, 3, true},
+        {"vertical wheel", 1, {{WheelPhase::None, -20, -100}}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pager pager(3);
+        pager.view->jumpToImage(c.startPage);
+        bool consumed = false;
+        for (const Wheel& w : c.events) {
+            pager.t.advance(w.afterMs);
+            WheelEvent e;
+            e.phase = w.phase;
+            e.x = 360;
+            e.y = kTouchY;
+            e.dx = w.dx;
+            e.dy = w.dy;
+            consumed = pager.t.stage().dispatchWheel(e);
+        }
+        EXPECT_EQ(consumed, c.consumed);
+        pager.settle();
+        pager.expectSettledOn(c.endPage);
+    }
+}
+
+TEST(SlideView, WheelIsIgnoredWhileAFingerDragsAndAfterCleanUp)
+{
+    Pager pager(3);
+    WheelEvent e;
+    e.x = 360;
+    e.y = kTouchY;
+    e.dx = -100;
+    pager.t.touch(TouchPhase::Began, 400, kTouchY);
+    EXPECT_FALSE(pager.t.stage().dispatchWheel(e));
+    pager.t.touch(TouchPhase::Ended, 400, kTouchY);
+    pager.view->cleanUp();
+    pager.t.advance(500);
+    EXPECT_FALSE(pager.t.stage().dispatchWheel(e));
+    pager.settle();
+    pager.expectSettledOn(1);
+}
+
+} // namespace
+} // namespace kv
