@@ -78,6 +78,11 @@ std::string cutCodeBox(std::string_view text)
     return std::string(text.substr(0, end));
 }
 
+bool isCodeBoxFull(std::string_view text)
+{
+    return utf8Length(text) == kCodeBoxLength;
+}
+
 std::optional<std::array<std::string, 4>> wholeCode(std::string_view pasted)
 {
     // What a copy from a message or a page brings along around the code.

@@ -44,6 +44,8 @@ inline constexpr std::size_t kCodeBoxLength = 4;
 
 // The first four characters (UTF-8 characters, never half of one).
 [[nodiscard]] std::string cutCodeBox(std::string_view text);
+// Exactly four characters: the keyboard moves on.
+[[nodiscard]] bool isCodeBoxFull(std::string_view text);
 // A pasted text that is a whole code: 16 digits, with or without hyphens or blanks between them (blanks
 // and line ends around it are ignored).
 // The four groups of four, or nothing for anything else.
