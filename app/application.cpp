@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/globals.h"
+#include "app/headerSet.h"
 #include "app/refreshPage.h"
 #include "app/serviceAccess.h"
 #include "app/splashPage.h"
@@ -92,11 +93,7 @@ void startApplication(const Settings& settings)
                              "Bu bir developer servisidir. Eğer bu uygulama release versiyon ise lütfen url değiştirin ",
                              {"Tamam"});
 
-    g.headers = {
-        {"CONSUMERKEY", settings.consumerKey},
-        {"CONSUMERSECRET", settings.consumerSecret},
-        {"Content-Type", "application/x-www-form-urlencoded"},
-    };
+    startHeaderSet(settings.consumerKey, settings.consumerSecret);
 
     p.push->init(settings.pushAppId, settings.pushSenderId, DidReceiveRemoteNotification);
     p.push->setIdsAvailable(IdsAvailable);

@@ -2,6 +2,7 @@
 
 #include "app/deviceRecord.h"
 #include "app/globals.h"
+#include "app/headerSet.h"
 #include "app/jsonRead.h"
 #include "app/routing.h"
 #include "app/serviceAccess.h"
@@ -46,7 +47,7 @@ std::optional<HandshakeRoute> applyHandshakeAnswer(const nlohmann::json& answer)
     g.userData = nlohmann::json::object();
     g.userData["token"] = token;
     g.userData["userInfo"] = hasUserInfo ? *userInfo : nlohmann::json::object();
-    g.headers["Auth"] = token;
+    setAuthToken(token);
     saveUserData();
     if (hasUserInfo) {
         if (const auto* meta = field(*userInfo, "meta"); meta && meta->is_object())

@@ -8,6 +8,7 @@ namespace kv {
 namespace {
 const nlohmann::json kEmptyObject = nlohmann::json::object();
 const nlohmann::json kEmptyArray = nlohmann::json::array();
+const nlohmann::json kNull;
 } // namespace
 
 const nlohmann::json* field(const nlohmann::json& j, std::string_view key)
@@ -93,6 +94,33 @@ const nlohmann::json& arrayOf(const nlohmann::json& j, std::string_view key)
 {
     const auto* f = field(j, key);
     return f && f->is_array() ? *f : kEmptyArray;
+}
+
+nlohmann::json fieldOr(const nlohmann::json& j, std::string_view key, nlohmann::json fallback)
+{
+    const auto* f = field(j, key);
+    return f ? *f : std::move(fallback);
+}
+
+std::string idOf(const nlohmann::json& j, std::string_view key)
+{
+    const auto* f = field(j, key);
+    return f ? idText(*f) : std::string();
+}
+
+const nlohmann::json& elementOf(const nlohmann::json& j, std::size_t i)
+{
+    return j.is_array() && i < j.size() ? j[i] : kNull;
+}
+
+bool flagOf(const nlohmann::json& j, std::string_view key)
+{
+    const auto* f = field(j, key);
+    if (!f)
+        return false;
+    if (f->is_boolean())
+        return f->get<bool>();
+    return wholeNumberOf(j, key) == 1;
 }
 
 } // namespace kv

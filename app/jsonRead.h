@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,13 @@ namespace kv {
 // The field when it is an object / an array, else an empty one.
 [[nodiscard]] const nlohmann::json& objectOf(const nlohmann::json& j, std::string_view key);
 [[nodiscard]] const nlohmann::json& arrayOf(const nlohmann::json& j, std::string_view key);
+// The field as it came, whatever its type (to pass on an identifier), or fallback when missing.
+[[nodiscard]] nlohmann::json fieldOr(const nlohmann::json& j, std::string_view key, nlohmann::json fallback = nullptr);
+// idText() of the field: "" when missing.
+[[nodiscard]] std::string idOf(const nlohmann::json& j, std::string_view key);
+// Element i of an array, or null when j is not an array or has no element i.
+[[nodiscard]] const nlohmann::json& elementOf(const nlohmann::json& j, std::size_t i);
+// The field when it is true, 1 or "1" (how the service writes flags).
+[[nodiscard]] bool flagOf(const nlohmann::json& j, std::string_view key);
 
 } // namespace kv

@@ -43,7 +43,7 @@ void postForm(const std::string& path, const FormFields& fields, AnswerHandler h
     HttpRequest request;
     request.method = "POST";
     request.url = globals().apiUrl + path;
-    request.headers = globals().headers;
+    request.headers = requestHeaders();
     request.body = formEncode(fields);
     send(std::move(request), path, std::move(handler));
 }
@@ -53,20 +53,8 @@ void getPath(const std::string& path, AnswerHandler handler)
     HttpRequest request;
     request.method = "GET";
     request.url = globals().apiUrl + path;
-    request.headers = globals().headers;
+    request.headers = requestHeaders();
     send(std::move(request), path, std::move(handler));
-}
-
-std::map<std::string, std::string> uploadHeaders(const MultipartBody& body)
-{
-    const auto& h = globals().headers;
-    std::map<std::string, std::string> out;
-    for (const char* name : {"CONSUMERKEY", "CONSUMERSECRET", "Auth"}) {
-        if (const auto it = h.find(name); it != h.end())
-            out[name] = it->second;
-    }
-    out["Content-Type"] = body.contentType();
-    return out;
 }
 
 void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler)

@@ -5,6 +5,7 @@
 // first thing in their handler.
 
 #include "app/formEncoding.h"
+#include "app/headerSet.h"
 #include "app/imageDownload.h"
 #include "app/multipartBody.h"
 #include "app/serviceAnswer.h"
@@ -26,9 +27,6 @@ void getPath(const std::string& path, AnswerHandler handler);
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,
 // no oldToken. A file that cannot be read completes as a network error (and a console line).
 void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler);
-
-// The headers an upload carries, taken from the current header set.
-[[nodiscard]] std::map<std::string, std::string> uploadHeaders(const MultipartBody& body);
 
 // GET user/meta/check: an answer that carries userID replaces globalVars().meta; anything else (network
 // error, not JSON, no userID) only writes a console line.

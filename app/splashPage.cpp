@@ -1,6 +1,7 @@
 #include "app/splashPage.h"
 
 #include "app/globals.h"
+#include "app/headerSet.h"
 #include "app/handshake.h"
 #include "app/jsonRead.h"
 #include "app/userDataFile.h"
@@ -19,7 +20,7 @@ void SplashPage::create(Group& view, const nlohmann::json& /*params*/)
     // A file that is not a JSON object is treated as missing: it is replaced by a fresh one.
     if (const auto stored = loadUserData()) {
         if (const auto* token = field(*stored, "token"))
-            g.headers["oldToken"] = idText(*token);
+            setOldToken(idText(*token));
     } else {
         saveUserData({{"token", ""}, {"userInfo", nlohmann::json::object()}});
         g.userData = {{"token", ""}, {"userInfo", nlohmann::json::object()}};

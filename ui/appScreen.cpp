@@ -33,13 +33,13 @@ void collectFields(const Group& g, std::vector<NativeField*>& out)
 } // namespace
 
 AppScreen::AppScreen(std::string analyticsName)
-    : m_analyticsName(std::move(analyticsName)), m_alive(std::make_shared<bool>(true))
+    : m_analyticsName(std::move(analyticsName))
 {
 }
 
 AppScreen::~AppScreen()
 {
-    *m_alive = false;
+    m_life.end();
     cleanUp();
 }
 
@@ -130,11 +130,7 @@ void AppScreen::clearOverlayOpenLater(double ms)
 {
     if (ms < 0)
         ms = globalVars().pickerTime;
-    std::weak_ptr<bool> alive = m_alive;
-    platform().scheduler.after(ms, [this, alive] {
-        if (const auto a = alive.lock(); a && *a)
-            m_overlayOpen = false;
-    });
+    platform().scheduler.after(ms, m_life.whileAlive([this] { m_overlayOpen = false; }));
 }
 
 void AppScreen::visibleKapat()
@@ -144,13 +140,12 @@ void AppScreen::visibleKapat()
         if (!f->isVisible())
             continue;
         m_hiddenForOverlay.push_back(f);
-        std::weak_ptr<bool> alive = m_alive;
         TweenSpec setup = fadeOut();
-        setup.onComplete = [this, alive, f] {
+        setup.onComplete = m_life.whileAlive([this, f] {
             // The overlay may already be closing: then the field stays shown.
-            if (const auto a = alive.lock(); a && *a && m_overlayOpen && f->alpha() == 0)
+            if (m_overlayOpen && f->alpha() == 0)
                 f->setVisible(false);
-        };
+        });
         Tweens::to(f, std::move(setup));
     }
 }

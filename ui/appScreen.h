@@ -13,6 +13,7 @@
 //   - the overlay hooks, no-ops unless a screen offers them.
 
 #include "platform/display/group.h"
+#include "platform/core/lifeGuard.h"
 #include "platform/display/stage.h"
 #include "platform/navigation/screen.h"
 
@@ -51,6 +52,8 @@ public:
     [[nodiscard]] bool isCurrent() const;
     [[nodiscard]] bool backKeyHandled() const { return m_backHandled; }
     [[nodiscard]] bool isOverlayOpen() const { return m_overlayOpen; }
+    // Ends when the screen object goes: for service answers, alert buttons and timers of the screen.
+    [[nodiscard]] const LifeGuard& life() const { return m_life; }
 
 protected:
     virtual void onCreate(Group& view, const nlohmann::json& params) = 0;
@@ -98,7 +101,7 @@ private:
     std::uint64_t m_backKeyId = 0;
     std::vector<std::function<void()>> m_cleanups;
     std::vector<NativeField*> m_hiddenForOverlay;
-    std::shared_ptr<bool> m_alive;
+    LifeGuard m_life;
 };
 
 } // namespace kv

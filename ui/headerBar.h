@@ -7,6 +7,7 @@
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "platform/widget/imageButton.h"
+#include "ui/palette.h"
 
 #include <functional>
 
@@ -31,6 +32,6 @@ struct HeaderBarOptions {
 // Builds the background, card and header into `view` (background first, so screen content goes on top).
 HeaderBarParts buildHeaderBar(Group& view, HeaderBarOptions options);
 
-inline const Color kScreenBackground = Color::rgb255(220, 221, 223);
+using palette::kScreenBackground;
 
 } // namespace kv

@@ -1,28 +1,30 @@
 #include "ui/loadingSpinner.h"
 
+#include "assets/frames.h"
+
 namespace kv {
 
 std::vector<Rect> loadingSheetFrames()
 {
-    constexpr int kFrames = 31, kPerRow = 5;
-    constexpr double kW = 101, kH = 99;
     std::vector<Rect> frames;
-    frames.reserve(kFrames);
-    for (int i = 0; i < kFrames; ++i)
-        frames.push_back({(i % kPerRow) * kW, (i / kPerRow) * kH, kW, kH});
+    frames.reserve(frames::kLoadingSheet.frames.size());
+    for (const frames::FrameRect& f : frames::kLoadingSheet.frames)
+        frames.push_back({double(f.x), double(f.y), double(f.w), double(f.h)});
     return frames;
 }
 
 SpriteObject* addLoadingSpinner(Group& parent, double x, double y, double scale)
 {
+    const frames::Sequence& loading = frames::kLoadingSheet.sequences.front();
     SpriteSequence spin;
-    spin.name = "loading";
-    spin.start = 1;
-    spin.count = 31;
-    spin.time = 1000;
-    spin.loopCount = 0;
-    auto* sprite = parent.add<SpriteObject>(kLoadingSheet, loadingSheetFrames(), std::vector<SpriteSequence>{spin});
-    sprite->setSequence("loading");
+    spin.name = std::string(loading.name);
+    spin.start = loading.start;
+    spin.count = loading.count;
+    spin.time = loading.timeMs;
+    spin.loopCount = loading.loops;
+    auto* sprite = parent.add<SpriteObject>(std::string(frames::kLoadingSheet.path), loadingSheetFrames(),
+                                            std::vector<SpriteSequence>{spin});
+    sprite->setSequence(spin.name);
     sprite->setScale(scale);
     sprite->setPosition(x, y);
     sprite->play();

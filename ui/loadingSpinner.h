@@ -1,6 +1,7 @@
 #pragma once
-// The loading spinner: images/loadingSheet.png (512 x 1024) with 31 frames of 101 x 99, five to a row,
-// playing frames 1..31 in 1000 ms, repeated until removed.
+// The loading spinner: images/loadingSheet.png, its frames and its "loading" sequence (31 frames in
+// 1000 ms, repeated until removed) as the asset generator drew them (assets/frames.h), so the app cuts
+// exactly the pictures the sheet holds.
 
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
@@ -9,7 +10,7 @@ namespace kv {
 
 inline constexpr const char* kLoadingSheet = "images/loadingSheet.png";
 
-// The 31 frame rectangles of the sheet, left to right and top to bottom.
+// The frame rectangles of the sheet, in playing order.
 [[nodiscard]] std::vector<Rect> loadingSheetFrames();
 
 // Adds a playing spinner centred at (x, y), scaled (0.4 for content, 0.3 in the question lists).

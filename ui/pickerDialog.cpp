@@ -1,14 +1,17 @@
 #include "ui/pickerDialog.h"
 
 #include "app/globals.h"
+#include "app/jsonRead.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "ui/appScreen.h"
+#include "ui/palette.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +24,6 @@ constexpr std::size_t kDisplayMaxChars = 37;
 constexpr double kTitleGap = 10;
 constexpr double kTitleWidth = 400;
 constexpr double kFadeOutMs = 400;
-const Color kAccent = Color::rgb255(1, 170, 173);
 const Color kEntryBorder = Color::rgb255(230, 230, 230);
 
 // Counts UTF-8 characters (lead bytes), so a Turkish letter is one character like any other.
@@ -50,10 +52,10 @@ std::size_t byteOffsetOfCharacter(const std::string& s, std::size_t chars)
 
 TextObject* hedefFrom(const nlohmann::json& params)
 {
-    const auto it = params.find("textfield");
-    if (it == params.end() || !it->is_number_unsigned())
+    const auto address = wholeNumberOf(params, "textfield");
+    if (!address || *address <= 0)
         return nullptr;
-    return reinterpret_cast<TextObject*>(static_cast<std::uintptr_t>(it->get<std::uint64_t>()));
+    return reinterpret_cast<TextObject*>(static_cast<std::uintptr_t>(*address));
 }
 
 AppScreen* screenBelow()
@@ -90,10 +92,10 @@ void PickerDialog::create(Group& view, const nlohmann::json& params)
         return;
     m_built = true;
     PickerRequest request;
-    for (const auto& label : params.value("labels", nlohmann::json::array()))
-        request.labels.push_back(label.is_string() ? label.get<std::string>() : label.dump());
-    request.IDs = params.value("IDs", nlohmann::json::array());
-    request.title = params.value("title", std::string());
+    for (const auto& label : arrayOf(params, "labels"))
+        request.labels.push_back(label.is_string() ? idText(label) : label.dump());
+    request.IDs = arrayOf(params, "IDs");
+    request.title = textOf(params, "title");
     request.textfield = hedefFrom(params);
     build(view, request);
     m_request = std::move(request);
@@ -139,20 +141,28 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     TextStyle labelStyle;
     labelStyle.font = "fonts/Roboto-Light.ttf";
     labelStyle.size = 30;
-    labelStyle.color = Color{0, 0, 0, 1};
+    labelStyle.color = palette::kBlack;
     labelStyle.align = TextAlign::Center;
     for (std::size_t i = 0; i < request.labels.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        auto* entry = m_window->content().add<Group>();
-        entry->setId("pickerItem-" + std::to_string(index));
+        PressableSpec press;
+        press.id = "pickerItem-" + std::to_string(index);
+        press.scroller = m_window;
+        press.isEnabled = [this] { return !m_closing; };
+        press.onRelease = [this, index](const TouchEvent&) { choose(index); };
+        auto* entry = m_window->content().add<Pressable>(std::move(press));
         entry->setPosition(0, kEntryHeight * static_cast<double>(i));
         auto* box = entry->add<RectShape>(entryWidth, kEntryHeight);
         box->setAnchor(0, 0);
-        box->setFill(Color{1, 1, 1, 1});
+        box->setFill(palette::kWhite);
         box->setStroke(kEntryBorder, 2.4);
         auto* text = entry->add<TextObject>(pickerDisplayLabel(request.labels[i]), labelStyle);
         text->setPosition(entryWidth / 2, kEntryHeight / 2);
-        entry->setOnTouch([this, index](const TouchEvent& e) { return entryTouch(index, e); });
+        // The chosen entry turns teal with white text while the finger is on it.
+        entry->setPressLook([box, text](bool pressed) {
+            box->setFill(pressed ? palette::kAccentTeal : palette::kWhite);
+            text->setColor(pressed ? palette::kWhite : palette::kBlack);
+        });
     }
 
     m_titleBar = view.add<Group>();
@@ -163,58 +173,12 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     TextStyle titleStyle;
     titleStyle.font = "fonts/Roboto-Regular.ttf";
     titleStyle.size = 30;
-    titleStyle.color = kAccent;
+    titleStyle.color = palette::kAccentTeal;
     titleStyle.align = TextAlign::Center;
     auto* title = m_titleBar->add<TextObject>(request.title, titleStyle, kTitleWidth, 0);
     title->setId("pickerTitle");
     title->setPosition(windowWidth / 2, -40);
     m_titleBar->setPosition((w - windowWidth) / 2, windowTop - kTitleGap);
-}
-
-namespace {
-
-void showEntryPressed(Group& entry, bool pressed)
-{
-    auto* box = static_cast<RectShape*>(entry.child(0));
-    auto* text = static_cast<TextObject*>(entry.child(1));
-    box->setFill(pressed ? kAccent : Color{1, 1, 1, 1});
-    text->setColor(pressed ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
-}
-
-} // namespace
-
-bool PickerDialog::entryTouch(int index, const TouchEvent& e)
-{
-    if (m_closing)
-        return true;
-    auto* entry = static_cast<Group*>(m_window->content().child(index - 1));
-    switch (e.phase) {
-    case TouchPhase::Began:
-        m_touchStartedOn = index;
-        showEntryPressed(*entry, true);
-        platform().stage->setFocus(entry, e.finger);
-        break;
-    case TouchPhase::Moved:
-        if (handOverIfMoved(*m_window, e)) {
-            showEntryPressed(*entry, false);
-            m_touchStartedOn = 0;
-        }
-        break;
-    case TouchPhase::Ended: {
-        showEntryPressed(*entry, false);
-        platform().stage->setFocus(nullptr, e.finger);
-        const bool onSameEntry = m_touchStartedOn == index && entry->contentBounds().contains({e.x, e.y});
-        m_touchStartedOn = 0;
-        if (onSameEntry)
-            choose(index);
-        break;
-    }
-    case TouchPhase::Cancelled:
-        showEntryPressed(*entry, false);
-        m_touchStartedOn = 0;
-        break;
-    }
-    return true;
 }
 
 void PickerDialog::choose(int index)

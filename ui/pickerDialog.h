@@ -50,7 +50,6 @@ public:
 
 private:
     void build(Group& view, const PickerRequest& request);
-    bool entryTouch(int index, const struct TouchEvent& e);
     void choose(int index);
     void dismiss(bool animated);
     void closeWithFade();
@@ -58,7 +57,6 @@ private:
     PickerRequest m_request;
     bool m_built = false;
     bool m_closing = false;
-    int m_touchStartedOn = 0; // 1-based entry the current touch began on; 0 none
     ImageObject* m_background = nullptr;
     ScrollView* m_window = nullptr;
     Group* m_titleBar = nullptr;

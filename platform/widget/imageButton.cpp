@@ -13,11 +13,20 @@ ImageObject* makeImage(Group& g, const std::string& path, double w, double h)
     return img;
 }
 
+PressableSpec pressSpecOf(const ImageButtonSpec& setup)
+{
+    PressableSpec press;
+    press.id = setup.id;
+    press.onPress = setup.onPress;
+    press.onRelease = setup.onRelease;
+    press.onEvent = setup.onEvent;
+    return press;
+}
+
 } // namespace
 
-ImageButton::ImageButton(ImageButtonSpec setup) : m_spec(std::move(setup))
+ImageButton::ImageButton(ImageButtonSpec setup) : Pressable(pressSpecOf(setup)), m_spec(std::move(setup))
 {
-    setId(m_spec.id);
     m_default = makeImage(*this, m_spec.defaultImage, m_spec.width, m_spec.height);
     const Size size = m_default->contentSize();
     m_over = makeImage(*this, m_spec.overImage.empty() ? m_spec.defaultImage : m_spec.overImage, size.width, size.height);
@@ -26,7 +35,7 @@ ImageButton::ImageButton(ImageButtonSpec setup) : m_spec(std::move(setup))
         m_label = add<TextObject>(m_spec.label, m_spec.labelStyle);
         m_label->setPosition(size.width / 2, size.height / 2);
     }
-    setOnTouch([this](const TouchEvent& e) { return handle(e); });
+    setPressLook([this](bool pressed) { showPressed(pressed); });
 }
 
 const std::string& ImageButton::label() const
@@ -48,45 +57,10 @@ void ImageButton::setLabel(std::string text)
 
 void ImageButton::showPressed(bool pressed)
 {
-    if (pressed == m_pressed)
-        return;
-    m_pressed = pressed;
     m_default->setVisible(!pressed);
     m_over->setVisible(pressed);
     if (m_label && m_spec.labelOverColor)
         m_label->setColor(pressed ? *m_spec.labelOverColor : m_spec.labelStyle.color);
-}
-
-bool ImageButton::handle(const TouchEvent& e)
-{
-    // A disabled button still swallows the touch, so nothing underneath reacts through it.
-    if (!m_enabled)
-        return true;
-    const bool inside = contentBounds().contains({e.x, e.y});
-    Stage* stage = Stage::current();
-    switch (e.phase) {
-    case TouchPhase::Began:
-        if (stage)
-            stage->setFocus(this, e.finger);
-        showPressed(true);
-        break;
-    case TouchPhase::Moved:
-        showPressed(inside);
-        break;
-    case TouchPhase::Ended:
-    case TouchPhase::Cancelled:
-        showPressed(false);
-        if (stage && stage->focus(e.finger) == this)
-            stage->setFocus(nullptr, e.finger);
-        break;
-    }
-    if (m_spec.onEvent)
-        return m_spec.onEvent(e);
-    if (e.phase == TouchPhase::Began && m_spec.onPress)
-        m_spec.onPress(e);
-    if (e.phase == TouchPhase::Ended && inside && m_spec.onRelease)
-        m_spec.onRelease(e);
-    return true;
 }
 
 } // namespace kv

@@ -1,11 +1,10 @@
 #pragma once
 // A button drawn from two images (default and pressed), with an optional label on top.
 // Press shows the pressed image; release inside calls onRelease; a touch that moves out shows the default
-// image again and releases nothing. onEvent sees every phase (for rows that hand touches to a scroll view).
+// image again (see Pressable for the whole touch). onEvent sees every phase.
 
-#include "platform/display/group.h"
 #include "platform/display/shapes.h"
-#include "platform/display/touch.h"
+#include "platform/widget/pressable.h"
 
 #include <functional>
 #include <string>
@@ -25,25 +24,19 @@ struct ImageButtonSpec {
     std::function<bool(const TouchEvent&)> onEvent{}; // when set it replaces onPress/onRelease
 };
 
-class ImageButton : public Group {
+class ImageButton : public Pressable {
 public:
     explicit ImageButton(ImageButtonSpec setup);
     [[nodiscard]] const std::string& label() const;
     void setLabel(std::string text);
-    [[nodiscard]] bool isPressed() const { return m_pressed; }
-    void setEnabled(bool on) { m_enabled = on; }
-    [[nodiscard]] bool isEnabled() const { return m_enabled; }
     [[nodiscard]] TextObject* labelObject() const { return m_label; }
 
 private:
-    bool handle(const TouchEvent& e);
     void showPressed(bool pressed);
     ImageButtonSpec m_spec;
     ImageObject* m_default = nullptr;
     ImageObject* m_over = nullptr;
     TextObject* m_label = nullptr;
-    bool m_pressed = false;
-    bool m_enabled = true;
 };
 
 } // namespace kv

@@ -24,9 +24,13 @@ double now()
 
 } // namespace
 
-bool handOverIfMoved(ScrollView& view, const TouchEvent& e, double threshold)
+bool handOverIfMoved(ScrollView& view, const TouchEvent& e, HandOverAxis axis, double threshold)
 {
-    if (e.phase != TouchPhase::Moved || std::abs(e.y - e.yStart) <= threshold)
+    if (e.phase != TouchPhase::Moved)
+        return false;
+    const bool moved = std::abs(e.y - e.yStart) > threshold ||
+                       (axis == HandOverAxis::Either && std::abs(e.x - e.xStart) > threshold);
+    if (!moved)
         return false;
     view.takeFocus(e);
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // A vertical scroll view: a clipping window over a content group that a drag scrolls, with momentum
 // (friction per frame, maximum velocity in units per frame) and a spring back at the ends.
-// Rows inside hand a touch over with takeFocus(event) once it has moved more than 10 units vertically.
+// Rows inside hand a touch over with takeFocus(event) once it has moved more than kHandOverDistance units
+// (handOverIfMoved below; Pressable does it for its rows and cards).
 
 #include "platform/display/group.h"
 #include "platform/display/touch.h"
@@ -22,6 +23,9 @@ struct ScrollViewSpec {
 
 class ScrollView : public Group {
 public:
+    // How far a finger may wander from where it went down on a row before the view takes the touch.
+    static constexpr double kHandOverDistance = 10;
+
     explicit ScrollView(ScrollViewSpec setup);
     ~ScrollView() override;
 
@@ -66,8 +70,17 @@ private:
     std::optional<ScrollAnimation> m_animation;
 };
 
-// For rows inside a scroll view: once the finger has moved more than `threshold` units vertically from
-// where it went down, the view takes the touch over and true comes back (the row then stops reacting).
-bool handOverIfMoved(ScrollView& view, const TouchEvent& e, double threshold = 10);
+// Which movement of the finger hands a touch over: rows of a vertical list only on the vertical one; a
+// card that fills the width of a scrolling dashboard on either axis, so a sideways wobble opens nothing.
+enum class HandOverAxis { Vertical, Either };
+
+// For rows inside a scroll view: once the finger has moved more than `threshold` units from where it went
+// down (on the axis given), the view takes the touch over and true comes back (the row then stops reacting).
+bool handOverIfMoved(ScrollView& view, const TouchEvent& e, HandOverAxis axis,
+                     double threshold = ScrollView::kHandOverDistance);
+inline bool handOverIfMoved(ScrollView& view, const TouchEvent& e, double threshold = ScrollView::kHandOverDistance)
+{
+    return handOverIfMoved(view, e, HandOverAxis::Vertical, threshold);
+}
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #include "screens/account/forgotPasswordPanel.h"
 
 #include "app/jsonRead.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/platform.h"
 
@@ -32,35 +32,21 @@ void ForgotPasswordPanel::sifremiUnuttumGonderBtn()
         return;
     }
     m_host.state().rememberedPhone = m_telNo->text();
-    postForm("user/password/reset", {{"mobilePhone", m_telNo->text()}},
-             [guard = guarded([this](const ServiceAnswer& a) { onAnswer(a); })](const ServiceAnswer& a) {
-                 platform().natives->setActivityIndicator(false);
-                 guard(a);
-             });
-    platform().natives->setActivityIndicator(true);
-}
-
-void ForgotPasswordPanel::onAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("user/password/reset: ağ hatası");
-        return;
-    }
-    if (answer.succeeded()) {
-        showOkAlert("Bilgi", answer.message());
-    } else if (answer.refused()) {
-        const std::string error = answer.firstError().value_or("");
-        if (wholeNumberOf(answer.record(), "showPhoneConfirmWindow") == 1) {
-            showOkAlert("Uyarı", error, guarded([this] {
+    ServiceRequest::post("user/password/reset", {{"mobilePhone", m_telNo->text()}})
+        .guardedBy(life())
+        .onSuccess([](const ServiceAnswer& answer) { showOkAlert("Bilgi", answer.message()); })
+        .onRefusal([this](const ServiceAnswer& answer) {
+            const std::string error = answer.firstError().value_or("");
+            if (wholeNumberOf(answer.record(), "showPhoneConfirmWindow") != 1) {
+                showOkAlert("Uyarı", error);
+                return;
+            }
+            showOkAlert("Uyarı", error, life().whileAlive([this] {
                             m_host.state().confirmThenLogin = false;
                             m_host.showPanel(PanelId::Sms);
                         }));
-        } else {
-            showOkAlert("Uyarı", error);
-        }
-    } else {
-        consoleLine("user/password/reset: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
-    }
+        })
+        .send();
 }
 
 } // namespace kv

@@ -16,7 +16,6 @@ public:
     static constexpr const char* kPhoneLabel = "TELEFON NUMARASI";
 
 private:
-    void onAnswer(const ServiceAnswer& answer);
     WelcomeHost& m_host;
     NativeField* m_telNo = nullptr;
 };

@@ -3,9 +3,10 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/routing.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "app/userDataFile.h"
+#include "platform/core/console.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -61,45 +62,37 @@ void LoginPanel::loginBtn()
 
 void LoginPanel::sendLogin(const std::string& phone, const std::string& password)
 {
-    postForm("user/login", {{"mobilePhone", phone}, {"password", password}},
-             [guard = guarded([this](const ServiceAnswer& a) { onLoginAnswer(a); })](const ServiceAnswer& a) {
-                 platform().natives->setActivityIndicator(false);
-                 guard(a);
-             });
-    platform().natives->setActivityIndicator(true);
+    ServiceRequest::post("user/login", {{"mobilePhone", phone}, {"password", password}})
+        .guardedBy(life())
+        .onSuccess([this](const ServiceAnswer& a) { onSignedIn(a); })
+        .onRefusal([this](const ServiceAnswer& a) { onRefused(a); })
+        .send();
 }
 
-void LoginPanel::onLoginAnswer(const ServiceAnswer& answer)
+void LoginPanel::onSignedIn(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("user/login: ağ hatası");
+    const nlohmann::json& user = objectOf(answer.record(), "userData");
+    if (auto* kod = platform().stage->findById("kodText"))
+        kod->setAlpha(0);
+    globals().userData["userInfo"] = user;
+    saveUserData();
+    globalVars().meta = objectOf(user, "meta");
+    const auto home = homeScreenFor(textOf(user, "userGroupID"));
+    if (!home) {
+        // No home screen to go to: the welcome screen stays usable rather than cleaned up.
+        consoleLine("user/login: bilinmeyen kullanıcı grubu, ekran değişmedi");
         return;
     }
-    if (answer.succeeded()) {
-        const nlohmann::json& user = objectOf(answer.record(), "userData");
-        if (auto* kod = platform().stage->findById("kodText"))
-            kod->setAlpha(0);
-        globals().userData["userInfo"] = user;
-        saveUserData();
-        globalVars().meta = objectOf(user, "meta");
-        const auto home = homeScreenFor(textOf(user, "userGroupID"));
-        if (!home) {
-            // No home screen to go to: the welcome screen stays usable rather than cleaned up.
-            consoleLine("user/login: bilinmeyen kullanıcı grubu, ekran değişmedi");
-            return;
-        }
-        if (m_onSignedIn)
-            m_onSignedIn();
-        platform().screens->gotoScreen(*home, {Effect::SlideFromRight, 400, nlohmann::json::object()});
-        return;
-    }
-    if (!answer.refused()) {
-        consoleLine("user/login: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
-        return;
-    }
+    if (m_onSignedIn)
+        m_onSignedIn();
+    platform().screens->gotoScreen(*home, {Effect::SlideFromRight, 400, nlohmann::json::object()});
+}
+
+void LoginPanel::onRefused(const ServiceAnswer& answer)
+{
     const std::string error = answer.firstError().value_or("");
     if (wholeNumberOf(answer.record(), "showPhoneConfirmWindow") == 1) {
-        showOkAlert("Uyarı", error, guarded([this] {
+        showOkAlert("Uyarı", error, life().whileAlive([this] {
                         m_host.state().confirmThenLogin = true;
                         m_host.showPanel(PanelId::Sms);
                     }));

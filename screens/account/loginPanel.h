@@ -26,7 +26,8 @@ public:
     static constexpr const char* kPasswordLabel = "ŞİFRE";
 
 private:
-    void onLoginAnswer(const ServiceAnswer& answer);
+    void onSignedIn(const ServiceAnswer& answer);
+    void onRefused(const ServiceAnswer& answer);
 
     WelcomeHost& m_host;
     std::function<void()> m_onSignedIn;

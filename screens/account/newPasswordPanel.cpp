@@ -1,6 +1,6 @@
 #include "screens/account/newPasswordPanel.h"
 
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/platform.h"
 
@@ -45,30 +45,15 @@ void NewPasswordPanel::yeniSifreGonderBtn()
         return;
     }
     const WelcomeState& s = m_host.state();
-    postForm("user/password/reset/change",
-             {{"mobilePhone", s.linkPhone},
-              {"pin", s.linkPin},
-              {"password", m_yeniSifre->text()},
-              {"password2", m_yeniSifreTekrar->text()}},
-             [guard = guarded([this](const ServiceAnswer& a) { onAnswer(a); })](const ServiceAnswer& a) {
-                 platform().natives->setActivityIndicator(false);
-                 guard(a);
-             });
-    platform().natives->setActivityIndicator(true);
-}
-
-void NewPasswordPanel::onAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("user/password/reset/change: ağ hatası");
-        return;
-    }
-    if (answer.succeeded())
-        showOkAlert("Tebrikler", answer.message(), guarded([this] { m_host.showPanel(PanelId::Login); }));
-    else if (answer.refused())
-        showOkAlert("Uyarı", answer.firstError().value_or(""));
-    else
-        consoleLine("user/password/reset/change: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
+    ServiceRequest::post("user/password/reset/change", {{"mobilePhone", s.linkPhone},
+                                                        {"pin", s.linkPin},
+                                                        {"password", m_yeniSifre->text()},
+                                                        {"password2", m_yeniSifreTekrar->text()}})
+        .guardedBy(life())
+        .onSuccess([this](const ServiceAnswer& answer) {
+            showOkAlert("Tebrikler", answer.message(), life().whileAlive([this] { m_host.showPanel(PanelId::Login); }));
+        })
+        .send();
 }
 
 } // namespace kv

@@ -18,7 +18,6 @@ public:
     static constexpr const char* kPasswordAgainLabel = "YENİ ŞİFRE TEKRAR";
 
 private:
-    void onAnswer(const ServiceAnswer& answer);
     WelcomeHost& m_host;
     NativeField* m_yeniSifre = nullptr;
     NativeField* m_yeniSifreTekrar = nullptr;

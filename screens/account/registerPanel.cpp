@@ -2,10 +2,11 @@
 
 #include "app/globals.h"
 #include "app/jsonRead.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/touch.h"
 #include "platform/platform.h"
+#include "ui/palette.h"
 
 namespace kv {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr Rect kTermsOff{0, 0, 540, 42};
 constexpr Rect kTermsOn{0, 50, 540, 42};
 
-const Color kClassLabelGrey = Color::rgb255(40, 44, 48);
 
 } // namespace
 
@@ -48,13 +48,13 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     m_sinifGroup->setPosition(0, y);
     auto* box = m_sinifGroup->add<RectShape>(width, kFieldHeight);
     box->setAnchor(0, 0);
-    box->setFill(kFieldBoxGrey);
-    box->setStroke(kFieldFrame, 2);
+    box->setFill(palette::kFieldBoxGrey);
+    box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(8);
     TextStyle classStyle;
     classStyle.font = "fonts/Roboto-Regular.ttf";
     classStyle.size = 28;
-    classStyle.color = kClassLabelGrey;
+    classStyle.color = palette::kFieldText;
     m_sinifText = m_sinifGroup->add<TextObject>(kClassLabel, classStyle);
     m_sinifText->setId("sinifSecText");
     m_sinifText->setAnchor(0, 0.5);
@@ -131,7 +131,7 @@ void RegisterPanel::fadeInputs(double alpha, double ms, bool hideWhenDone)
         setup.alpha = alpha;
         setup.time = ms;
         if (hideWhenDone)
-            setup.onComplete = guarded([this, input] {
+            setup.onComplete = life().whileAlive([this, input] {
                 // The picker may have closed during the fade: the field then stays shown.
                 if (m_host.state().pickerOpen)
                     input->setVisible(false);
@@ -173,35 +173,20 @@ void RegisterPanel::registerBtn()
     }
     m_host.state().rememberedPhone = m_gsmNo->text();
     m_host.state().rememberedPassword = m_sifre->text();
-    postForm("user/register",
-             {{"mobilePhone", m_gsmNo->text()},
-              {"classID", idText(m_sinifSecimID)},
-              {"nameSurname", m_adSoyad->text()},
-              {"password", m_sifre->text()},
-              {"password2", m_sifre2->text()}},
-             [guard = guarded([this](const ServiceAnswer& a) { onAnswer(a); })](const ServiceAnswer& a) {
-                 platform().natives->setActivityIndicator(false);
-                 guard(a);
-             });
-    platform().natives->setActivityIndicator(true);
-}
-
-void RegisterPanel::onAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("user/register: ağ hatası");
-        return;
-    }
-    if (answer.succeeded()) {
-        showOkAlert("Tebrikler", answer.message(), guarded([this] {
-                        m_host.state().confirmThenLogin = true;
-                        m_host.showPanel(PanelId::Sms);
-                    }));
-    } else if (answer.refused()) {
-        showOkAlert("Hata", answer.firstError().value_or(""));
-    } else {
-        consoleLine("user/register: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
-    }
+    ServiceRequest::post("user/register", {{"mobilePhone", m_gsmNo->text()},
+                                           {"classID", idText(m_sinifSecimID)},
+                                           {"nameSurname", m_adSoyad->text()},
+                                           {"password", m_sifre->text()},
+                                           {"password2", m_sifre2->text()}})
+        .guardedBy(life())
+        .onSuccess([this](const ServiceAnswer& answer) {
+            showOkAlert("Tebrikler", answer.message(), life().whileAlive([this] {
+                            m_host.state().confirmThenLogin = true;
+                            m_host.showPanel(PanelId::Sms);
+                        }));
+        })
+        .refusalTitle("Hata")
+        .send();
 }
 
 } // namespace kv

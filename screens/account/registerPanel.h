@@ -34,7 +34,6 @@ public:
 
 private:
     void setTermsAccepted(bool on);
-    void onAnswer(const ServiceAnswer& answer);
 
     WelcomeHost& m_host;
     std::string m_termsText;

@@ -1,6 +1,6 @@
 #include "screens/account/smsPanel.h"
 
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
@@ -64,7 +64,7 @@ void SmsPanel::restartCountdown()
     m_countdownLabel->setAlpha(kDimmedAlpha);
     m_kodIste->setAlpha(kDimmedAlpha);
     m_kodIste->setEnabled(false);
-    m_timer = platform().scheduler.after(1000, guarded([this] { tick(); }), 0);
+    m_timer = platform().scheduler.after(1000, life().whileAlive([this] { tick(); }), 0);
 }
 
 void SmsPanel::tick()
@@ -89,28 +89,14 @@ void SmsPanel::endCountdown()
 void SmsPanel::kodIsteBtn()
 {
     addAction("kodIsteBtn");
-    postForm("user/register/sms/request", {{"mobilePhone", m_host.state().rememberedPhone}},
-             [guard = guarded([this](const ServiceAnswer& a) { onCodeRequestAnswer(a); })](const ServiceAnswer& a) {
-                 platform().natives->setActivityIndicator(false);
-                 guard(a);
-             });
-    platform().natives->setActivityIndicator(true);
-}
-
-void SmsPanel::onCodeRequestAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("user/register/sms/request: ağ hatası");
-        return;
-    }
-    if (answer.succeeded()) {
-        showOkAlert("Bilgi", answer.message());
-        restartCountdown();
-    } else if (answer.refused()) {
-        showOkAlert("Hata", answer.firstError().value_or(""));
-    } else {
-        consoleLine("user/register/sms/request: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
-    }
+    ServiceRequest::post("user/register/sms/request", {{"mobilePhone", m_host.state().rememberedPhone}})
+        .guardedBy(life())
+        .onSuccess([this](const ServiceAnswer& answer) {
+            showOkAlert("Bilgi", answer.message());
+            restartCountdown();
+        })
+        .refusalTitle("Hata")
+        .send();
 }
 
 void SmsPanel::smsOnayBtn()
@@ -120,33 +106,19 @@ void SmsPanel::smsOnayBtn()
         showOkAlert("HATA", "Lütfen sms ile gelen kodu girin");
         return;
     }
-    postForm("user/register/sms/confirm", {{"mobilePhone", m_host.state().rememberedPhone}, {"pin", m_kod->text()}},
-             [guard = guarded([this](const ServiceAnswer& a) { onConfirmAnswer(a); })](const ServiceAnswer& a) {
-                 platform().natives->setActivityIndicator(false);
-                 guard(a);
-             });
-    platform().natives->setActivityIndicator(true);
-}
-
-void SmsPanel::onConfirmAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("user/register/sms/confirm: ağ hatası");
-        return;
-    }
-    if (answer.succeeded()) {
-        showOkAlert("Tebrikler", answer.message(), guarded([this] {
-                        const WelcomeState& s = m_host.state();
-                        if (s.confirmThenLogin)
-                            m_host.login(s.rememberedPhone, s.rememberedPassword);
-                        else
-                            m_host.showPanel(PanelId::Login);
-                    }));
-    } else if (answer.refused()) {
-        showOkAlert("Uyarı", answer.firstError().value_or(""));
-    } else {
-        consoleLine("user/register/sms/confirm: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
-    }
+    ServiceRequest::post("user/register/sms/confirm",
+                         {{"mobilePhone", m_host.state().rememberedPhone}, {"pin", m_kod->text()}})
+        .guardedBy(life())
+        .onSuccess([this](const ServiceAnswer& answer) {
+            showOkAlert("Tebrikler", answer.message(), life().whileAlive([this] {
+                            const WelcomeState& s = m_host.state();
+                            if (s.confirmThenLogin)
+                                m_host.login(s.rememberedPhone, s.rememberedPassword);
+                            else
+                                m_host.showPanel(PanelId::Login);
+                        }));
+        })
+        .send();
 }
 
 } // namespace kv

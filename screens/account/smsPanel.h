@@ -29,8 +29,6 @@ public:
 private:
     void tick();
     void endCountdown();
-    void onCodeRequestAnswer(const ServiceAnswer& answer);
-    void onConfirmAnswer(const ServiceAnswer& answer);
 
     WelcomeHost& m_host;
     NativeField* m_kod = nullptr;

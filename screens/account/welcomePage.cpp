@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
@@ -48,10 +49,7 @@ void slideTo(DisplayObject* obj, double x, double ms)
 
 WelcomePage::WelcomePage() : AppScreen("") {}
 
-WelcomePage::~WelcomePage()
-{
-    *m_alive = false;
-}
+WelcomePage::~WelcomePage() = default;
 
 void WelcomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -64,11 +62,10 @@ void WelcomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
     loadClassList();
 
     addKeyListener([this](const KeyEvent& e) { return onKey(e); });
-    std::weak_ptr<bool> alive = m_alive;
-    platform().system.setUrlListener([this, alive](const std::string& url) {
-        if (const auto a = alive.lock(); a && *a && !m_cleanedUp)
+    platform().system.setUrlListener(life().whileAlive([this](const std::string& url) {
+        if (!m_cleanedUp)
             openPasswordLink(url);
-    });
+    }));
     addCleanup([] { platform().system.setUrlListener({}); });
 
     if (!globalVars().urlVar.empty())
@@ -183,7 +180,7 @@ void WelcomePage::buildContactTab(Group& tab)
     auto* background = tab.add<RectShape>(area.width, area.y + area.height - m_contentTop);
     background->setAnchor(0, 0);
     background->setPosition(area.x, m_contentTop);
-    background->setFill(Color::rgb255(220, 221, 223));
+    background->setFill(palette::kScreenBackground);
 
     const double cardTop = m_contentTop + 18;
     auto* card = tab.add<RectShape>(w - 40, area.y + area.height - cardTop - 18);
@@ -209,19 +206,16 @@ void WelcomePage::buildContactTab(Group& tab)
 
 void WelcomePage::loadClassList()
 {
-    std::weak_ptr<bool> alive = m_alive;
-    getPath("class/list", [this, alive](const ServiceAnswer& answer) {
-        if (const auto a = alive.lock(); a && *a)
-            onClassList(answer);
-    });
+    // No answer leaves the class list empty; the picker then has nothing to offer.
+    ServiceRequest::get("class/list")
+        .withoutIndicator()
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) { onClassList(answer); })
+        .send();
 }
 
 void WelcomePage::onClassList(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("class/list: ağ hatası, sınıf listesi boş");
-        return;
-    }
     if (answer.is404)
         return;
     const nlohmann::json& list = answer.json && answer.json->is_array() ? *answer.json : arrayOf(answer.record(), "data");
@@ -343,16 +337,14 @@ void WelcomePage::girisBtnEtkiAlan()
         return;
     addAction("girisBtnEtkiAlan");
     if (m_sms->isFullyShown()) {
-        std::weak_ptr<bool> alive = m_alive;
         platform().natives->showAlert("Uyarı", "Sms onaylama ekranından çıkmak istediğinize emin misiniz ? ",
-                                      {"Evet", "İptal"}, [this, alive](int button) {
-                                          const auto a = alive.lock();
-                                          if (!a || !*a || button != 1 || m_cleanedUp)
+                                      {"Evet", "İptal"}, life().whileAlive([this](int button) {
+                                          if (button != 1 || m_cleanedUp)
                                               return;
                                           m_login->fadeIn(kPanelFadeMs);
                                           m_sms->fadeOut(kPanelFadeMs);
                                           m_bottomBar->setActive(WelcomeBottomBar::Active::Giris);
-                                      });
+                                      }));
         return;
     }
     if (m_sms->isFullyTransparent())

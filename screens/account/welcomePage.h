@@ -78,7 +78,6 @@ private:
     std::unique_ptr<NewPasswordPanel> m_newPassword;
     std::unique_ptr<ContactForm> m_contact;
     bool m_cleanedUp = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace kv

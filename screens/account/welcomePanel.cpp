@@ -55,7 +55,7 @@ bool WelcomePanel::isFullyTransparent() const
 void WelcomePanel::resetFieldBackgrounds()
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_boxes[i]->setFill(platform().natives->keyboardFocus() == m_fields[i] ? Color{1, 1, 1, 1} : kFieldBoxGrey);
+        m_boxes[i]->setFill(platform().natives->keyboardFocus() == m_fields[i] ? palette::kWhite : palette::kFieldBoxGrey);
 }
 
 double WelcomePanel::addHeading(const std::string& title, const std::string& line, double y)
@@ -63,7 +63,7 @@ double WelcomePanel::addHeading(const std::string& title, const std::string& lin
     TextStyle titleStyle;
     titleStyle.font = "fonts/Roboto-Bold.ttf";
     titleStyle.size = 36;
-    titleStyle.color = kAccentTeal;
+    titleStyle.color = palette::kAccentTeal;
     titleStyle.align = TextAlign::Center;
     auto* t = m_root->add<TextObject>(title, titleStyle);
     t->setAnchor(0.5, 0);
@@ -72,7 +72,7 @@ double WelcomePanel::addHeading(const std::string& title, const std::string& lin
     TextStyle lineStyle;
     lineStyle.font = "fonts/Roboto-Regular.ttf";
     lineStyle.size = 20;
-    lineStyle.color = kSubtleText;
+    lineStyle.color = palette::kSubtleText;
     lineStyle.align = TextAlign::Center;
     auto* l = m_root->add<TextObject>(line, lineStyle, m_width, 0);
     l->setAnchor(0.5, 0);
@@ -85,8 +85,8 @@ NativeField* WelcomePanel::addField(AccountFieldSpec setup, double y)
     auto* box = m_root->add<RectShape>(m_width, kFieldHeight);
     box->setAnchor(0, 0);
     box->setPosition(0, y);
-    box->setFill(kFieldBoxGrey);
-    box->setStroke(kFieldFrame, 2);
+    box->setFill(palette::kFieldBoxGrey);
+    box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(8);
 
     auto* field = m_root->add<TextField>(m_width - 36, kFieldHeight - 16);
@@ -96,7 +96,7 @@ NativeField* WelcomePanel::addField(AccountFieldSpec setup, double y)
     TextStyle font;
     font.font = "fonts/Roboto-Regular.ttf";
     font.size = 28;
-    font.color = Color::rgb255(40, 44, 48);
+    font.color = palette::kFieldText;
     field->setFont(font);
     field->setHasBackground(false);
     field->setKeyboardType(setup.keyboard);

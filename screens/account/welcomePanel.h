@@ -4,10 +4,12 @@
 // Also the look shared by the panels: the heading, the framed field boxes whose background turns white
 // while their field has the focus.
 
+#include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
+#include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
 #include <functional>
@@ -32,7 +34,7 @@ public:
 
     // Builds the panel group into `parent`, `width` wide and centred; it starts fully transparent.
     WelcomePanel(Group& parent, double width);
-    virtual ~WelcomePanel() { *m_alive = false; }
+    virtual ~WelcomePanel() = default;
     WelcomePanel(const WelcomePanel&) = delete;
     WelcomePanel& operator=(const WelcomePanel&) = delete;
 
@@ -62,15 +64,8 @@ protected:
     class ImageButton* addButton(const std::string& id, const std::string& image, const std::string& pressed,
                                  double width, double height, double y, std::function<void()> onRelease);
     [[nodiscard]] double width() const { return m_width; }
-    // Wraps a callback (alert button, service answer) so that it does nothing once the panel is gone.
-    template <class F>
-    [[nodiscard]] auto guarded(F fn) const
-    {
-        return [alive = std::weak_ptr<bool>(m_alive), fn = std::move(fn)](auto&&... args) {
-            if (const auto a = alive.lock(); a && *a)
-                fn(std::forward<decltype(args)>(args)...);
-        };
-    }
+    // Ends with the panel: for its service answers, alert buttons and timers (life().whileAlive(fn)).
+    [[nodiscard]] const LifeGuard& life() const { return m_life; }
 
 private:
     void fadeTo(bool showing, double ms);
@@ -80,13 +75,13 @@ private:
     std::vector<RectShape*> m_boxes;
     TweenHandle m_fade;
     bool m_showing = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
-inline const Color kAccentTeal = Color::rgb255(1, 170, 173);
-inline const Color kFieldBoxGrey = Color::rgb255(240, 242, 244);
-inline const Color kFieldFrame = Color::rgb255(214, 218, 222);
-inline const Color kSubtleText = Color::rgb255(120, 128, 136);
+using palette::kAccentTeal;
+using palette::kFieldBoxGrey;
+using palette::kFieldFrame;
+using palette::kSubtleText;
 
 // Alerts used throughout the panels: one "Tamam" button, an optional action after it.
 void showOkAlert(const std::string& title, const std::string& message, std::function<void()> then = {});

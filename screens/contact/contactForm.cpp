@@ -1,12 +1,13 @@
 #include "screens/contact/contactForm.h"
 
 #include "app/globals.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "ui/geciciPair.h"
+#include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
 namespace kv {
@@ -47,7 +48,6 @@ constexpr double kButtonWidth = 545;
 constexpr double kInnerPadding = 18;
 
 const Color kBoxFill = Color::rgb255(247, 248, 249);
-const Color kBoxFrame = Color::rgb255(214, 218, 222);
 
 NativeField** globalSlot(int index)
 {
@@ -97,7 +97,7 @@ ContactForm::ContactForm(Group& parent, ContactFormOptions options) : m_options(
 
 ContactForm::~ContactForm()
 {
-    *m_alive = false;
+    m_life.end();
     clearGlobals();
 }
 
@@ -108,7 +108,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
     box->setAnchor(0, 0);
     box->setPosition(m_options.left, y);
     box->setFill(kBoxFill);
-    box->setStroke(kBoxFrame, 2);
+    box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(6);
 
     const double fieldWidth = m_options.width - 2 * kInnerPadding;
@@ -209,36 +209,16 @@ void ContactForm::formGonderBtn()
                              {"email", m_fields[2]->text()},
                              {"mobilePhone", m_fields[1]->text()},
                              {"message", m_fields[3]->text()}};
-    std::weak_ptr<bool> alive = m_alive;
-    postForm("contact", body, [this, alive](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        const auto a = alive.lock();
-        if (!a || !*a)
-            return;
-        onAnswer(answer);
-    });
-    platform().natives->setActivityIndicator(true);
-}
-
-void ContactForm::onAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("contact: ağ hatası, form olduğu gibi kaldı");
-        return;
-    }
-    if (m_options.isHostCurrent && !m_options.isHostCurrent())
-        return;
-    if (answer.succeeded()) {
-        std::weak_ptr<bool> alive = m_alive;
-        platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [this, alive](int) {
-            if (const auto a = alive.lock(); a && *a && m_options.onSent)
-                m_options.onSent();
-        });
-    } else if (answer.refused()) {
-        platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
-    } else {
-        consoleLine("contact: anlaşılmayan cevap (HTTP " + std::to_string(answer.httpStatus) + ")");
-    }
+    ServiceRequest::post("contact", body)
+        .guardedBy(m_life)
+        .onlyWhile(m_options.isHostCurrent)
+        .onSuccess([this](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, m_life.whileAlive([this](int) {
+                                              if (m_options.onSent)
+                                                  m_options.onSent();
+                                          }));
+        })
+        .send();
 }
 
 void ContactForm::clearGlobals()

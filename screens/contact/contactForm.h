@@ -14,6 +14,7 @@
 // transitions, so the host keeps them invisible while the form is out of view (fadeOut/setFieldsAlpha/
 // setFieldsVisible) and calls removeListeners() when it hides.
 
+#include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "platform/native/nativeField.h"
@@ -84,7 +85,6 @@ public:
 
 private:
     void buildEntry(int index, Group& parent, double y, double boxHeight);
-    void onAnswer(const ServiceAnswer& answer);
     void clearGlobals();
 
     ContactFormOptions m_options;
@@ -94,7 +94,7 @@ private:
     ImageButton* m_sendButton = nullptr;
     double m_height = 0;
     bool m_listening = true;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace kv

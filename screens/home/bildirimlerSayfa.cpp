@@ -3,12 +3,14 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/routing.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "platform/display/stage.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "ui/headerBar.h"
+#include "ui/palette.h"
 
 #include <cmath>
 
@@ -18,11 +20,6 @@ namespace {
 
 constexpr double kListTop = 130;
 constexpr double kRowHeight = 150;
-constexpr double kHandOverDistance = 10;
-const Color kWhite{1, 1, 1, 1};
-const Color kPressed = Color::rgb255(255, 254, 239);
-const Color kLightGrey = Color::rgb255(170, 172, 175);
-const Color kSeparator = Color::rgb255(225, 226, 228);
 
 void fadeOutContactFields()
 {
@@ -40,11 +37,6 @@ void fadeOutContactFields()
 } // namespace
 
 BildirimlerSayfa::BildirimlerSayfa() : AppScreen("/bildirimler") {}
-
-BildirimlerSayfa::~BildirimlerSayfa()
-{
-    *m_life = false;
-}
 
 void BildirimlerSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -66,13 +58,12 @@ void BildirimlerSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     m_list->setAnchor(0, 0);
     m_list->setPosition((stage.contentWidth() - m_panelWidth) / 2, kListTop);
 
-    std::weak_ptr<bool> life = m_life;
-    getPath("user/notification/list", [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
-            onList(answer);
-    });
-    platform().natives->setActivityIndicator(true);
+    // Whatever the envelope says, the rows are read as they are: an answer without a list shows the empty
+    // text.
+    ServiceRequest::get("user/notification/list")
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) { onList(answer); })
+        .send();
 }
 
 void BildirimlerSayfa::sahneGeriGit()
@@ -82,33 +73,40 @@ void BildirimlerSayfa::sahneGeriGit()
 
 void BildirimlerSayfa::onList(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("bildirimlerSayfa: user/notification/list bağlantı hatası");
-        return;
-    }
     const nlohmann::json& rows = arrayOf(answer.record(), "data");
     if (rows.empty()) {
-        TextStyle style{"fonts/Roboto-Regular.ttf", 30, Color{0, 0, 0, 1}, TextAlign::Center};
+        TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kBlack, TextAlign::Center};
         auto* empty = m_list->content().add<TextObject>("Görüntülenecek bildirim bulunamadı.", style, m_panelWidth - 40);
         empty->setAnchor(0.5, 0);
         empty->setPosition(m_panelWidth / 2, 30);
         return;
     }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        addRow(static_cast<int>(i) + 1, rows[i], i + 1 == rows.size());
+    // A row that is not a record (a number, a text, null) is a row without a title, as an empty record.
+    int number = 0;
+    for (const nlohmann::json& row : rows) {
+        ++number;
+        addRow(number, row, number == static_cast<int>(rows.size()));
+    }
     m_list->setScrollHeight(m_rowsHeight + 200);
 }
 
 void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool last)
 {
     const bool unread = textOf(record, "unread") == "1";
-    auto* row = m_list->content().add<Group>();
-    row->setId("bildirim-" + std::to_string(number));
+    const nlohmann::json kept = {{"title", textOf(record, "title")},
+                                 {"content", textOf(record, "content")},
+                                 {"dataContent", fieldOr(record, "dataContent")}};
+    PressableSpec press;
+    press.id = "bildirim-" + std::to_string(number);
+    press.scroller = m_list;
+    press.onRelease = [this, kept](const TouchEvent&) { openRow(kept); };
+    auto* row = m_list->content().add<Pressable>(std::move(press));
     row->setPosition(0, m_rowsHeight);
 
     auto* card = row->add<RectShape>(m_panelWidth, kRowHeight);
     card->setAnchor(0, 0);
-    card->setFill(kWhite);
+    card->setFill(palette::kWhite);
+    row->setPressLook(fillLook(*card, palette::kWhite, palette::kRowPressed));
 
     auto* icon = row->add<ImageObject>(unread ? "images/bildirimlerSayfa/bildirimicon.png"
                                               : "images/bildirimlerSayfa/bildirimiconPasif.png",
@@ -117,13 +115,13 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
 
     const double textLeft = 130;
     const double textWidth = m_panelWidth - textLeft - 70;
-    TextStyle titleStyle{unread ? "fonts/Roboto-Regular.ttf" : "fonts/Roboto-Light.ttf", 30, Color{0, 0, 0, 1},
+    TextStyle titleStyle{unread ? "fonts/Roboto-Regular.ttf" : "fonts/Roboto-Light.ttf", 30, palette::kBlack,
                          TextAlign::Left};
     auto* title = row->add<TextObject>(textOf(record, "title"), titleStyle, textWidth);
     title->setAnchor(0, 0);
     title->setPosition(textLeft, 35);
 
-    TextStyle agoStyle{"fonts/Roboto-Light.ttf", 20, kLightGrey, TextAlign::Left};
+    TextStyle agoStyle{"fonts/Roboto-Light.ttf", 20, palette::kRowFaintText, TextAlign::Left};
     auto* ago = row->add<TextObject>(textOf(record, "createdDateAgo"), agoStyle);
     ago->setAnchor(0, 0);
     ago->setPosition(textLeft, title->y() + title->height() + 8);
@@ -141,63 +139,33 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
         line->setId("bildirimAyrac");
         line->setAnchor(0.5, 1);
         line->setPosition(m_panelWidth / 2, height);
-        line->setFill(kSeparator);
+        line->setFill(palette::kRowSeparator);
     }
     m_rowsHeight += height;
-
-    const nlohmann::json kept = {{"title", record.value("title", nlohmann::json())},
-                                 {"content", record.value("content", nlohmann::json())},
-                                 {"dataContent", record.value("dataContent", nlohmann::json())}};
-    card->setOnTouch([this, card, kept](const TouchEvent& e) {
-        Stage* stage = Stage::current();
-        switch (e.phase) {
-        case TouchPhase::Began:
-            if (stage)
-                stage->setFocus(card, e.finger);
-            card->setFill(kPressed);
-            break;
-        case TouchPhase::Moved:
-            if (std::abs(e.y - e.yStart) > kHandOverDistance) {
-                card->setFill(kWhite);
-                m_list->takeFocus(e);
-            }
-            break;
-        case TouchPhase::Ended:
-            if (stage && stage->focus(e.finger) == card)
-                stage->setFocus(nullptr, e.finger);
-            card->setFill(kWhite);
-            openRow(kept);
-            break;
-        case TouchPhase::Cancelled:
-            card->setFill(kWhite);
-            break;
-        }
-        return true;
-    });
 }
 
 void BildirimlerSayfa::openRow(const nlohmann::json& record)
 {
-    const nlohmann::json& target = record["dataContent"];
-    const bool hasTarget = target.is_object();
+    // A target is a record, even an empty one; anything else gives the row no "Git".
+    const nlohmann::json& target = objectOf(record, "dataContent");
+    const nlohmann::json* given = field(record, "dataContent");
+    const bool hasTarget = given && given->is_object();
     std::vector<std::string> buttons{"Kapat"};
     if (hasTarget)
         buttons.emplace_back("Git");
-    std::weak_ptr<bool> life = m_life;
     platform().natives->showAlert(textOf(record, "title"), textOf(record, "content"), std::move(buttons),
-                                  [life, target](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l || button != 2)
+                                  life().whileAlive([target](int button) {
+                                      if (button != 2)
                                           return;
                                       auto& push = globals().pushNotificationData;
                                       if (!push.is_object())
                                           push = nlohmann::json::object();
-                                      push["gotoPage"] = target.value("gotoPage", nlohmann::json(""));
-                                      push["questionID"] = target.value("questionID", nlohmann::json(""));
+                                      push["gotoPage"] = fieldOr(target, "gotoPage", "");
+                                      push["questionID"] = fieldOr(target, "questionID", "");
                                       const auto home = homeScreenFor(signedInRole());
                                       if (home)
                                           platform().screens->gotoScreen(*home);
-                                  });
+                                  }));
 }
 
 } // namespace kv

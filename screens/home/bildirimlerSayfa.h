@@ -7,8 +7,6 @@
 
 #include "platform/widget/scrollView.h"
 
-#include <memory>
-
 namespace kv {
 
 struct ServiceAnswer;
@@ -16,7 +14,6 @@ struct ServiceAnswer;
 class BildirimlerSayfa : public AppScreen {
 public:
     BildirimlerSayfa();
-    ~BildirimlerSayfa() override;
 
     void sahneGeriGit() override;
 
@@ -30,7 +27,6 @@ private:
     ScrollView* m_list = nullptr;
     double m_panelWidth = 0;
     double m_rowsHeight = 0;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

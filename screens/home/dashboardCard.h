@@ -4,8 +4,8 @@
 // touches; a touch that wanders more than 10 units from where it went down (either axis) goes to the
 // dashboard's scroll view instead, so the dashboard scrolls and the card opens nothing.
 
-#include "platform/display/group.h"
 #include "platform/display/shapes.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 
 #include <functional>
@@ -25,7 +25,7 @@ struct DashboardCardSpec {
     std::function<void()> onTap;
 };
 
-class DashboardCard : public Group {
+class DashboardCard : public Pressable {
 public:
     static constexpr double kWidth = 655;
     static constexpr double kHeight = 200;
@@ -35,20 +35,12 @@ public:
 
     void setValue(const std::string& text);
     [[nodiscard]] TextObject& valueText() const { return *m_value; }
-    [[nodiscard]] bool isPressed() const { return m_pressed; }
-    // After this the card still swallows touches but does nothing (the screen is leaving).
-    void detachHandlers() { m_detached = true; }
 
 private:
-    bool handle(const TouchEvent& e);
     void showPressed(bool on);
-    DashboardCardSpec m_spec;
-    ScrollView* m_scroller;
     ImageObject* m_bg = nullptr;
     ImageObject* m_bgPressed = nullptr;
     TextObject* m_value = nullptr;
-    bool m_pressed = false;
-    bool m_detached = false;
 };
 
 // Lowers the text's font size by `step` points at a time while it is wider than maxWidth (a long name on

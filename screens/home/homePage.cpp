@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userDataFile.h"
 #include "platform/platform.h"
 
@@ -108,12 +109,11 @@ void HomePage::newQuestion()
         sayfaCikis("newQuestionPage");
         return;
     }
-    std::weak_ptr<bool> life = lifeToken();
     platform().natives->showAlert("Yetersiz Kredi", "Krediniz kalmadı, lütfen yeni kredi yükleyin.",
-                                  {"Kredi Yükle", "Vazgeç"}, [this, life](int button) {
-                                      if (const auto l = life.lock(); l && *l && button == 1)
+                                  {"Kredi Yükle", "Vazgeç"}, life().whileAlive([this](int button) {
+                                      if (button == 1)
                                           sayfaCikis("krediSayfa");
-                                  });
+                                  }));
 }
 
 void HomePage::onMetaAnswer(const ServiceAnswer& answer)
@@ -138,24 +138,16 @@ void HomePage::onMetaAnswer(const ServiceAnswer& answer)
 
 void HomePage::routeQuestionPush()
 {
-    const std::string questionID = idText(globals().pushNotificationData.value("questionID", nlohmann::json()));
-    std::weak_ptr<bool> life = lifeToken();
-    getPath("question/get/" + questionID, [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (answer.networkError) {
-            // The push stays pending: the next visit of the home screen tries again.
-            consoleLine("homePage: question/get bağlantı hatası");
-            return;
-        }
-        const auto l = life.lock();
-        if (!l || !*l || !isCurrent())
-            return;
-        const nlohmann::json& question = answer.data();
-        if (!question.is_object())
-            return;
-        openQuestionDetail(question);
-    });
-    platform().natives->setActivityIndicator(true);
+    const std::string questionID = idOf(globals().pushNotificationData, "questionID");
+    // A network error leaves the push pending: the next visit of the home screen tries again.
+    ServiceRequest::get("question/get/" + questionID)
+        .guardedBy(life())
+        .onlyWhile([this] { return isCurrent(); })
+        .onAnswer([this](const ServiceAnswer& answer) {
+            if (const nlohmann::json& question = answer.data(); question.is_object())
+                openQuestionDetail(question);
+        })
+        .send();
 }
 
 void HomePage::openQuestionDetail(const nlohmann::json& question)

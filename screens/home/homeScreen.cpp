@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
@@ -20,10 +21,7 @@ constexpr double kUnlockDelayMs = 100;
 
 HomeScreen::HomeScreen(std::string screenName) : AppScreen(""), m_screenName(std::move(screenName)) {}
 
-HomeScreen::~HomeScreen()
-{
-    *m_life = false;
-}
+HomeScreen::~HomeScreen() = default;
 
 void HomeScreen::buildHome(Group& view, HomeLayout layout)
 {
@@ -97,11 +95,10 @@ void HomeScreen::buildHome(Group& view, HomeLayout layout)
     callbacks.onCloseStarted = [this] {
         m_cardsEnabled = true;
         m_dashboard->scrollToTop(kScrollBackMs);
-        std::weak_ptr<bool> life = m_life;
-        platform().scheduler.after(kUnlockDelayMs, [this, life] {
-            if (const auto l = life.lock(); l && *l && m_dashboard)
+        platform().scheduler.after(kUnlockDelayMs, life().whileAlive([this] {
+            if (m_dashboard)
                 m_dashboard->setLocked(false);
-        });
+        }));
     };
     m_menu = std::make_unique<SideMenu>(view, *m_page, layout.userName, std::move(layout.entries), std::move(callbacks));
 }
@@ -197,30 +194,23 @@ void HomeScreen::closeMenu()
 
 void HomeScreen::confirmSignOut()
 {
-    std::weak_ptr<bool> life = m_life;
     platform().natives->showAlert("Uyarı", "Hesabınızdan çıkış yapmak istediğinize emin misiniz ?",
-                                  {"Çıkış Yap", "İptal"}, [this, life](int button) {
-                                      if (const auto l = life.lock(); l && *l && button == 1)
+                                  {"Çıkış Yap", "İptal"}, life().whileAlive([this](int button) {
+                                      if (button == 1)
                                           signOut();
-                                  });
+                                  }));
 }
 
 void HomeScreen::signOut()
 {
-    auto& natives = *platform().natives;
-    std::weak_ptr<bool> life = m_life;
-    getPath("user/logout", [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (answer.networkError) {
-            consoleLine("user/logout bağlantı hatası");
-            return;
-        }
-        const auto l = life.lock();
-        if (!l || !*l || answer.is404)
-            return;
-        sayfaCikis("welcomePage");
-    });
-    natives.setActivityIndicator(true);
+    // Whatever the service says but "404", the user leaves: the session ends on this device either way.
+    ServiceRequest::get("user/logout")
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) {
+            if (!answer.is404)
+                sayfaCikis("welcomePage");
+        })
+        .send();
 }
 
 void HomeScreen::onDidShow(const nlohmann::json& /*params*/)

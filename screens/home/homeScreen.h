@@ -76,8 +76,6 @@ protected:
 
     [[nodiscard]] bool isShown() const { return isActive(); }
     [[nodiscard]] bool isLeaving() const { return m_leaving; }
-    // False once the screen has been destroyed: response handlers check it first.
-    [[nodiscard]] std::weak_ptr<bool> lifeToken() const { return m_life; }
 
 private:
     void detachHandlers();
@@ -93,7 +91,6 @@ private:
     double m_nextCardY = kCardGap;
     bool m_cardsEnabled = true;
     bool m_leaving = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

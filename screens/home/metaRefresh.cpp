@@ -1,6 +1,6 @@
 #include "screens/home/metaRefresh.h"
 
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -12,7 +12,6 @@ MetaRefresh::MetaRefresh(std::string screenName, std::function<void(const Servic
 
 MetaRefresh::~MetaRefresh()
 {
-    *m_alive = false;
     m_timer.cancel();
 }
 
@@ -44,19 +43,13 @@ bool MetaRefresh::homeIsCurrent() const
 
 void MetaRefresh::send()
 {
-    std::weak_ptr<bool> alive = m_alive;
-    getPath("user/meta/check", [this, alive](const ServiceAnswer& answer) {
-        const auto a = alive.lock();
-        if (!a || !*a)
-            return;
-        if (answer.networkError) {
-            consoleLine(m_screenName + ": user/meta/check bağlantı hatası");
-            return;
-        }
-        if (!homeIsCurrent())
-            return;
-        m_onAnswer(answer);
-    });
+    ServiceRequest::get("user/meta/check")
+        .named(m_screenName + ": user/meta/check")
+        .withoutIndicator()
+        .guardedBy(m_life)
+        .onlyWhile([this] { return homeIsCurrent(); })
+        .onAnswer(m_onAnswer)
+        .send();
 }
 
 } // namespace kv

@@ -5,6 +5,7 @@
 // dropped; the rest go to the home's handler.
 
 #include "app/serviceAnswer.h"
+#include "platform/core/lifeGuard.h"
 #include "platform/core/scheduler.h"
 
 #include <functional>
@@ -32,7 +33,7 @@ private:
     std::string m_screenName;
     std::function<void(const ServiceAnswer&)> m_onAnswer;
     TimerHandle m_timer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace kv

@@ -79,10 +79,7 @@ SideMenu::SideMenu(Group& parent, Group& page, const std::string& userName, std:
     }
 }
 
-SideMenu::~SideMenu()
-{
-    *m_alive = false;
-}
+SideMenu::~SideMenu() = default;
 
 void SideMenu::setVisible(bool on)
 {
@@ -113,11 +110,7 @@ void SideMenu::slide(double pageX, double menuX, std::function<void()> done)
     menu.x = menuX;
     menu.time = kSlideMs;
     menu.easing = Easing::OutExpo;
-    std::weak_ptr<bool> alive = m_alive;
-    menu.onComplete = [alive, done = std::move(done)] {
-        if (const auto a = alive.lock(); a && *a)
-            done();
-    };
+    menu.onComplete = m_life.whileAlive(std::move(done));
     Tweens::cancelAll(m_panel);
     Tweens::to(m_panel, menu);
 }

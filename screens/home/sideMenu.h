@@ -6,6 +6,7 @@
 // touch while the menu is open; a touch that begins and ends on it closes the menu. Entries marked
 // needsReady do nothing while the menu is still sliding in.
 
+#include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "platform/widget/imageButton.h"
@@ -65,7 +66,7 @@ private:
     bool m_open = false;
     bool m_ready = false;
     bool m_detached = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace kv

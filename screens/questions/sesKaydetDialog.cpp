@@ -75,12 +75,8 @@ SesKaydetDialog::~SesKaydetDialog()
 
 void SesKaydetDialog::create(Group& view, const nlohmann::json& params)
 {
-    const auto flag = [&params](const char* key) {
-        const nlohmann::json* f = field(params, key);
-        return f && f->is_boolean() && f->get<bool>();
-    };
-    m_params.kayit = flag("kayit");
-    m_params.questionEditParam = flag("questionEditParam");
+    m_params.kayit = flagOf(params, "kayit");
+    m_params.questionEditParam = flagOf(params, "questionEditParam");
     m_params.saniye = wholeNumberOf(params, "saniye");
     m_params.sesAdi = textOf(params, "sesAdi");
     m_params.sesUzantisi = textOf(params, "sesUzantisi");

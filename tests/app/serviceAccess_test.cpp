@@ -70,17 +70,23 @@ TEST(ServiceAccess, QueueDownloadsOneAfterAnotherAndStopsAtAFailure)
     app.service().answerFile("competition/c.png", "C");
     app.start();
     app.advance(100);
-    app.service().clearRequests();
+    // Start-up requests of the welcome screen may still be on their way; only the queue's count.
+    const auto downloads = [&] {
+        std::size_t n = 0;
+        for (const auto& r : app.requests())
+            n += r.path.rfind("/files/competition/", 0) == 0;
+        return n;
+    };
 
     std::vector<std::string> done;
     DownloadQueue queue;
     for (const char* name : {"a.png", "missing.png", "c.png"})
         queue.add(app.service().filesUrl() + "competition/" + name, kMarkerCompetition,
                   [&done, name](const std::optional<std::string>& p) { done.push_back(name + std::string(p ? "" : "!")); });
-    EXPECT_EQ(app.requests().size(), 0u); // nothing is sent before the event loop runs
+    EXPECT_EQ(downloads(), 0u); // nothing is sent before the event loop runs
     app.advance(200);
     EXPECT_EQ(done, (std::vector<std::string>{"a.png", "missing.png!"}));
-    EXPECT_EQ(app.requests().size(), 2u);
+    EXPECT_EQ(downloads(), 2u);
     EXPECT_TRUE(queue.isStopped());
     EXPECT_FALSE(std::filesystem::exists(app.tempDir() / "c.png"));
 }

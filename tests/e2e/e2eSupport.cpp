@@ -162,12 +162,6 @@ void DrivenClient::tap(const std::string& id)
     advance(400);
 }
 
-void DrivenClient::fill(const std::string& id, const std::string& text)
-{
-    send({{"cmd", "type"}, {"id", id}, {"text", text}});
-    send({{"cmd", "blur"}});
-}
-
 std::string DrivenClient::acceptAlert(const std::string& expectedTitle)
 {
     for (int i = 0; i < 50; ++i) {
@@ -185,11 +179,6 @@ std::string DrivenClient::acceptAlert(const std::string& expectedTitle)
     return "";
 }
 
-std::string DrivenClient::scene()
-{
-    return send({{"cmd", "state"}}).value("scene", "");
-}
-
 bool DrivenClient::waitForScene(const std::string& name, double withinMs)
 {
     for (double t = 0; t < withinMs; t += 100) {
@@ -198,23 +187,6 @@ bool DrivenClient::waitForScene(const std::string& name, double withinMs)
         advance(100);
     }
     return scene() == name;
-}
-
-std::vector<std::string> DrivenClient::texts()
-{
-    return send({{"cmd", "texts"}})["texts"].get<std::vector<std::string>>();
-}
-
-bool DrivenClient::showsText(const std::string& text)
-{
-    const auto all = texts();
-    return std::find(all.begin(), all.end(), text) != all.end();
-}
-
-bool DrivenClient::visible(const std::string& id)
-{
-    const auto r = send({{"cmd", "find"}, {"id", id}});
-    return r.value("found", false) && r.value("visible", false);
 }
 
 } // namespace kv::e2e

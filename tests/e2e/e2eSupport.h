@@ -2,6 +2,8 @@
 // What the end-to-end programs share: the built executables, a child process on pipes, the development
 // service on a free loopback port and a client spoken to over the driver protocol.
 
+#include "tests/support/driverCalls.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -65,26 +67,22 @@ private:
 
 // kovalen --headless --drive against apiUrl, with its settings, data and temporary directories in dir.
 // Every command is expected to succeed; a failed or missing reply is a test failure.
-class DrivenClient {
+class DrivenClient : public test::DriverCalls {
 public:
     DrivenClient(const std::filesystem::path& dir, const std::string& apiUrl);
 
     nlohmann::json send(const nlohmann::json& command);
+    nlohmann::json command(const nlohmann::json& c) override { return send(c); }
     void advance(double ms);
     // Taps and lets the 400 ms of transition run.
     void tap(const std::string& id);
-    // Types into a field and leaves it, as the screens check a field when it loses focus.
-    void fill(const std::string& id, const std::string& text);
     // Waits (in virtual time, each step awaiting the service) for an alert, checks its title and presses its
     // only button; returns its message.
     std::string acceptAlert(const std::string& expectedTitle);
 
-    [[nodiscard]] std::string scene();
     // Whether the scene is shown within withinMs of virtual time, looking every 100 ms.
     [[nodiscard]] bool waitForScene(const std::string& name, double withinMs = 5000);
-    [[nodiscard]] std::vector<std::string> texts();
-    [[nodiscard]] bool showsText(const std::string& text);
-    [[nodiscard]] bool visible(const std::string& id);
+    [[nodiscard]] bool visible(const std::string& id) { return isShown(id); }
 
 private:
     std::unique_ptr<ChildProcess> m_process;

@@ -1,6 +1,7 @@
 #include "tests/support/appHarness.h"
 
 #include "app/application.h"
+#include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
 #include "platform/headless/headlessBackend.h"
 #include "screens/screens.h"
@@ -136,32 +137,6 @@ nlohmann::json AppHarness::state()
     return checked(c, driver(c));
 }
 
-std::string AppHarness::scene()
-{
-    const auto s = state();
-    return s.value("scene", nlohmann::json()).is_string() ? s["scene"].get<std::string>() : std::string{};
-}
-
-std::vector<nlohmann::json> AppHarness::alerts()
-{
-    const auto s = state();
-    std::vector<nlohmann::json> out;
-    if (s.contains("alerts") && s["alerts"].is_array())
-        out.assign(s["alerts"].begin(), s["alerts"].end());
-    return out;
-}
-
-nlohmann::json AppHarness::pressAlert(const std::string& button)
-{
-    const nlohmann::json c = {{"cmd", "alert"}, {"button", button}};
-    return checked(c, driver(c));
-}
-
-nlohmann::json AppHarness::find(const std::string& id)
-{
-    return driver({{"cmd", "find"}, {"id", id}});
-}
-
 std::vector<std::string> AppHarness::consoleLines()
 {
     if (m_backend) {
@@ -183,6 +158,29 @@ bool AppHarness::waitForScene(const std::string& name, double ms)
         advance(1000.0 / 60);
     }
     return arrived();
+}
+
+void AppHarness::tapAndSettle(const std::string& id)
+{
+    tap(id);
+    advance(400);
+}
+
+std::vector<std::string> AppHarness::analyticsScreens()
+{
+    return driver({{"cmd", "analytics"}}).value("screens", std::vector<std::string>{});
+}
+
+bool AppHarness::openScreen(const std::string& name, const nlohmann::json& params)
+{
+    platform().screens->gotoScreen(name, {Effect::None, 0, params});
+    return waitForScene(name);
+}
+
+void AppHarness::openOverlay(const std::string& name, const nlohmann::json& params)
+{
+    platform().screens->showOverlay(name, {Effect::None, 0, params});
+    advance(0);
 }
 
 Platform& AppHarness::platform()

@@ -13,6 +13,7 @@
 // pointing at its service. Only one harness may be alive at a time.
 
 #include "app/settings.h"
+#include "tests/support/driverCalls.h"
 #include "tests/support/scriptedService.h"
 
 #include <nlohmann/json.hpp>
@@ -44,10 +45,10 @@ struct HarnessOptions {
     std::function<void(ScreenManager&)> registerExtra;
 };
 
-class AppHarness {
+class AppHarness : public DriverCalls {
 public:
     explicit AppHarness(HarnessOptions options = {});
-    ~AppHarness();
+    ~AppHarness() override;
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;
 
@@ -64,16 +65,23 @@ public:
 
     // One driver command; the reply as is.
     nlohmann::json driver(const nlohmann::json& command);
+    nlohmann::json command(const nlohmann::json& c) override { return driver(c); }
     // Conveniences; each fails the current test (ADD_FAILURE) when the driver answers ok:false.
     nlohmann::json advance(double ms);
     nlohmann::json tap(const std::string& id);
     nlohmann::json type(const std::string& id, const std::string& text);
     nlohmann::json state();
-    [[nodiscard]] std::string scene();
-    [[nodiscard]] std::vector<nlohmann::json> alerts(); // {title, message, buttons}
-    nlohmann::json pressAlert(const std::string& button);
-    [[nodiscard]] nlohmann::json find(const std::string& id);
+    // Taps, then lets 400 ms pass (fades and slides end).
+    void tapAndSettle(const std::string& id);
     [[nodiscard]] std::vector<std::string> consoleLines(); // every console line of this run so far
+    // Screen names logged to the analytics since the last call.
+    [[nodiscard]] std::vector<std::string> analyticsScreens();
+
+    // Goes straight to a screen with these parameters, without a transition, and waits until it is shown:
+    // for tests of one screen that need not walk there. Returns whether it got there.
+    bool openScreen(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
+    // Shows an overlay over the current screen with these parameters and lets its entrance run.
+    void openOverlay(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
     // Advances in frame steps until scene() is name and its transition has ended, or ms have passed;
     // returns whether it got there.
     bool waitForScene(const std::string& name, double ms = 2000);

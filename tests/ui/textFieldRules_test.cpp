@@ -1,3 +1,4 @@
+#include "assets/frames.h"
 #include "ui/loadingSpinner.h"
 #include "ui/textFieldRules.h"
 
@@ -32,16 +33,20 @@ TEST(CutToBytes, LongestBeginningThatEndsOnACharacter)
     EXPECT_EQ(cutToBytes(fifteen, 30), fifteen.substr(0, 30)); // a 30-byte limit admits 15 letters
 }
 
-TEST(LoadingSpinner, ThirtyOneFramesFiveToARow)
+TEST(LoadingSpinner, CutsTheFramesTheSheetWasDrawnWith)
 {
     const auto frames = loadingSheetFrames();
-    ASSERT_EQ(frames.size(), 31u);
-    EXPECT_DOUBLE_EQ(frames[4].x, 404);
-    EXPECT_DOUBLE_EQ(frames[5].x, 0);
-    EXPECT_DOUBLE_EQ(frames[5].y, 99);
-    EXPECT_DOUBLE_EQ(frames[30].x, 0);
-    EXPECT_DOUBLE_EQ(frames[30].y, 594);
-    EXPECT_LE(frames[30].y + frames[30].height, 1024);
+    const auto& drawn = kv::frames::kLoadingSheet;
+    ASSERT_EQ(frames.size(), drawn.frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Rect expected{double(drawn.frames[i].x), double(drawn.frames[i].y), double(drawn.frames[i].w),
+                            double(drawn.frames[i].h)};
+        EXPECT_EQ(frames[i].x, expected.x) << i;
+        EXPECT_EQ(frames[i].y, expected.y) << i;
+        EXPECT_EQ(frames[i].width, expected.width) << i;
+        EXPECT_EQ(frames[i].height, expected.height) << i;
+    }
+    EXPECT_EQ(std::string_view(kLoadingSheet), drawn.path);
 }
 
 } // namespace

@@ -49,57 +49,6 @@ void WelcomeTest::startApp(HarnessOptions o, const nlohmann::json& classes)
     (void)analyticsScreens();
 }
 
-std::string WelcomeTest::fieldText(const std::string& id)
-{
-    const auto reply = m_app->driver({{"cmd", "field"}, {"id", id}});
-    EXPECT_TRUE(reply.value("ok", false)) << id;
-    return reply.value("text", std::string());
-}
-
-bool WelcomeTest::isVisible(const std::string& id)
-{
-    const auto reply = m_app->find(id);
-    return reply.value("found", false) && reply.value("visible", false);
-}
-
-std::string WelcomeTest::text(const std::string& id)
-{
-    return m_app->find(id).value("text", std::string());
-}
-
-nlohmann::json WelcomeTest::topAlert()
-{
-    const auto alerts = m_app->alerts();
-    if (alerts.empty()) {
-        ADD_FAILURE() << "no alert open";
-        return nlohmann::json::object();
-    }
-    return alerts.back();
-}
-
-void WelcomeTest::fill(const std::string& id, const std::string& value)
-{
-    m_app->type(id, value);
-    m_app->driver({{"cmd", "blur"}});
-}
-
-void WelcomeTest::touchAt(double x, double y)
-{
-    m_app->driver({{"cmd", "touch"}, {"phase", "began"}, {"x", x}, {"y", y}});
-    m_app->driver({{"cmd", "touch"}, {"phase", "ended"}, {"x", x}, {"y", y}});
-}
-
-void WelcomeTest::tapAndSettle(const std::string& id)
-{
-    m_app->tap(id);
-    m_app->advance(400);
-}
-
-std::vector<std::string> WelcomeTest::analyticsScreens()
-{
-    return m_app->driver({{"cmd", "analytics"}}).value("screens", std::vector<std::string>{});
-}
-
 void WelcomeTest::fillRegistration(const std::vector<std::string>& leaveEmpty)
 {
     const auto wanted = [&](const std::string& name) {

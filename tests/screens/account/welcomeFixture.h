@@ -21,19 +21,15 @@ protected:
     void startApp(HarnessOptions o = options(), const nlohmann::json& classes = classList());
 
     AppHarness& app() { return *m_app; }
-    [[nodiscard]] std::string fieldText(const std::string& id);
-    [[nodiscard]] bool isVisible(const std::string& id);
-    [[nodiscard]] std::string text(const std::string& id);
-    // The newest alert; fails the test when there is none.
-    [[nodiscard]] nlohmann::json topAlert();
-    // Types into a field and removes the focus, as a user leaving the field.
-    void fill(const std::string& id, const std::string& value);
-    // A finger down and up at a point (content units), whatever is there.
-    void touchAt(double x, double y);
-    // Taps, then lets 400 ms pass (fades and slides end).
-    void tapAndSettle(const std::string& id);
-    // Screen names logged to the analytics since the last call.
-    [[nodiscard]] std::vector<std::string> analyticsScreens();
+    // Shorthands for the harness's own (tests/support/driverCalls.h).
+    [[nodiscard]] std::string fieldText(const std::string& id) { return m_app->fieldText(id); }
+    [[nodiscard]] bool isVisible(const std::string& id) { return m_app->isShown(id); }
+    [[nodiscard]] std::string text(const std::string& id) { return m_app->text(id); }
+    [[nodiscard]] nlohmann::json topAlert() { return m_app->topAlert(); }
+    void fill(const std::string& id, const std::string& value) { m_app->fill(id, value); }
+    void touchAt(double x, double y) { m_app->touchAt(x, y); }
+    void tapAndSettle(const std::string& id) { m_app->tapAndSettle(id); }
+    [[nodiscard]] std::vector<std::string> analyticsScreens() { return m_app->analyticsScreens(); }
 
     // Shows the registration panel and fills every input of it but the ones listed.
     void fillRegistration(const std::vector<std::string>& leaveEmpty = {});

@@ -52,8 +52,7 @@ inline void ensureWelcomePage(AppHarness& app)
 // The driver's "visible" of an object (false when it does not exist).
 inline bool isShown(AppHarness& app, const std::string& id)
 {
-    const auto found = app.find(id);
-    return found.value("found", false) && found.value("visible", false);
+    return app.isShown(id);
 }
 
 } // namespace kv::test
