@@ -8,6 +8,7 @@ void registerScreens(ScreenManager& screens)
     registerHomeScreens(screens);
     registerContactScreens(screens);
     registerAnswerScreens(screens);
+    registerCreditScreens(screens);
 }
 
 } // namespace kv

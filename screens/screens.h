@@ -12,5 +12,6 @@ void registerAccountScreens(ScreenManager& screens); // screens/account
 void registerHomeScreens(ScreenManager& screens);    // screens/home
 void registerContactScreens(ScreenManager& screens); // screens/contact
 void registerAnswerScreens(ScreenManager& screens);  // screens/questions: answering, the voice dialog
+void registerCreditScreens(ScreenManager& screens);  // screens/credit: packages, card payment, prepaid codes
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "platform/display/touch.h"
 #include "platform/platform.h"
 #include "ui/loadingSpinner.h"
+#include "ui/palette.h"
 #include "ui/pickerDialog.h"
 
 namespace kv {
@@ -13,15 +14,15 @@ namespace {
 
 constexpr double kInnerPadding = 18;
 constexpr double kIconWidth = 32, kIconHeight = 20;
-const Color kBoxFill = Color::rgb255(247, 248, 249);
-const Color kBoxFrame = Color::rgb255(214, 218, 222);
+const Color kBoxFill = palette::kFieldBoxGrey;
+const Color kBoxFrame = palette::kFieldFrame;
 
 TextStyle defaultFont()
 {
     TextStyle style;
     style.font = "fonts/Roboto-Light.ttf";
     style.size = 32;
-    style.color = Color{0, 0, 0, 1};
+    style.color = palette::kFieldText;
     return style;
 }
 
@@ -59,18 +60,11 @@ CityRow::CityRow(Group& parent, CityRowOptions options) : m_options(std::move(op
         loadCities();
 }
 
-CityRow::~CityRow()
-{
-    *m_alive = false;
-}
+CityRow::~CityRow() = default;
 
 void CityRow::loadCities()
 {
-    std::weak_ptr<bool> alive = m_alive;
-    auto done = [this, alive](CityList cities) {
-        if (const auto a = alive.lock(); a && *a)
-            citiesArrived(std::move(cities));
-    };
+    auto done = m_life.whileAlive([this](CityList cities) { citiesArrived(std::move(cities)); });
     if (loadCityList(done) == CitySource::Service && m_cities.empty() && !m_spinner) {
         m_icon->setVisible(false);
         m_spinner = addLoadingSpinner(*m_root, m_icon->x(), m_icon->y(), 0.4);

@@ -1,6 +1,7 @@
 #include "ui/identityRow.h"
 
 #include "ui/geciciPair.h"
+#include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
 namespace kv {
@@ -8,15 +9,15 @@ namespace kv {
 namespace {
 
 constexpr double kInnerPadding = 18;
-const Color kBoxFill = Color::rgb255(247, 248, 249);
-const Color kBoxFrame = Color::rgb255(214, 218, 222);
+const Color kBoxFill = palette::kFieldBoxGrey;
+const Color kBoxFrame = palette::kFieldFrame;
 
 TextStyle defaultFont()
 {
     TextStyle style;
     style.font = "fonts/Roboto-Light.ttf";
     style.size = 32;
-    style.color = Color{0, 0, 0, 1};
+    style.color = palette::kFieldText;
     return style;
 }
 

@@ -3,20 +3,23 @@
 #include "app/globals.h"
 #include "app/imageDownload.h"
 #include "app/jsonRead.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
+#include "platform/core/console.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "ui/headerBar.h"
+#include "ui/palette.h"
 
 namespace kv {
 
 namespace {
 
 constexpr double kCardPadding = 30;
-const Color kInk = Color::rgb255(40, 44, 48);
-const Color kWhite{1, 1, 1, 1};
+const Color kInk = palette::kFieldText;
+const Color kWhite = palette::kWhite;
 
 TextStyle style(double size, Color color = kInk, bool bold = false, TextAlign align = TextAlign::Left)
 {
@@ -36,10 +39,7 @@ double scaledHeight(const std::string& path, double width)
 
 KrediSayfa::KrediSayfa() : AppScreen("/krediSayfa") {}
 
-KrediSayfa::~KrediSayfa()
-{
-    *m_life = false;
-}
+KrediSayfa::~KrediSayfa() = default;
 
 void KrediSayfa::sahneGeriGit()
 {
@@ -68,32 +68,28 @@ void KrediSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     buildIntro(width);
 
     const double bannerWidth = width / 1.1;
-    auto* banner = m_scroll->content().add<ImageObject>("images/odemeSayfa/banner.jpg");
-    banner->setScale(bannerWidth / std::max(1.0, banner->contentSize().width));
-    banner->setAnchor(0.5, 0);
-    banner->setPosition(width / 2, m_lowest + kGap);
-    banner->setId("promosyonBanner");
-    banner->setOnTouch([this](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Moved && handOverIfMoved(*m_scroll, e))
-            return true;
-        if (e.phase == TouchPhase::Ended)
-            promosyonBanner();
-        return true;
-    });
-    m_lowest = banner->y() + banner->height();
+    PressableSpec bannerPress;
+    bannerPress.id = "promosyonBanner";
+    bannerPress.scroller = m_scroll;
+    bannerPress.onRelease = [this](const TouchEvent&) { promosyonBanner(); };
+    auto* banner = m_scroll->content().add<Pressable>(std::move(bannerPress));
+    auto* bannerImage = banner->add<ImageObject>("images/odemeSayfa/banner.jpg");
+    bannerImage->setScale(bannerWidth / std::max(1.0, bannerImage->contentSize().width));
+    bannerImage->setAnchor(0, 0);
+    banner->setPosition((width - bannerWidth) / 2, m_lowest + kGap);
+    m_lowest = banner->y() + bannerImage->height();
     extendScroll();
 
     auto& vars = globalVars();
     if (!vars.jsonPromosyonlar) {
-        std::weak_ptr<bool> life = m_life;
-        getPath("credit/package/list", [this, life](const ServiceAnswer& answer) {
-            platform().natives->setActivityIndicator(false);
-            // The lists are kept even when the screen was left: the next visit needs no request.
-            onPackages(answer);
-            if (const auto l = life.lock(); l && *l && isCurrent())
-                loadOffers();
-        });
-        platform().natives->setActivityIndicator(true);
+        // The lists are kept even when the screen was left: the next visit needs no request.
+        ServiceRequest::get("credit/package/list")
+            .onAnswer([this, life = life().watch()](const ServiceAnswer& answer) {
+                onPackages(answer);
+                if (life.alive() && isCurrent())
+                    loadOffers();
+            })
+            .send();
     } else {
         loadOffers();
     }
@@ -145,10 +141,6 @@ void KrediSayfa::buildIntro(double width)
 
 void KrediSayfa::onPackages(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("krediSayfa: credit/package/list network error");
-        return;
-    }
     if (answer.is404)
         return;
     const nlohmann::json& record = answer.record();
@@ -170,7 +162,6 @@ void KrediSayfa::loadOffers()
         return;
     m_queue = std::make_unique<DownloadQueue>();
     m_loading = true;
-    std::weak_ptr<bool> life = m_life;
     const auto add = [&](const std::shared_ptr<nlohmann::json>& list, bool promotion) {
         if (!list)
             return;
@@ -180,9 +171,8 @@ void KrediSayfa::loadOffers()
                 consoleLine("krediSayfa: an offer without a picture is left out");
                 continue;
             }
-            m_queue->add(url, kMarkerCreditPackages, [this, life, offer, promotion](const std::optional<std::string>& path) {
-                const auto l = life.lock();
-                if (!l || !*l || !m_loading)
+            m_queue->add(url, kMarkerCreditPackages, [this, life = life().watch(), offer, promotion](const std::optional<std::string>& path) {
+                if (!life.alive() || !m_loading)
                     return;
                 if (!path) {
                     consoleLine("Network error - download failed");
@@ -226,19 +216,17 @@ void KrediSayfa::placeOffer(const nlohmann::json& offer, const std::string& path
     fade.time = 200;
     Tweens::to(picture, std::move(fade));
 
-    auto* button = m_scroll->content().add<RectShape>(tileWidth, tileHeight);
-    button->setAnchor(0, 0);
+    // The almost transparent button over the picture takes the touches.
+    PressableSpec press;
+    press.id = "paket-" + textOf(offer, "creditPackageID");
+    press.scroller = m_scroll;
+    press.onRelease = [this, offer](const TouchEvent&) { offerTapped(offer); };
+    auto* button = m_scroll->content().add<Pressable>(std::move(press));
     button->setPosition(x, y);
-    button->setFill(kWhite);
-    button->setAlpha(0.01);
-    button->setId("paket-" + textOf(offer, "creditPackageID"));
-    button->setOnTouch([this, offer](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Moved && handOverIfMoved(*m_scroll, e))
-            return true;
-        if (e.phase == TouchPhase::Ended && e.target && e.target->contentBounds().contains({e.x, e.y}))
-            offerTapped(offer);
-        return true;
-    });
+    auto* face = button->add<RectShape>(tileWidth, tileHeight);
+    face->setAnchor(0, 0);
+    face->setFill(kWhite);
+    face->setAlpha(0.01);
     m_lowest = std::max(m_lowest, y + tileHeight);
     extendScroll();
 }

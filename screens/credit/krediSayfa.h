@@ -46,7 +46,6 @@ private:
     double m_rowTop = 0;       // top of the current package row
     std::unique_ptr<DownloadQueue> m_queue;
     bool m_loading = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

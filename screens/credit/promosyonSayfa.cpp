@@ -1,6 +1,7 @@
 #include "screens/credit/promosyonSayfa.h"
 
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
+#include "platform/core/console.h"
 #include "platform/display/touch.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -8,16 +9,15 @@
 #include "screens/credit/contractSwitch.h"
 #include "screens/credit/creditRules.h"
 #include "ui/headerBar.h"
+#include "ui/palette.h"
 
 namespace kv {
 
 namespace {
 
 constexpr double kPadding = 30;
-const Color kInk = Color::rgb255(40, 44, 48);
-const Color kWhite{1, 1, 1, 1};
-const Color kBoxFill = Color::rgb255(247, 248, 249);
-const Color kBoxFrame = Color::rgb255(214, 218, 222);
+const Color kInk = palette::kFieldText;
+const Color kWhite = palette::kWhite;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Center, Color color = kInk)
 {
@@ -28,10 +28,7 @@ TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Cen
 
 PromosyonSayfa::PromosyonSayfa() : AppScreen("/promosyon") {}
 
-PromosyonSayfa::~PromosyonSayfa()
-{
-    *m_life = false;
-}
+PromosyonSayfa::~PromosyonSayfa() = default;
 
 void PromosyonSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -114,8 +111,8 @@ void PromosyonSayfa::buildBoxes(Group& card, double top, double cardWidth)
         auto* frame = card.add<RectShape>(boxWidth, kBoxHeight);
         frame->setAnchor(0, 0);
         frame->setPosition(x, top);
-        frame->setFill(kBoxFill);
-        frame->setStroke(kBoxFrame, 2);
+        frame->setFill(palette::kFieldBoxGrey);
+        frame->setStroke(palette::kFieldFrame, 2);
         frame->setCornerRadius(6);
 
         auto* box = card.add<TextField>(boxWidth - 12, kBoxHeight - 16);
@@ -173,46 +170,37 @@ void PromosyonSayfa::kodKullanBtn()
         platform().natives->showAlert("Uyarı", *problems, {"Tamam"});
         return;
     }
-    std::weak_ptr<bool> life = m_life;
-    // The code is a voucher: it goes to the service and nowhere else.
-    postForm("credit/useprepaidcard", {{"cardNumber", joinCode(boxes)}}, [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
-            onAnswer(answer);
-    });
-    platform().natives->setActivityIndicator(true);
-}
-
-void PromosyonSayfa::onAnswer(const ServiceAnswer& answer)
-{
-    if (answer.networkError) {
-        consoleLine("promosyonSayfa: credit/useprepaidcard network error");
-        return;
-    }
-    if (!isCurrent())
-        return;
-    if (answer.succeeded()) {
-        std::weak_ptr<bool> life = m_life;
-        platform().natives->showAlert("Tebrikler!", answer.message(), {"Tamam"}, [this, life](int) {
-            if (const auto l = life.lock(); l && *l && isCurrent())
-                platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-        });
-    } else if (answer.refused() || answer.json) {
-        platform().natives->showAlert("Hata!", answer.firstError().value_or(""), {"Tamam"});
-    } else {
-        consoleLine("promosyonSayfa: credit/useprepaidcard answer is not JSON (HTTP " + std::to_string(answer.httpStatus) + ")");
-    }
+    // The code is a voucher: it goes to the service and nowhere else (the request never prints bodies).
+    ServiceRequest::post("credit/useprepaidcard", {{"cardNumber", joinCode(boxes)}})
+        .guardedBy(life())
+        .onlyWhile([this] { return isCurrent(); })
+        .refusalTitle("Hata!")
+        .onSuccess([this](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Tebrikler!", answer.message(), {"Tamam"}, life().whileAlive([this](int) {
+                if (isCurrent())
+                    platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+            }));
+        })
+        .onOther([](const ServiceAnswer& answer) {
+            // An envelope with another status is a refusal too; a body that is not one is not acted on.
+            if (answer.json && answer.firstError())
+                platform().natives->showAlert("Hata!", *answer.firstError(), {"Tamam"});
+            else
+                consoleLine("credit/useprepaidcard: unreadable answer (HTTP " + std::to_string(answer.httpStatus) + ")");
+        })
+        .send();
 }
 
 void PromosyonSayfa::sahneGeriGit()
 {
     if (!isActive())
         return;
-    std::weak_ptr<bool> life = m_life;
-    platform().natives->showAlert("Uyarı!", "Çıkmak istediğinize emin misiniz ?", {"Tamam", "İptal"}, [this, life](int button) {
-        if (const auto l = life.lock(); l && *l && button == 1 && isCurrent())
-            platform().screens->gotoScreen("krediSayfa", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-    });
+    platform().natives->showAlert("Uyarı!", "Çıkmak istediğinize emin misiniz ?", {"Tamam", "İptal"},
+                                  life().whileAlive([this](int button) {
+                                      if (button == 1 && isCurrent())
+                                          platform().screens->gotoScreen(
+                                              "krediSayfa", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+                                  }));
 }
 
 void PromosyonSayfa::onWillHide()

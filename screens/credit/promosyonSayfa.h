@@ -35,13 +35,11 @@ protected:
 private:
     void buildBoxes(Group& card, double top, double width);
     void boxEdited(std::size_t index, const EditEvent& e);
-    void onAnswer(const ServiceAnswer& answer);
     [[nodiscard]] std::array<std::string, 4> boxTexts() const;
 
     std::array<NativeField*, 4> m_boxes{};
     std::unique_ptr<ContractSwitch> m_contract;
     Group* m_card = nullptr;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

@@ -38,11 +38,8 @@ void registerEmptyFrames(ScreenManager& screens)
                                  return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
                                                                        : std::string("sorularimList");
                              }});
-    frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
-    frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
-    frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
 }
 
 } // namespace
