@@ -97,8 +97,12 @@ void startApplication(const Settings& settings)
 
     p.push->init(settings.pushAppId, settings.pushSenderId, DidReceiveRemoteNotification);
     p.push->setIdsAvailable(IdsAvailable);
-    if (settings.pushUrl)
+    if (settings.pushUrl) {
+        // The development channel serves only the app that shows the consumer pair.
+        p.push->setChannelHeaders(
+            {{"CONSUMERKEY", settings.consumerKey}, {"CONSUMERSECRET", settings.consumerSecret}});
         p.push->setChannel(*settings.pushUrl);
+    }
 
     globalVars().urlVar = "";
     globalVars().pickerTime = 400;

@@ -5,7 +5,9 @@ namespace kv {
 nlohmann::json deviceRecord(const DeviceInfo& info)
 {
     std::string uuid = "izinyok";
-    if (info.platformName == "Android" || info.platformName == "Mac OS X" || info.platformName == "Linux")
+    // Linux has no identifier meant for apps: its machine id must not leave the machine, so it sends
+    // "izinyok" like every other platform not named here.
+    if (info.platformName == "Android" || info.platformName == "Mac OS X")
         uuid = info.deviceId;
     else if (info.platformName == "iPhone OS")
         uuid = info.vendorId;

@@ -17,19 +17,34 @@ namespace {
 // service recovers, without hammering it.
 constexpr double kUnreadableRetryMs = 3000;
 
+// A network failure is resent at once a few times (a dropped packet, a service just starting); after
+// that the failure is lasting (no network, a closed port), and a resend from the completion alone would
+// loop thousands of times a second, so the attempts are spaced.
+constexpr int kImmediateResends = 3;
+constexpr double kLastingFailureRetryMs = 1000;
+
+void sendAttempt(int failuresSoFar)
+{
+    const auto device = deviceRecord(platform().system.info);
+    postForm("token", {{"device", device.dump()}}, [failuresSoFar](const ServiceAnswer& a) {
+        if (!a.networkError) {
+            handleHandshakeAnswer(a);
+            return;
+        }
+        // Sent again only from this completion, so exactly one handshake is ever in flight.
+        const int failures = failuresSoFar + 1;
+        if (failures <= kImmediateResends)
+            sendAttempt(failures);
+        else
+            platform().scheduler.after(kLastingFailureRetryMs, [failures] { sendAttempt(failures); });
+    });
+}
+
 } // namespace
 
 void sendHandshake()
 {
-    const auto device = deviceRecord(platform().system.info);
-    postForm("token", {{"device", device.dump()}}, [](const ServiceAnswer& a) {
-        if (a.networkError) {
-            // Sent again from inside this completion, so exactly one handshake is ever in flight.
-            sendHandshake();
-            return;
-        }
-        handleHandshakeAnswer(a);
-    });
+    sendAttempt(0);
 }
 
 std::optional<HandshakeRoute> applyHandshakeAnswer(const nlohmann::json& answer)

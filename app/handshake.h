@@ -1,6 +1,7 @@
 #pragma once
-// The device handshake (POST token): sent by the splash screen, resent at once from its own completion
-// after a network failure (one request in flight at a time), and its answer stored and routed.
+// The device handshake (POST token): sent by the splash screen, resent from its own completion after a
+// network failure (one request in flight at a time): at once for the first three failures, then once a
+// second while the failure lasts. Its answer is stored and routed.
 
 #include "app/serviceAnswer.h"
 

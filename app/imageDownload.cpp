@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace kv {
 
 std::optional<std::string> localImageName(const std::string& url, const std::string& marker)
@@ -19,7 +21,7 @@ std::optional<std::string> localImageName(const std::string& url, const std::str
     if (name.empty() || name == "." || name == ".." || name.size() > 255 ||
         name.find('\0') != std::string::npos)
         return std::nullopt;
-    return name;
+    return std::string(kDownloadFolder) + "/" + name;
 }
 
 void downloadImage(const std::string& url, const std::string& marker, ImageDone done)
@@ -32,6 +34,8 @@ void downloadImage(const std::string& url, const std::string& marker, ImageDone 
         return;
     }
     auto& files = *platform().files;
+    // Made private like the temporary directory itself; one that exists already is used as it is.
+    ::mkdir(files.path(kDownloadFolder, BaseDir::Temporary).c_str(), 0700);
     const std::string path = files.path(*name, BaseDir::Temporary);
     if (fileExists(*name, files.dir(BaseDir::Temporary))) {
         if (done)

@@ -1,6 +1,7 @@
 #pragma once
-// Image downloads into the temporary directory, which is the image cache: an image is fetched once per
-// local name. The local name is the text after the first folder marker of the URL up to the next one,
+// Image downloads into the folder "indirilen" of the temporary directory, which is the image cache: an
+// image is fetched once per local name. The folder keeps the service's names apart from the files the
+// app writes itself (question photos, recordings), so no name the service picks can replace one of them. The local name is the text after the first folder marker of the URL up to the next one,
 // with "/" replaced by "-". A name that would be empty, "." or "..", or would not be a plain file name,
 // is refused (a console line, nothing fetched).
 
@@ -12,13 +13,17 @@
 
 namespace kv {
 
+// The cache folder, under the temporary directory.
+inline constexpr const char* kDownloadFolder = "indirilen";
+
 // Folder markers the service puts into its image URLs.
 inline constexpr const char* kMarkerQuestion = "question/";
 inline constexpr const char* kMarkerAnswer = "answer/";
 inline constexpr const char* kMarkerCompetition = "competition/";
 inline constexpr const char* kMarkerCreditPackages = "creditpackages/";
 
-// The local file name for url and marker, or nothing when the rule gives no safe name.
+// The local name for url and marker, relative to the temporary directory ("indirilen/05-photo.jpg"), or
+// nothing when the rule gives no safe name.
 [[nodiscard]] std::optional<std::string> localImageName(const std::string& url, const std::string& marker);
 
 // done gets the absolute path of the local file, or nothing when it was refused or the download failed.

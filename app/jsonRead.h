@@ -2,6 +2,8 @@
 // Reading service answers without trusting them: every accessor gives a default for a missing field or
 // a field of another type, and never throws. Numbers and identifiers may arrive as strings or numbers.
 
+#include "platform/core/jsonParse.h" // parseJson: the one place that parses answers, with its depth limit
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/commandLine.h"
+#include "app/privateFolder.h"
 #include "app/settings.h"
 #include "platform/backend.h"
 #include "screens/screens.h"
@@ -65,26 +66,43 @@ int main(int argc, char** argv)
     b.argc = argc;
     b.argv = argv;
     b.resourceDir = o.resourceDir.value_or(executableDir(argv[0]) + "/../assets");
-    b.documentsDir = o.dataDir.value_or(envOr("XDG_DATA_HOME", home + "/.local/share") + "/kovalen");
-    b.temporaryDir = o.tempDir.value_or(envOr("TMPDIR", "/tmp") + "/kovalen-" + std::to_string(getuid()));
+    // A headless run without the options gets fresh private folders from its session, removed at the
+    // end, so a test or a script never touches the user's own record.
+    if (o.dataDir || !o.headless)
+        b.documentsDir = o.dataDir.value_or(envOr("XDG_DATA_HOME", home + "/.local/share") + "/kovalen");
+    kv::PrivateFolder temporary;
+    if (o.tempDir || !o.headless) {
+        temporary = kv::temporaryFolder(o.tempDir, envOr("XDG_RUNTIME_DIR", ""), envOr("TMPDIR", "/tmp"));
+        if (!temporary.error.empty()) {
+            std::cerr << "kovalen: " << temporary.error << "\n";
+            return 2;
+        }
+        b.temporaryDir = temporary.path;
+    }
     b.platformName = o.platformName;
     b.screenWidth = o.screenWidth;
     b.screenHeight = o.screenHeight;
     b.launchUrl = o.launchUrl;
     b.drive = o.drive;
     b.caCertificate = settings.caCertificate.value_or("");
-    for (const auto& dir : {b.documentsDir, b.temporaryDir}) {
-        if (!ensureDir(dir)) {
-            std::cerr << "kovalen: cannot create the directory " << dir << "\n";
-            return 2;
-        }
+    if (!b.documentsDir.empty() && !ensureDir(b.documentsDir)) {
+        std::cerr << "kovalen: cannot create the directory " << b.documentsDir << "\n";
+        return 2;
     }
 
-    auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
-    return backend->run([&settings] {
-        auto& screens = *kv::platform().screens;
-        kv::registerAppScreens(screens);
-        kv::registerScreens(screens);
-        kv::startApplication(settings);
-    });
+    int exitCode = 0;
+    {
+        auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
+        exitCode = backend->run([&settings] {
+            auto& screens = *kv::platform().screens;
+            kv::registerAppScreens(screens);
+            kv::registerScreens(screens);
+            kv::startApplication(settings);
+        });
+    }
+    if (temporary.fresh) {
+        std::error_code ec;
+        fs::remove_all(temporary.path, ec);
+    }
+    return exitCode;
 }

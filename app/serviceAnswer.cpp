@@ -16,7 +16,7 @@ ServiceAnswer ServiceAnswer::fromBody(int httpStatus, std::string body)
     a.body = std::move(body);
     a.is404 = a.body == "404";
     if (!a.is404) {
-        auto j = nlohmann::json::parse(a.body, nullptr, false);
+        auto j = parseJson(a.body);
         if (!j.is_discarded())
             a.json = std::move(j);
     }

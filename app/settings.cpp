@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include "platform/core/jsonParse.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -21,7 +23,7 @@ SettingsResult failure(std::string error)
 
 SettingsResult parseSettings(const std::string& text, const std::string& source)
 {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
+    const auto j = parseJson(text);
     if (j.is_discarded() || !j.is_object())
         return failure(source + ": not a JSON object");
 

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/serviceAccess.h"
+#include "platform/core/jsonParse.h"
 #include "platform/platform.h"
 
 namespace kv {
@@ -13,7 +14,7 @@ std::optional<nlohmann::json> loadJson(const char* name)
     const auto text = platform().files->readText(name, BaseDir::Documents);
     if (!text)
         return std::nullopt;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = parseJson(*text);
     if (j.is_discarded())
         return std::nullopt;
     return j;

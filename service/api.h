@@ -55,6 +55,9 @@ public:
     // Short SMS codes and reset links of the last minutes, for the /dev/ page (only with --dev).
     [[nodiscard]] std::deque<std::string> recentDevMessages();
 
+    // The consumer pair of the request matches the service's (compared in constant time).
+    [[nodiscard]] bool consumerPairMatches(const httplib::Request& req) const;
+
     // Shared by the routes.
     static void ok(httplib::Response& res, const std::string& message, nlohmann::json extra = nlohmann::json::object());
     static void refuse(httplib::Response& res, const std::string& error, nlohmann::json extra = nlohmann::json::object());
@@ -84,7 +87,6 @@ public:
 private:
     using Handler = std::function<void(Call&)>;
     void route(httplib::Server& server, const std::string& method, const std::string& path, Access access, Handler handler);
-    [[nodiscard]] bool consumerPairMatches(const httplib::Request& req) const;
     [[nodiscard]] Caller identify(const httplib::Request& req);
 
     void mountAccount(httplib::Server& server);

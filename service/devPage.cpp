@@ -1,6 +1,9 @@
 #include "devPage.h"
 
 #include "api.h"
+#include "secrets.h"
+
+#include <memory>
 
 namespace kv {
 
@@ -21,7 +24,10 @@ const char* const kStatuses[] = {"waiting", "solving", "answered", "deleted", "d
 }  // namespace
 
 void mountDevPage(httplib::Server& server, Api& api) {
-    server.Get("/dev/", [&api](const httplib::Request&, httplib::Response& res) {
+    // Each form of the page carries this token, which no other page can read; a POST without it must come
+    // with this service's own Origin.
+    auto token = std::make_shared<const std::string>(secrets::randomHex(16));
+    server.Get("/dev/", [&api, token](const httplib::Request&, httplib::Response& res) {
         std::string html =
             "<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>kovalen-service</title>"
             "<style>body{font-family:sans-serif;margin:24px}td,th{padding:4px 10px;border-bottom:1px solid #ddd}</style>"
@@ -37,6 +43,7 @@ void mountDevPage(httplib::Server& server, Api& api) {
                 std::string id = std::to_string(st.integer(0));
                 html += "<tr><td>" + id + "</td><td>" + escape(st.text(1)) + "</td><td>" + escape(st.text(2)) + "</td><td>" +
                         escape(st.text(3)) + "</td><td><form method=\"post\" action=\"/dev/question/status\">"
+                        "<input type=\"hidden\" name=\"devToken\" value=\"" + *token + "\">"
                         "<input type=\"hidden\" name=\"questionID\" value=\"" + id + "\"><select name=\"status\">";
                 for (const char* s : kStatuses)
                     html += std::string("<option") + (st.text(3) == s ? " selected" : "") + ">" + s + "</option>";
@@ -47,14 +54,19 @@ void mountDevPage(httplib::Server& server, Api& api) {
         res.set_content(html, "text/html; charset=utf-8");
     });
 
-    server.Post("/dev/question/status", [&api](const httplib::Request& req, httplib::Response& res) {
-        // A page of another site must not change data through the browser of whoever runs the service.
+    server.Post("/dev/question/status", [&api, token](const httplib::Request& req, httplib::Response& res) {
+        // A page of another site must not change data through the browser of whoever runs the service:
+        // a foreign Origin is refused, and without an Origin the page's token must come along.
+        auto form = FormBody::parse(req.body);
         std::string origin = req.get_header_value("Origin");
-        if (!origin.empty() && origin != api.config().baseUrl()) {
+        std::string port = ":" + std::to_string(api.config().port);
+        bool ownOrigin = origin == api.config().baseUrl() || origin == "http://localhost" + port;
+        bool tokenShown = form && secrets::equalConstantTime(form->get("devToken"), *token);
+        if ((!origin.empty() && !ownOrigin) || (!ownOrigin && !tokenShown)) {
             res.status = 403;
+            res.set_content("İstek bu sayfadan gelmiyor.", "text/plain; charset=utf-8");
             return;
         }
-        auto form = FormBody::parse(req.body);
         std::string status = form ? form->get("status") : "";
         bool known = false;
         for (const char* s : kStatuses) known = known || status == s;

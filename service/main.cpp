@@ -22,7 +22,7 @@ const char* const kHelp =
     "  --files DIR              folder for uploaded and generated files (default FILE.files)\n"
     "  --seed                   fill an empty database with demo data and print the demo accounts\n"
     "  --dev                    print SMS codes and reset links, serve the push channel (/dev/push)\n"
-    "                           and the admin page (/dev/)\n"
+    "                           and the admin page (/dev/); only with a loopback --host\n"
     "  --settings FILE          JSON file with consumerKey and consumerSecret\n"
     "  --consumer-key K         the consumer key the client must send\n"
     "  --consumer-secret S      the consumer secret the client must send\n"
@@ -64,6 +64,9 @@ kv::ServiceConfig parse(int argc, char** argv) {
         else fail("unknown option " + arg + " (see --help)");
     }
     if (config.dbPath.empty()) fail("--db FILE is required (see --help)");
+    // The dev extras print SMS codes and reset links and let anyone change questions: this machine only.
+    if (config.dev && !kv::ServiceConfig::isLoopback(config.host))
+        fail("--dev serves SMS codes and the admin page, so it listens only on loopback (not " + config.host + ")");
     if (!settings.empty()) {
         std::ifstream in(settings);
         auto json = nlohmann::json::parse(in, nullptr, false);

@@ -21,7 +21,19 @@ bool isSafePlayerId(const std::string& id) {
 }
 }  // namespace
 
-PushHub::PushHub(Database& db) : m_db(db) {}
+PushHub::PushHub(Database& db, std::size_t maxListeners, PairCheck pairShown)
+    : m_db(db), m_maxListeners(maxListeners), m_pairShown(std::move(pairShown)) {}
+
+std::shared_ptr<void> PushHub::takeListenerPlace() {
+    std::lock_guard guard(m_mutex);
+    if (m_listeners >= m_maxListeners) return nullptr;
+    ++m_listeners;
+    return std::shared_ptr<void>(new char, [this](void* p) {
+        delete static_cast<char*>(p);
+        std::lock_guard guard(m_mutex);
+        --m_listeners;
+    });
+}
 
 std::shared_ptr<PushHub::Player> PushHub::attach(std::string& playerID) {
     std::lock_guard guard(m_mutex);
@@ -42,12 +54,24 @@ std::shared_ptr<PushHub::Player> PushHub::attach(std::string& playerID) {
 
 void PushHub::mount(httplib::Server& server) {
     server.Get("/dev/push", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!m_pairShown(req)) {
+            res.status = 401;
+            res.set_content("Uygulama doğrulanamadı.", "text/plain; charset=utf-8");
+            return;
+        }
+        auto place = takeListenerPlace();
+        if (!place) {
+            res.status = 503;
+            res.set_header("Retry-After", "3");
+            res.set_content("Bildirim kanalı dolu, lütfen biraz sonra yeniden deneyin.", "text/plain; charset=utf-8");
+            return;
+        }
         std::string playerID = req.get_param_value("playerId");
         auto player = attach(playerID);
         auto idsSent = std::make_shared<bool>(false);
         res.set_header("Cache-Control", "no-cache");
         res.set_chunked_content_provider(
-            "text/event-stream", [this, player, playerID, idsSent](std::size_t, httplib::DataSink& sink) {
+            "text/event-stream", [this, player, playerID, idsSent, place](std::size_t, httplib::DataSink& sink) {
                 std::string chunk;
                 if (!*idsSent) {
                     *idsSent = true;

@@ -1,7 +1,10 @@
 #pragma once
 // The development push channel: server-sent event streams, one per player id, and the delivery of
-// notifications to the players that belong to a user.
+// notifications to the players that belong to a user. A stream holds a request worker for as long as it
+// is open, so only a few may be open at once (the rest are answered 503 at once), and only a caller that
+// shows the consumer pair gets one: nobody else can fill the worker pool or the player table.
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +16,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace kv {
@@ -21,7 +25,8 @@ class Database;
 
 class PushHub {
 public:
-    explicit PushHub(Database& db);
+    using PairCheck = std::function<bool(const httplib::Request&)>;
+    PushHub(Database& db, std::size_t maxListeners, PairCheck pairShown);
 
     void mount(httplib::Server& server);
     // Queues {message, additionalData} for every player bound to the user.
@@ -35,8 +40,13 @@ private:
         std::deque<std::string> pending;
     };
     std::shared_ptr<Player> attach(std::string& playerID);
+    // A listener's place, given back when its stream ends; nothing when every place is taken.
+    std::shared_ptr<void> takeListenerPlace();
 
     Database& m_db;
+    std::size_t m_maxListeners;
+    PairCheck m_pairShown;
+    std::size_t m_listeners = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<std::string, std::shared_ptr<Player>> m_players;

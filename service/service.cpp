@@ -8,16 +8,32 @@
 
 namespace kv {
 
-Service::Service(ServiceConfig config) : m_config(std::move(config)) {
+Service::Service(ServiceConfig config) : m_config(std::move(config)), m_server(m_config.limits) {
     if (m_config.filesDir.empty()) m_config.filesDir = m_config.dbPath + ".files";
 }
 
 bool Service::start(std::ostream& out) {
-    m_server.new_task_queue = [threads = m_config.workerThreads] { return new httplib::ThreadPool(threads); };
     // A little above the upload limit, so that a file of exactly 10 MB still fits with its multipart framing.
     // Answers are small; without this, delayed acknowledgements add tens of milliseconds to each one.
     m_server.set_tcp_nodelay(true);
     m_server.set_payload_max_length(MediaStore::kMaxUploadBytes + 256 * 1024);
+    // Runs once the header is in and before any body is read: a request the service would refuse anyway
+    // costs no upload, and /dev/ answers only the names this machine uses for itself.
+    m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/api/", 0) == 0 && !m_api->consumerPairMatches(req)) {
+            res.status = 401;
+            Api::refuse(res, "Uygulama doğrulanamadı.");
+            GuardedServer::closeAfterThisRequest();  // its body, if any, was never read
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.path.rfind("/dev/", 0) == 0 && !isOwnHost(req.get_header_value("Host"))) {
+            res.status = 403;
+            res.set_content("Bu adres yalnızca bu bilgisayardan açılabilir.", "text/plain; charset=utf-8");
+            GuardedServer::closeAfterThisRequest();
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     m_server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         std::string error = res.status == 413   ? "Dosya 10 MB'tan büyük olamaz."
@@ -36,7 +52,9 @@ bool Service::start(std::ostream& out) {
     m_db = std::make_unique<Database>(m_config.dbPath);
     createSchema(*m_db);
     m_media = std::make_unique<MediaStore>(m_config.filesDir, m_config.baseUrl());
-    m_push = std::make_unique<PushHub>(*m_db);
+    m_push = std::make_unique<PushHub>(*m_db, m_config.maxPushListeners, [this](const httplib::Request& req) {
+        return m_api->consumerPairMatches(req);
+    });
     m_api = std::make_unique<Api>(*m_db, *m_media, *m_push, m_config);
     m_api->mount(m_server);
     m_server.set_mount_point("/files", m_config.filesDir);
@@ -80,6 +98,16 @@ void Service::serve() { m_server.listen_after_bind(); }
 void Service::stop() {
     if (m_push) m_push->shutdown();
     m_server.stop();
+    m_server.shutdownWorkers();
+}
+
+bool Service::isOwnHost(const std::string& host) const {
+    // A page of another site reaches this port through a name of its own that resolves here (DNS
+    // rebinding); its requests carry that name.
+    const std::string port = ":" + std::to_string(m_config.port);
+    for (const std::string& name : {std::string("127.0.0.1"), std::string("localhost"), std::string("[::1]"), m_config.host})
+        if (host == name + port) return true;
+    return false;
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 // The whole service: database, files, push channel and HTTP server, started and stopped as one.
 #include "api.h"
+#include "guardedServer.h"
 #include "database.h"
 #include "mediaStore.h"
 #include "pushHub.h"
@@ -22,6 +23,8 @@ public:
     void serve();
     void stop();
     [[nodiscard]] const ServiceConfig& config() const { return m_config; }
+    // Host headers that name this service as this machine knows it (for /dev/).
+    [[nodiscard]] bool isOwnHost(const std::string& host) const;
 
 private:
     ServiceConfig m_config;
@@ -29,7 +32,7 @@ private:
     std::unique_ptr<MediaStore> m_media;
     std::unique_ptr<PushHub> m_push;
     std::unique_ptr<Api> m_api;
-    httplib::Server m_server;
+    GuardedServer m_server;
 };
 
 }  // namespace kv

@@ -1,4 +1,6 @@
 #pragma once
+#include "guardedServer.h"
+
 #include <string>
 
 namespace kv {
@@ -13,7 +15,13 @@ struct ServiceConfig {
     bool seed = false;
     bool dev = false;
     int seedQuestions = 0;
-    int workerThreads = 32;
+    ConnectionLimits limits;           // headers, bodies, deadlines and workers of every connection
+    std::size_t maxPushListeners = 8;  // open /dev/push streams; each holds a worker while it lasts
+
+    // 127.0.0.0/8, ::1 and localhost: what only this machine can reach.
+    [[nodiscard]] static bool isLoopback(const std::string& host) {
+        return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    }
 
     [[nodiscard]] std::string baseUrl() const {
         std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host;

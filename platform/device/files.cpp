@@ -1,5 +1,7 @@
 #include "platform/device/files.h"
 
+#include "platform/core/jsonParse.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -144,7 +146,7 @@ std::optional<nlohmann::json> Files::load(const std::string& name) const
     const auto text = readText(name, BaseDir::Documents);
     if (!text)
         return std::nullopt;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = parseJson(*text);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;

@@ -1,7 +1,9 @@
 #pragma once
 // Asynchronous HTTP. The completion runs later on the event thread with a network-error flag (no answer
 // received: refused, TLS failure, or no answer within the time-out) and otherwise the status and body.
-// A request with no answer after 30 s, a download after 60 s, completes as a network error.
+// A request silent for 30 s or unanswered after 60 s, a download silent for 60 s or unfinished after
+// 120 s, an answer above 16 MB, a download above 32 MB or a redirect to another origin completes as a
+// network error.
 
 #include <functional>
 #include <map>

@@ -22,6 +22,8 @@ public:
     virtual void sendTag(const std::string& key, const std::string& value) = 0;
     // The development push channel (server-sent events at this URL); without one the client stays silent.
     virtual void setChannel(const std::string& /*url*/) {}
+    // Headers sent with every connection to the channel (the consumer pair); set before setChannel.
+    virtual void setChannelHeaders(std::map<std::string, std::string> /*headers*/) {}
 };
 
 struct AnalyticsEvent {

@@ -35,7 +35,13 @@ void DrivenPush::setChannel(const std::string& url)
         return;
     m_channel->init(m_appId, m_senderId, m_received);
     m_channel->setIdsAvailable(m_ids);
+    m_channel->setChannelHeaders(m_channelHeaders);
     m_channel->setChannel(url);
+}
+
+void DrivenPush::setChannelHeaders(std::map<std::string, std::string> headers)
+{
+    m_channelHeaders = std::move(headers);
 }
 
 bool DrivenPush::deliver(const std::string& message, const nlohmann::json& data, bool active)

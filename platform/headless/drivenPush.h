@@ -22,6 +22,7 @@ public:
     void setIdsAvailable(IdsAvailable cb) override;
     void sendTag(const std::string& key, const std::string& value) override;
     void setChannel(const std::string& url) override;
+    void setChannelHeaders(std::map<std::string, std::string> headers) override;
 
     // What the driver delivers; false when the app has registered no callback for it.
     bool deliver(const std::string& message, const nlohmann::json& data, bool active);
@@ -37,6 +38,7 @@ private:
     Received m_received;
     IdsAvailable m_ids;
     std::map<std::string, std::string> m_tags;
+    std::map<std::string, std::string> m_channelHeaders; // the consumer pair, for the channel
 };
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "platform/headless/driver.h"
 
 #include "platform/headless/driverCommands.h"
+#include "platform/core/jsonParse.h"
 #include "platform/headless/headlessSession.h"
 #include "platform/headless/sceneQuery.h"
 
@@ -71,7 +72,7 @@ int Driver::serve(std::istream& in, std::ostream& out)
     std::string line;
     while (!m_quit && std::getline(in, line)) {
         nlohmann::json reply;
-        const auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+        const auto parsed = parseJson(line);
         if (parsed.is_discarded())
             reply = failure("malformed JSON line");
         else

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
+#include <QCryptographicHash>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -58,8 +59,11 @@ DeviceInfo deviceInfo(const BackendOptions& options)
     info.platformName = options.platformName.empty() ? "Linux" : options.platformName;
     info.platform = QSysInfo::kernelType().toStdString();
     info.platformVersion = QSysInfo::kernelVersion().toStdString();
+    // The machine id must never leave the machine; only a hash of it is kept, which says nothing about it.
     const QByteArray machine = QSysInfo::machineUniqueId();
-    info.deviceId = machine.isEmpty() ? "linux-desktop" : machine.toStdString();
+    info.deviceId = machine.isEmpty()
+        ? "linux-desktop"
+        : QCryptographicHash::hash("kovalen-desktop:" + machine, QCryptographicHash::Sha256).toHex().left(32).toStdString();
     info.vendorId = info.deviceId;
     info.model = QSysInfo::prettyProductName().toStdString();
     info.name = QSysInfo::machineHostName().toStdString();

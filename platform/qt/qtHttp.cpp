@@ -11,10 +11,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -35,14 +38,94 @@ bool isTransportFailure(QNetworkReply::NetworkError code)
         || code == QNetworkReply::ProtocolFailure;
 }
 
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const int defaultPort = a.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
+// What Qt holds of an answer before the client takes it: the client reads on every readyRead, so an
+// answer's memory is what the client kept (at most the limit) plus this.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 } // namespace
+
+// The file a download is written to until it is whole. mkstemp makes it beside the target with O_EXCL,
+// so a link planted under its name is never followed; rename puts it over the target, replacing a link
+// there rather than writing where it points; anything short of commit() removes it.
+class PartFile {
+public:
+    explicit PartFile(std::string target) : m_target(std::move(target)) {}
+    ~PartFile() { cancel(); }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    bool open()
+    {
+        const auto slash = m_target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash);
+        const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+        std::string pattern = folder + "/." + name + ".part-XXXXXX";
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        m_part = pattern;
+        return true;
+    }
+    void write(const QByteArray& bytes)
+    {
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0 && m_fd >= 0 && !m_failed) {
+            const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_failed = true;
+                break;
+            }
+            p += n;
+            left -= n;
+        }
+    }
+    bool commit()
+    {
+        if (m_fd < 0)
+            return false;
+        const bool ok = !m_failed && ::close(m_fd) == 0;
+        m_fd = -1;
+        if (!ok || ::rename(m_part.c_str(), m_target.c_str()) != 0) {
+            ::unlink(m_part.c_str());
+            m_part.clear();
+            return false;
+        }
+        m_part.clear();
+        return true;
+    }
+    void cancel()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        if (!m_part.empty())
+            ::unlink(m_part.c_str());
+        m_part.clear();
+    }
+
+private:
+    std::string m_target, m_part;
+    int m_fd = -1;
+    bool m_failed = false;
+};
 
 QtHttp::QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile,
                Timeouts timeouts)
     : m_scheduler(scheduler), m_delivery(delivery), m_console(console), m_timeouts(timeouts),
       m_nam(new QNetworkAccessManager(this)), m_extraCaFile(extraCaFile)
 {
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked in guard(): only the request's own origin is followed.
+    m_nam->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 void QtHttp::applyTls(QNetworkRequest& request)
@@ -85,7 +168,19 @@ void QtHttp::send(HttpRequest request, Completion done)
     QNetworkReply* reply = request.body.empty() && method == "GET"
         ? m_nam->get(req)
         : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
-    start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
+    const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
+    guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
+    connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
+        auto it = m_pending.find(id);
+        if (it == m_pending.end())
+            return;
+        const QByteArray bytes = reply->readAll();
+        if (static_cast<std::int64_t>(it->second.body.size() + bytes.size()) > m_timeouts.maxAnswerBytes) {
+            refuse(id, "answer too large");
+            return;
+        }
+        it->second.body.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    });
 }
 
 void QtHttp::download(const std::string& urlText, const std::string& path, Completion done)
@@ -94,8 +189,8 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
     QNetworkRequest req(url);
     applyTls(req);
     req.setTransferTimeout(m_timeouts.downloadMs);
-    auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<PartFile>(path);
+    if (!file->open()) {
         ++m_inFlight;
         HttpResponse r;
         r.networkError = true;
@@ -106,16 +201,56 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
         return;
     }
     QNetworkReply* reply = m_nam->get(req);
-    QSaveFile* raw = file.get();
+    PartFile* raw = file.get();
     const std::uint64_t id = start(reply, std::move(done), "GET", url.path().toStdString(), std::move(file));
+    guard(id, reply, m_timeouts.maxDownloadBytes, m_timeouts.downloadTotalMs);
     connect(reply, &QNetworkReply::readyRead, this, [this, id, reply, raw] {
-        if (m_pending.count(id))
-            raw->write(reply->readAll());
+        auto it = m_pending.find(id);
+        if (it == m_pending.end())
+            return;
+        const QByteArray bytes = reply->readAll();
+        it->second.received += bytes.size();
+        if (it->second.received > m_timeouts.maxDownloadBytes) {
+            refuse(id, "download too large");
+            return;
+        }
+        raw->write(bytes);
     });
 }
 
+void QtHttp::guard(std::uint64_t id, QNetworkReply* reply, std::int64_t maxBytes, int totalMs)
+{
+    reply->setReadBufferSize(kReadBufferBytes);
+    const QUrl origin = reply->request().url();
+    connect(reply, &QNetworkReply::redirected, this, [this, id, reply, origin](const QUrl& to) {
+        if (sameOrigin(origin, origin.resolved(to)))
+            Q_EMIT reply->redirectAllowed();
+        else
+            refuse(id, "redirect to another origin refused");
+    });
+    // A promised length above the limit ends the answer before its body is read at all.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, id, reply, maxBytes] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            refuse(id, "answer too large");
+    });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, id] { refuse(id, "no whole answer in time"); });
+    deadline->start(totalMs);
+}
+
+void QtHttp::refuse(std::uint64_t id, std::string why)
+{
+    auto it = m_pending.find(id);
+    if (it == m_pending.end() || !it->second.reply || !it->second.refusal.empty())
+        return;
+    it->second.refusal = std::move(why);
+    it->second.reply->abort(); // finished() follows, and reports the refusal
+}
+
 std::uint64_t QtHttp::start(QNetworkReply* reply, Completion done, std::string method, std::string path,
-                            std::unique_ptr<QSaveFile> file)
+                            std::unique_ptr<PartFile> file)
 {
     const std::uint64_t id = m_nextId++;
     ++m_inFlight;
@@ -133,7 +268,12 @@ void QtHttp::finished(std::uint64_t id)
     QNetworkReply* reply = p.reply;
     HttpResponse r;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
+    if (!p.refusal.empty()) {
+        r.networkError = true;
+        r.errorText = p.refusal;
+        if (p.file)
+            p.file->cancel();
+    } else if (status.isValid()) {
         r.status = status.toInt();
         if (p.file) {
             // Only a whole 2xx body replaces the target; anything else leaves it as it was.
@@ -145,8 +285,7 @@ void QtHttp::finished(std::uint64_t id)
                     r.errorText = "download could not be saved";
                 }
             } else {
-                p.file->cancelWriting();
-                p.file->commit();
+                p.file->cancel();
                 if (isTransportFailure(reply->error())) {
                     r.networkError = true;
                     r.errorText = describe(reply->error());
@@ -157,15 +296,15 @@ void QtHttp::finished(std::uint64_t id)
             r.networkError = true;
             r.errorText = describe(reply->error());
         } else {
-            r.body = reply->readAll().toStdString();
+            const QByteArray rest = reply->readAll();
+            r.body = std::move(p.body);
+            r.body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
         }
     } else {
         r.networkError = true;
         r.errorText = describe(reply->error());
-        if (p.file) {
-            p.file->cancelWriting();
-            p.file->commit();
-        }
+        if (p.file)
+            p.file->cancel();
     }
     reply->deleteLater();
     p.reply = nullptr;
@@ -235,7 +374,7 @@ int QtHttp::awaitInFlight(int maxMsEach)
                 it->second.reply = nullptr;
             }
             if (it->second.file)
-                it->second.file->cancelWriting();
+                it->second.file->cancel();
             HttpResponse r;
             r.networkError = true;
             r.errorText = "no answer in time";

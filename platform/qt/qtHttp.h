@@ -1,8 +1,11 @@
 #pragma once
 // HTTP on QNetworkAccessManager. TLS always verifies certificates; an extra trusted CA file (the
-// development service's) can be added. A request with no data for 30 s, a download for 60 s, completes
-// as a network error. Downloads go to a temporary file beside the target and are renamed over it only
-// when the whole body arrived with a 2xx status.
+// development service's) can be added. Nothing the far side sends can hold the app: a request with no
+// data for 30 s or no whole answer in 60 s, a download silent for 60 s or unfinished after 120 s, an
+// answer above 16 MB and a download above 32 MB all complete as network errors. Redirects are followed
+// only within the request's origin, so the consumer pair, the token and a login's body never go to
+// another host. Downloads go to a fresh temporary file beside the target (made without following links)
+// and are renamed over it only when the whole body arrived with a 2xx status.
 //
 // Delivery: Immediate posts each completion to the scheduler when it arrives (the real window);
 // Stepped holds answers until the caller asks for them (headless virtual time), so a step decides what
@@ -26,22 +29,28 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
-class QSaveFile;
 
 namespace kv {
 
 class Scheduler;
 class Console;
 
-struct HttpTimeouts {
-    int requestMs = 30000;
-    int downloadMs = 60000;
+struct HttpLimits {
+    int requestMs = 30000;          // longest silence of a request
+    int downloadMs = 60000;         // longest silence of a download
+    int requestTotalMs = 60000;     // a request's whole answer, however it trickles
+    int downloadTotalMs = 120000;   // a download's whole body
+    std::int64_t maxAnswerBytes = 16LL << 20;
+    std::int64_t maxDownloadBytes = 32LL << 20;
 };
+using HttpTimeouts = HttpLimits;
+
+class PartFile;
 
 class QtHttp : public QObject, public Http {
 public:
     enum class Delivery { Immediate, Stepped };
-    using Timeouts = HttpTimeouts;
+    using Timeouts = HttpLimits;
 
     QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile = {},
            Timeouts timeouts = {});
@@ -67,12 +76,16 @@ private:
     struct Pending {
         QNetworkReply* reply = nullptr;
         Completion done;
-        std::unique_ptr<QSaveFile> file;
+        std::unique_ptr<PartFile> file;
         std::string method, path;
-        bool answered = false;
+        std::string body;           // what arrived so far (requests)
+        std::int64_t received = 0;  // bytes so far (downloads)
+        std::string refusal; // set when the client itself ended the answer: why, for the console
     };
     std::uint64_t start(QNetworkReply* reply, Completion done, std::string method, std::string path,
-                        std::unique_ptr<QSaveFile> file);
+                        std::unique_ptr<PartFile> file);
+    void guard(std::uint64_t id, QNetworkReply* reply, std::int64_t maxBytes, int totalMs);
+    void refuse(std::uint64_t id, std::string why);
     void finished(std::uint64_t id);
     void answer(std::uint64_t id, HttpResponse response);
     void complete(Completion done, HttpResponse response);

@@ -1,6 +1,7 @@
 #include "platform/qt/ssePushClient.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/jsonParse.h"
 #include "platform/core/scheduler.h"
 #include "platform/device/system.h"
 
@@ -16,8 +17,10 @@
 
 namespace kv {
 
-SsePushClient::SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile, int reconnectMs)
-    : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_extraCaFile(extraCaFile),
+SsePushClient::SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile, int reconnectMs,
+                             qsizetype maxEventBytes)
+    : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_maxEventBytes(maxEventBytes),
+      m_extraCaFile(extraCaFile),
       m_reconnect(new QTimer(this))
 {
     m_reconnect->setSingleShot(true);
@@ -46,6 +49,11 @@ void SsePushClient::setIdsAvailable(IdsAvailable cb)
 void SsePushClient::sendTag(const std::string&, const std::string&)
 {
     // The development channel addresses devices by player id only; tags have nowhere to go.
+}
+
+void SsePushClient::setChannelHeaders(std::map<std::string, std::string> headers)
+{
+    m_headers = std::move(headers);
 }
 
 void SsePushClient::setChannel(const std::string& url)
@@ -78,11 +86,17 @@ void SsePushClient::connectStream()
         req.setSslConfiguration(*m_ssl);
     }
     req.setRawHeader("Accept", "text/event-stream");
+    for (const auto& [name, value] : m_headers)
+        req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    // The channel is the one the settings name; the consumer pair goes nowhere else.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_buffer.clear();
     m_event.clear();
     m_data.clear();
     m_reply = m_nam->get(req);
+    // Qt holds at most this much unread; the rest waits in the socket until readStream takes it.
+    m_reply->setReadBufferSize(256 * 1024);
     connect(m_reply, &QNetworkReply::readyRead, this, &SsePushClient::readStream);
     connect(m_reply, &QNetworkReply::finished, this, &SsePushClient::streamEnded);
 }
@@ -93,13 +107,30 @@ void SsePushClient::readStream()
         return;
     m_buffer += m_reply->readAll();
     qsizetype nl;
-    while ((nl = m_buffer.indexOf('\n')) >= 0) {
+    while (m_reply && (nl = m_buffer.indexOf('\n')) >= 0) {
         QByteArray line = m_buffer.left(nl);
         m_buffer.remove(0, nl + 1);
         if (line.endsWith('\r'))
             line.chop(1);
         handleLine(line);
     }
+    if (m_reply && (m_buffer.size() > m_maxEventBytes || m_data.size() > m_maxEventBytes))
+        dropOversized();
+}
+
+void SsePushClient::dropOversized()
+{
+    if (m_console)
+        m_console->write("push: event above " + std::to_string(m_maxEventBytes) + " bytes, channel dropped");
+    m_buffer.clear();
+    m_data.clear();
+    m_event.clear();
+    QNetworkReply* reply = m_reply;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    m_reply = nullptr;
+    m_reconnect->start(m_reconnectMs);
 }
 
 void SsePushClient::handleLine(const QByteArray& line)
@@ -132,7 +163,7 @@ void SsePushClient::dispatchEvent()
     m_data.clear();
     if (event != "ids" && event != "notification")
         return;
-    const nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
+    const nlohmann::json j = parseJson(data);
     if (!j.is_object()) {
         if (m_console)
             m_console->write("push: malformed " + event.toStdString() + " event ignored");

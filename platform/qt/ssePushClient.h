@@ -6,7 +6,8 @@
 //   event: notification   data: {"message":"…","additionalData":{…}} -> received callback, active
 //   : ping                                                            (comment, ignored)
 //
-// The stream is reopened 3 s after it ends, with the player id learnt so far, so the service keeps
+// An event (or a line) above 1 MB ends the stream as a broken one: the channel cannot make the app hold
+// more than that. The stream is reopened 3 s after it ends, with the player id learnt so far, so the service keeps
 // addressing the same device. Callbacks go through the scheduler, so they land on the event thread at a
 // step boundary in headless mode too. Without a channel the client does nothing.
 
@@ -19,6 +20,7 @@
 #include <QSslConfiguration>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -32,14 +34,17 @@ class Console;
 
 class SsePushClient : public QObject, public Push {
 public:
+    static constexpr qsizetype kMaxEventBytes = 1 << 20;
+
     SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile = {},
-                  int reconnectMs = 3000);
+                  int reconnectMs = 3000, qsizetype maxEventBytes = kMaxEventBytes);
     ~SsePushClient() override;
 
     void init(const std::string& appId, const std::string& senderId, Received onReceived) override;
     void setIdsAvailable(IdsAvailable cb) override;
     void sendTag(const std::string& key, const std::string& value) override;
     void setChannel(const std::string& url) override;
+    void setChannelHeaders(std::map<std::string, std::string> headers) override;
 
     // Called just before a callback is posted (see QtHttp::setWake).
     void setWake(std::function<void()> fn) { m_wake = std::move(fn); }
@@ -49,6 +54,7 @@ private:
     void connectStream();
     void readStream();
     void streamEnded();
+    void dropOversized();
     void handleLine(const QByteArray& line);
     void dispatchEvent();
     void post(std::function<void()> fn);
@@ -56,12 +62,14 @@ private:
     Scheduler& m_scheduler;
     Console* m_console;
     int m_reconnectMs;
+    qsizetype m_maxEventBytes;
     std::string m_extraCaFile;
     QNetworkAccessManager* m_nam = nullptr;
     std::optional<QSslConfiguration> m_ssl;
     QTimer* m_reconnect;
     QPointer<QNetworkReply> m_reply;
     std::string m_channel;
+    std::map<std::string, std::string> m_headers;
     std::string m_playerId;
     Received m_onReceived;
     IdsAvailable m_onIds;

@@ -18,7 +18,7 @@ TEST(DeviceRecord, UuidByPlatform)
     info.appVersion = "1.0.0";
     const std::pair<const char*, const char*> cases[] = {
         {"Android", "device-1"}, {"iPhone OS", "vendor-1"}, {"Mac OS X", "device-1"},
-        {"Linux", "device-1"},   {"WinPhone", "izinyok"},   {"", "izinyok"},
+        {"Linux", "izinyok"},    {"WinPhone", "izinyok"},   {"", "izinyok"},
     };
     for (const auto& [platformName, uuid] : cases) {
         info.platformName = platformName;

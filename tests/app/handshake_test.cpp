@@ -38,7 +38,7 @@ TEST(Handshake, FirstRunCreatesTheFileAndSecondRunSendsItsToken)
     ASSERT_TRUE(device.is_object());
     for (const char* key : {"appVersionString", "uuid", "model", "name", "platform", "platformVersion"})
         EXPECT_TRUE(device.contains(key)) << key;
-    EXPECT_NE(device["uuid"], "izinyok"); // Linux sends the platform's device identifier
+    EXPECT_EQ(device["uuid"], "izinyok"); // the machine id never leaves the machine
     EXPECT_EQ(readJson(file)["token"], "tok-handshake");
 
     // Every later request carries the answer's token as Auth: form requests and uploads alike.
@@ -111,20 +111,29 @@ TEST(Handshake, StoresMetaAndPhotoSettings)
     EXPECT_EQ(globals().headers["Auth"], "tok-handshake");
 }
 
-TEST(Handshake, NetworkFailureIsResentUntilItSucceeds)
+int handshakeFailures(AppHarness& app)
+{
+    int failures = 0;
+    for (const auto& line : app.consoleLines())
+        failures += line.find("Ağ hatası: token") != std::string::npos;
+    return failures;
+}
+
+TEST(Handshake, NetworkFailureIsResentAtOnceThreeTimesThenOnceASecond)
 {
     AppHarness app;
     app.service().setReachable(false);
     app.start();
-    for (int i = 0; i < 10; ++i)
-        app.advance(1000.0 / 60);
+    app.advance(200);
+    EXPECT_EQ(handshakeFailures(app), 4); // the first attempt and three resent at once
+    // A closed port answers at once; resending from the completion alone made about one attempt per
+    // frame step here (and thousands a second on the real window).
+    app.advance(10000);
     EXPECT_EQ(app.scene(), "splashPage");
-    int failures = 0;
-    for (const auto& line : app.consoleLines())
-        failures += line.find("Ağ hatası: token") != std::string::npos;
-    EXPECT_GE(failures, 5); // resent at once: about one attempt per frame step
+    EXPECT_GE(handshakeFailures(app), 4 + 9);
+    EXPECT_LE(handshakeFailures(app), 4 + 11);
     app.service().setReachable(true);
-    EXPECT_TRUE(app.waitForScene("homePage"));
+    EXPECT_TRUE(app.waitForScene("homePage", 3000));
     EXPECT_EQ(app.requests("token").size(), 1u);
 }
 

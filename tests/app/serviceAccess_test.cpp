@@ -44,7 +44,7 @@ TEST(ServiceAccess, ImagesAreFetchedOncePerLocalName)
     downloadImage(url, kMarkerQuestion, [&](const std::optional<std::string>& p) { got = p; });
     app.advance(100);
     ASSERT_TRUE(got);
-    EXPECT_EQ(std::filesystem::path(*got), app.tempDir() / "05-photo.jpg");
+    EXPECT_EQ(std::filesystem::path(*got), app.tempDir() / "indirilen" / "05-photo.jpg");
     EXPECT_EQ(app.requests().size(), 1u);
     EXPECT_FALSE(app.requests()[0].header("CONSUMERSECRET")); // image URLs get no service headers
 

@@ -35,10 +35,10 @@ TEST(LocalImageName, TextAfterTheMarkerWithSlashesReplaced)
         const char* marker;
         std::optional<std::string> name;
     } cases[] = {
-        {"http://s/files/question/05/photo.jpg", "question/", "05-photo.jpg"},
-        {"http://s/files/question/a.jpg?v=2", "question/", "a.jpg?v=2"},
-        {"http://s/question/x/question/y.jpg", "question/", "x-"}, // up to the next marker
-        {"http://s/creditpackages/10.png", "creditpackages/", "10.png"},
+        {"http://s/files/question/05/photo.jpg", "question/", "indirilen/05-photo.jpg"},
+        {"http://s/files/question/a.jpg?v=2", "question/", "indirilen/a.jpg?v=2"},
+        {"http://s/question/x/question/y.jpg", "question/", "indirilen/x-"}, // up to the next marker
+        {"http://s/creditpackages/10.png", "creditpackages/", "indirilen/10.png"},
         // refused: nothing after the marker, no marker, or a name that names a directory
         {"http://s/files/question/", "question/", std::nullopt},
         {"http://s/files/answer/p.jpg", "question/", std::nullopt},
@@ -48,7 +48,7 @@ TEST(LocalImageName, TextAfterTheMarkerWithSlashesReplaced)
     for (const auto& c : cases)
         EXPECT_EQ(localImageName(c.url, c.marker), c.name) << c.url;
     // Slashes cannot survive, so "../" sequences become a harmless plain name.
-    EXPECT_EQ(localImageName("http://s/question/../../etc/passwd", "question/"), "..-..-etc-passwd");
+    EXPECT_EQ(localImageName("http://s/question/../../etc/passwd", "question/"), "indirilen/..-..-etc-passwd");
 }
 
 TEST(FileExists, OnlyReadableFiles)

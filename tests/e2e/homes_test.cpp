@@ -47,7 +47,7 @@ void openMenuEntry(DrivenClient& client, const std::string& entry)
 // Speaks to the service directly, as a second device would (the teacher who answers).
 class ServiceCaller {
 public:
-    explicit ServiceCaller(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(10); }
+    explicit ServiceCaller(int port) : m_http("127.0.0.1", port), m_port(port) { m_http.set_read_timeout(10); }
     json post(const std::string& path, const httplib::Params& form)
     {
         auto res = m_http.Post(("/api/" + path).c_str(), headers(), form);
@@ -77,9 +77,11 @@ public:
     }
     void setStatus(const std::string& questionID, const std::string& status)
     {
-        auto res = m_http.Post("/dev/question/status", "questionID=" + questionID + "&status=" + status,
-                               "application/x-www-form-urlencoded");
+        // As the page's own form sends it from a browser: with the service's Origin.
+        auto res = m_http.Post("/dev/question/status", {{"Origin", "http://127.0.0.1:" + std::to_string(m_port)}},
+                               "questionID=" + questionID + "&status=" + status, "application/x-www-form-urlencoded");
         ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, 303);
     }
 
 private:
@@ -91,6 +93,7 @@ private:
         return h;
     }
     httplib::Client m_http;
+    int m_port;
     std::string m_token;
 };
 

@@ -169,7 +169,7 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack) {
     std::thread listener([&] {
         httplib::Client push("127.0.0.1", service->port());
         push.set_read_timeout(20);
-        push.Get("/dev/push", [&](const char* data, std::size_t size) {
+        push.Get("/dev/push", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}}, [&](const char* data, std::size_t size) {
             pushed.append(data, size);
             if (playerID.empty() && pushed.find("event: ids") != std::string::npos) {
                 auto start = pushed.find("\"userId\":\"") + 10;

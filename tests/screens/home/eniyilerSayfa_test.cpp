@@ -1,3 +1,4 @@
+#include "app/imageDownload.h"
 #include "platform/device/files.h"
 #include "platform/display/shapes.h"
 #include "tests/screens/home/homeFixture.h"
@@ -87,14 +88,14 @@ TEST(EniyilerSayfa, BannerOfThePicturesInOrderAndTheRowsUnderIt)
     ASSERT_NE(banner, nullptr);
     ASSERT_EQ(banner->pageCount(), 3);
     const auto picture = [&](int n) { return static_cast<ImageObject*>(banner->page(n).child(0))->path(); };
-    EXPECT_EQ(picture(1), "main.png");
-    EXPECT_EQ(picture(2), "2026-award1.png"); // the local name: "/" after the marker becomes "-"
-    EXPECT_EQ(picture(3), "award2.png");
+    EXPECT_EQ(picture(1), "indirilen/main.png");
+    EXPECT_EQ(picture(2), "indirilen/2026-award1.png"); // the local name: "/" after the marker becomes "-"
+    EXPECT_EQ(picture(3), "indirilen/award2.png");
     EXPECT_DOUBLE_EQ(banner->frameHeight(), 100); // the first picture at the screen's width
     EXPECT_NEAR(r.rowTop(1), 100 + 125, 0.5);
     EXPECT_NEAR(r.rowTop(2) - r.rowTop(1), 170 + 20, 0.5);
     EXPECT_FALSE(r.activity());
-    EXPECT_TRUE(std::filesystem::exists(r.app->tempDir() / "2026-award1.png"));
+    EXPECT_TRUE(std::filesystem::exists(r.app->tempDir() / kDownloadFolder / "2026-award1.png"));
 }
 
 TEST(EniyilerSayfa, RowsShowTheMedalTheOwnRowAndMixedScores)
@@ -180,7 +181,8 @@ TEST(EniyilerSayfa, APictureAddressWithoutTheMarkerIsSkipped)
 TEST(EniyilerSayfa, APictureAlreadyInTheTemporaryDirectoryIsNotDownloaded)
 {
     Ranking r(kWithPictures, [](AppHarness& app) {
-        std::ofstream(app.tempDir() / "main.png", std::ios::binary) << assetBytes(app, kWidePicture);
+        std::filesystem::create_directories(app.tempDir() / kDownloadFolder);
+        std::ofstream(app.tempDir() / kDownloadFolder / "main.png", std::ios::binary) << assetBytes(app, kWidePicture);
     });
     EXPECT_EQ(r.fileRequests().size(), 2u);
     auto* banner = dynamic_cast<SlideView*>(r.find("siralamaBanner"));

@@ -1,0 +1,74 @@
+#pragma once
+// The HTTP server with limits a connection cannot get around. cpp-httplib hands each accepted connection
+// to a worker at once and reads headers without a count or a deadline, so 32 connections that send
+// nothing, or one endless header, held every worker or all memory. Here a connection first waits in the
+// gate: one thread reads requests' headers from every waiting connection at once, with a cap on their
+// size and lines and a deadline for the whole header. Only a complete header takes a worker, for exactly
+// one request; a kept-alive connection then goes back to the gate for its next one. A body is cut off at
+// its limit, chunked or not, while it is read.
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace kv {
+
+struct ConnectionLimits {
+    std::size_t maxHeaderBytes = 32 * 1024;  // request line and every header line together
+    std::size_t maxHeaderLines = 100;
+    std::chrono::milliseconds headerDeadline{10000};  // from the first byte of a request to its blank line
+    std::chrono::milliseconds idleKeepAlive{5000};    // a kept-alive connection waiting for its next request
+    std::chrono::milliseconds bodyDeadline{120000};   // the whole body, once the header is in
+    std::size_t maxBodyBytes = 11 * 1024 * 1024;      // as sent, chunk framing included
+    std::size_t maxWaiting = 4096;                    // connections in the gate at once
+    std::size_t requestsPerConnection = 100;
+    std::size_t workers = 32;
+};
+
+class GuardedServer : public httplib::Server {
+public:
+    explicit GuardedServer(ConnectionLimits limits = {});
+    ~GuardedServer() override;
+
+    // Ends the gate and the workers; call after stop().
+    void shutdownWorkers();
+    // The request being answered on this thread closes its connection afterwards (its body was not read).
+    static void closeAfterThisRequest();
+
+    [[nodiscard]] std::size_t waitingConnections() const;
+
+private:
+    struct Waiting {
+        std::string buffer;  // bytes read so far, the start of the next request
+        std::chrono::steady_clock::time_point deadline;
+        bool started = false;  // a byte of the request arrived
+        std::size_t served = 0;
+    };
+
+    bool process_and_close_socket(socket_t sock) override;
+    void admit(socket_t sock, std::string buffer, std::size_t served);
+    void gateLoop();
+    void readWaiting(socket_t sock, Waiting& w);
+    void answerOneRequest(socket_t sock, std::string buffer, std::size_t served);
+    void drop(socket_t sock, const char* statusLine);
+
+    ConnectionLimits m_limits;
+    int m_epoll = -1;
+    int m_wakeFd = -1;
+    mutable std::mutex m_mutex;
+    std::deque<std::tuple<socket_t, std::string, std::size_t>> m_incoming;
+    std::map<socket_t, Waiting> m_waiting;  // gate thread only
+    std::size_t m_waitingCount = 0;
+    bool m_stopping = false;
+    std::unique_ptr<httplib::ThreadPool> m_workers;
+    std::thread m_gate;
+};
+
+}  // namespace kv
