@@ -1,5 +1,10 @@
 #include "screens/screens.h"
 
+#include "platform/navigation/screenManager.h"
+#include "ui/imageViewer.h"
+
+#include <memory>
+
 namespace kv {
 
 void registerScreens(ScreenManager& screens)
@@ -9,6 +14,8 @@ void registerScreens(ScreenManager& screens)
     registerContactScreens(screens);
     registerAnswerScreens(screens);
     registerCreditScreens(screens);
+    registerDetailScreens(screens);
+    screens.registerScreen(kImageViewer, [] { return std::make_unique<ImageViewer>(); });
 }
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "ui/screenTitle.h"
 
 namespace kv {
 
@@ -57,6 +58,8 @@ void AppScreen::show(Phase phase, const nlohmann::json& params)
 {
     if (phase == Phase::Will) {
         registerBackKey(); // a kept screen shown again lost its listener when it was hidden
+        if (!m_screenTitle.empty())
+            platform().stage->setScreenTitle(m_screenTitle);
         onWillShow(params);
         return;
     }
@@ -103,6 +106,8 @@ void AppScreen::geriBtnReleased()
 void AppScreen::logScreenName(const std::string& name)
 {
     platform().analytics->logScreen(name);
+    m_screenTitle = titleFromScreenName(name);
+    platform().stage->setScreenTitle(m_screenTitle);
 }
 
 void AppScreen::addCleanup(std::function<void()> undo)

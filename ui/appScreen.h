@@ -95,6 +95,7 @@ private:
     void cleanUp();
     void registerBackKey();
     std::string m_analyticsName;
+    std::string m_screenTitle; // for assistive technology, from the analytics name
     bool m_active = false;
     bool m_backHandled = true;
     bool m_overlayOpen = false;

@@ -24,8 +24,10 @@ bool isFieldEmpty(const NativeField& field, const std::string& label)
 
 void applyFieldRules(NativeField& field, FieldRules rules)
 {
-    if (!rules.label.empty())
+    if (!rules.label.empty()) {
         field.setText(rules.label);
+        field.setAccessibleName(rules.label); // what a screen reader calls it once the label is typed over
+    }
     field.setListener([rules = std::move(rules)](const EditEvent& e) {
         NativeField& f = *e.target;
         EditEvent event = e;

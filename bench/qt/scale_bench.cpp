@@ -1,12 +1,9 @@
 // Scaling a 12-megapixel camera JPEG to a 300-pixel shorter edge at quality 0.9 with QtImages, next to
 // ImageMagick's convert doing the same (with the JPEG size hint), timed the same way in one program.
 // Peak memory of the scaling is measured in a forked child, so the parent's own memory does not count.
+#include "bench/qt/cameraPhoto.h"
 #include "platform/qt/qtImages.h"
 
-#include <QImage>
-#include <QImageWriter>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,30 +24,7 @@ struct Photo {
     {
         in = dir.filePath("camera.jpg").toStdString();
         out = dir.filePath("small.jpg").toStdString();
-        QImage img(4000, 3000, QImage::Format_RGB32);
-        QPainter p(&img);
-        QLinearGradient g(0, 0, 4000, 3000);
-        g.setColorAt(0, QColor(30, 90, 160));
-        g.setColorAt(1, QColor(230, 200, 120));
-        p.fillRect(img.rect(), g);
-        QRandomGenerator rng(7);
-        for (int i = 0; i < 4000; ++i) {
-            p.setPen(QPen(QColor::fromRgb(rng.generate()), 1 + rng.bounded(6)));
-            p.drawLine(rng.bounded(4000), rng.bounded(3000), rng.bounded(4000), rng.bounded(3000));
-        }
-        p.end();
-        // Sensor-like noise, so the encoder has real detail to keep.
-        for (int y = 0; y < img.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x) {
-                const int n = static_cast<int>(rng.bounded(24)) - 12;
-                const QRgb c = line[x];
-                line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
-            }
-        }
-        QImageWriter w(QString::fromStdString(in), "jpeg");
-        w.setQuality(92);
-        w.write(img);
+        writeCameraJpeg(in, 4000, 3000);
     }
 };
 

@@ -5,6 +5,7 @@
 // removeSelf() detaches an object at once (it stops drawing and taking touches) and destroys it after
 // the current event has been handled, so a handler may remove the object it was called on.
 
+#include "platform/display/accessible.h"
 #include "platform/display/geometry.h"
 
 #include <cstdint>
@@ -97,6 +98,12 @@ public:
     void setOnWheel(WheelListener l) { m_onWheel = std::move(l); }
     [[nodiscard]] const WheelListener& onWheel() const { return m_onWheel; }
 
+    // --- accessibility ---
+    [[nodiscard]] const AccessibleInfo& accessible() const { return m_accessible; }
+    void setAccessibleRole(AccessibleRole role) { m_accessible.role = role; }
+    void setAccessibleName(std::string name) { m_accessible.name = std::move(name); }
+    void setAccessibleSelected(bool on) { m_accessible.selected = on; }
+
     // Process-wide change counter: backends repaint only when it moved.
     [[nodiscard]] static std::uint64_t sceneGeneration() { return s_generation; }
     static void markSceneChanged() { ++s_generation; }
@@ -118,6 +125,7 @@ private:
     TouchListener m_onTouch;
     TapListener m_onTap;
     WheelListener m_onWheel;
+    AccessibleInfo m_accessible;
     static inline std::uint64_t s_generation = 1;
 };
 

@@ -49,12 +49,18 @@ public:
     // Part of the file drawn, in file pixels (a frame of a sheet); empty means the whole file.
     void setSourceRect(Rect r);
     [[nodiscard]] const Rect& sourceRect() const { return m_source; }
+    // The largest size, in content units, the image will be drawn at while it lives (a zoomable photo).
+    // A backend decodes the file once for that size and draws every scale from it, instead of decoding
+    // or rescaling the whole file for each new size. Empty: sizes are not known in advance.
+    void setLargestDrawnSize(Size s) { m_largest = s; }
+    [[nodiscard]] Size largestDrawnSize() const { return m_largest; }
 
 private:
     std::string m_path;
     BaseDir m_dir;
     Size m_size;
     Rect m_source;
+    Size m_largest;
 };
 
 enum class TextAlign { Left, Center, Right };

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -60,6 +61,10 @@ public:
     // Called by DisplayObject on destruction and detaching: drops focus held by obj or its subtree.
     void forget(const DisplayObject* obj);
 
+    // What the current screen is called, for assistive technology (the window's name follows it).
+    [[nodiscard]] const std::string& screenTitle() const { return m_screenTitle; }
+    void setScreenTitle(std::string title) { m_screenTitle = std::move(title); }
+
     [[nodiscard]] static Stage* current();
 
 private:
@@ -67,6 +72,7 @@ private:
     double m_width, m_height;
     Rect m_actual;
     bool m_multitouch = false;
+    std::string m_screenTitle;
     std::map<int, DisplayObject*> m_focus;
     std::map<int, std::unique_ptr<FingerState>> m_fingers;
     std::vector<std::pair<KeyListenerId, KeyListener>> m_keyListeners;

@@ -1,6 +1,7 @@
 #include "platform/headless/sceneQuery.h"
 
 #include "platform/display/group.h"
+#include "platform/display/readingOrder.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
 #include "platform/native/nativeField.h"
@@ -122,22 +123,11 @@ std::vector<std::string> readableTexts(const std::vector<const Group*>& roots, c
         if (!text.empty() && visiblePart(*o, stage))
             placed.push_back({o->contentBounds(), text});
     }
-    // Lines first: a text whose top lies above the middle of the first text of the current line belongs
-    // to that line (texts of different sizes on one row rarely share a top); each line reads left to right.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.bounds.y < b.bounds.y; });
+    sortInReadingOrder(placed, [](const Placed& p) { return p.bounds; });
     std::vector<std::string> texts;
     texts.reserve(placed.size());
-    for (std::size_t start = 0; start < placed.size();) {
-        const double middle = placed[start].bounds.y + placed[start].bounds.height / 2;
-        std::size_t end = start + 1;
-        while (end < placed.size() && placed[end].bounds.y < middle)
-            ++end;
-        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(start), placed.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](const Placed& a, const Placed& b) { return a.bounds.x < b.bounds.x; });
-        for (std::size_t i = start; i < end; ++i)
-            texts.push_back(std::move(placed[i].text));
-        start = end;
-    }
+    for (Placed& p : placed)
+        texts.push_back(std::move(p.text));
     return texts;
 }
 

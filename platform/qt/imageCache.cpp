@@ -5,6 +5,8 @@
 #include "platform/device/system.h"
 
 #include <QImageIOHandler>
+
+#include <algorithm>
 #include <QImageReader>
 #include <QPainter>
 
@@ -135,6 +137,57 @@ const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QR
     slot.image = std::move(result);
     slot.version = version;
     return &slot.image;
+}
+
+const ImageCache::Zoomable* ImageCache::zoomable(const QString& path, bool mutableFile, const QSize& decodeSize)
+{
+    if (decodeSize.isEmpty())
+        return nullptr;
+    const std::uint64_t version = entry(path, mutableFile).version;
+    for (auto it = m_zoomables.begin(); it != m_zoomables.end(); ++it) {
+        if (it->first != path || it->second.version != version || it->second.requested != decodeSize)
+            continue;
+        if (std::next(it) != m_zoomables.end())
+            std::rotate(it, std::next(it), m_zoomables.end());
+        return &m_zoomables.back().second;
+    }
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize stored = reader.size();
+    if (!stored.isValid()) {
+        if (QFileInfo::exists(path) && m_reported.insert(path.toStdString()).second && m_console)
+            m_console->write("image could not be decoded: " + path.toStdString());
+        return nullptr;
+    }
+    const bool swapsAxes = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize upright = swapsAxes ? stored.transposed() : stored;
+    // Never more pixels than the file has; the decoder scales a JPEG while it decodes (a fraction of the
+    // work and of the memory of the full picture).
+    const QSize target = upright.width() <= decodeSize.width() && upright.height() <= decodeSize.height()
+        ? upright
+        : upright.scaled(decodeSize, Qt::KeepAspectRatio);
+    if (target != upright)
+        reader.setScaledSize(swapsAxes ? target.transposed() : target);
+    QImage full = reader.read();
+    ++m_zoomableDecodes;
+    if (full.isNull())
+        return nullptr;
+    if (full.hasAlphaChannel())
+        full = full.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else if (full.format() != QImage::Format_RGB32)
+        full = full.convertToFormat(QImage::Format_RGB32);
+    Zoomable z;
+    z.half = full.scaled(full.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    z.full = std::move(full);
+    z.version = version;
+    z.requested = decodeSize;
+    constexpr std::size_t kKept = 2;
+    std::erase_if(m_zoomables, [&](const auto& e) { return e.first == path; });
+    if (m_zoomables.size() >= kKept)
+        m_zoomables.erase(m_zoomables.begin());
+    m_zoomables.emplace_back(path, std::move(z));
+    return &m_zoomables.back().second;
 }
 
 QImage ImageCache::placeholder(const QSize& size)

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -30,6 +32,17 @@ public:
     [[nodiscard]] const QImage* scaled(const QString& path, bool mutableFile, const QRect& sourceRect,
                                        const QSize& deviceSize);
     [[nodiscard]] static QImage placeholder(const QSize& size);
+
+    // A zoomable picture: the file decoded once at decodeSize (never above the file's own size, aspect
+    // kept) and a copy at half that size, so every scale between is drawn from the nearer of two
+    // pictures instead of a rescale per frame. nullptr when the file cannot be read. The last few are kept.
+    struct Zoomable {
+        QImage full, half;
+        std::uint64_t version = 0;
+        QSize requested;
+    };
+    [[nodiscard]] const Zoomable* zoomable(const QString& path, bool mutableFile, const QSize& decodeSize);
+    [[nodiscard]] std::uint64_t zoomableDecodes() const { return m_zoomableDecodes; }
 
     [[nodiscard]] int scaledCount() const { return static_cast<int>(m_scaled.size()); }
     [[nodiscard]] std::uint64_t rescaleCount() const { return m_rescales; }
@@ -66,6 +79,8 @@ private:
     std::uint64_t m_rescales = 0;
     QHash<QString, Source> m_sources;
     QHash<ScaledKey, Scaled> m_scaled;
+    std::vector<std::pair<QString, Zoomable>> m_zoomables; // most recent last
+    std::uint64_t m_zoomableDecodes = 0;
     std::set<std::string> m_reported;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/qtBackend.h"
 
 #include "platform/core/errors.h"
+#include "platform/qt/qtAccessibility.h"
 #include "platform/qt/qtAudio.h"
 #include "platform/qt/qtCamera.h"
 #include "platform/qt/qtFonts.h"
@@ -102,6 +103,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     m_window->setWindowTitle("Kovalen");
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
     QtWindow* window = m_window.get();
+    installSceneAccessibility(*window);
     auto wake = [window] {
         window->syncClock();
         window->requestPump();

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QNativeGestureEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -34,7 +35,8 @@ WheelPhase wheelPhase(Qt::ScrollPhase phase)
 } // namespace
 
 QtWindow::QtWindow(Platform& platform, std::shared_ptr<QtFonts> fonts, Console* console)
-    : m_platform(platform), m_renderer(*platform.files, std::move(fonts), console)
+    : m_platform(platform), m_renderer(*platform.files, std::move(fonts), console),
+      m_pinch([this](TouchPhase phase, QPointF at, int finger) { touch(static_cast<int>(phase), at, finger); })
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -138,6 +140,16 @@ void QtWindow::syncAfterChange()
         m_natives->syncFields();
     if (gen != m_paintedGeneration)
         update();
+    if (m_onSceneChanged)
+        m_onSceneChanged();
+}
+
+void QtWindow::tapContent(double x, double y)
+{
+    const QPointF at = contentToWidget().map(QPointF(x, y));
+    pump();
+    touch(static_cast<int>(TouchPhase::Began), at, kMouseFinger);
+    touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
 }
 
 void QtWindow::paintEvent(QPaintEvent* e)
@@ -216,6 +228,12 @@ void QtWindow::mouseReleaseEvent(QMouseEvent* e)
     touch(static_cast<int>(TouchPhase::Ended), e->position(), kMouseFinger);
 }
 
+void QtWindow::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // Qt reports the second press of a double click on its own; to the scene it is the second tap.
+    mousePressEvent(e);
+}
+
 void QtWindow::wheelEvent(QWheelEvent* e)
 {
     const QTransform toContent = contentToWidget().inverted();
@@ -243,6 +261,27 @@ void QtWindow::wheelEvent(QWheelEvent* e)
 bool QtWindow::event(QEvent* e)
 {
     switch (e->type()) {
+    case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(e);
+        if (!(we->modifiers() & Qt::ControlModifier) || !m_platform.stage->isMultitouch())
+            return QWidget::event(e);
+        pump();
+        m_pinch.wheel(we->position(), we->angleDelta().y());
+        e->accept();
+        return true;
+    }
+    case QEvent::NativeGesture: {
+        auto* ge = static_cast<QNativeGestureEvent*>(e);
+        if (!m_platform.stage->isMultitouch() && !m_pinch.isActive())
+            return QWidget::event(e);
+        pump();
+        if (ge->gestureType() == Qt::ZoomNativeGesture)
+            m_pinch.zoomBy(ge->position(), 1 + ge->value());
+        else if (ge->gestureType() == Qt::EndNativeGesture)
+            m_pinch.end();
+        e->accept();
+        return true;
+    }
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -302,6 +341,8 @@ void QtWindow::keyPressEvent(QKeyEvent* e)
 
 void QtWindow::keyReleaseEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Control)
+        m_pinch.end();
     if (!key(e, false))
         QWidget::keyReleaseEvent(e);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The real window: shows the content area letterboxed, drives the scheduler in real time and pushes
-// mouse, touch and keys into the stage.
+// mouse, touch and keys into the stage. A double click is a double tap; Ctrl + wheel and a touchpad
+// pinch are a two-finger pinch (DesktopPinch).
 //
 // Time: one precise single-shot timer to the next due scheduler timer, and a 60 fps frame timer only
 // while frame listeners (tweens, sprites, per-frame callbacks) exist. Painting happens only when the
 // scene generation moved, so an idle window costs nothing; paintedFrames() lets a test check that.
 
+#include "platform/qt/desktopPinch.h"
 #include "platform/qt/sceneRenderer.h"
 
 #include <QElapsedTimer>
@@ -41,6 +43,12 @@ public:
     [[nodiscard]] QTransform contentToWidget() const;
     [[nodiscard]] SceneRenderer& renderer() { return m_renderer; }
     [[nodiscard]] const Stage& stage() const;
+    [[nodiscard]] Platform& platform() { return m_platform; }
+    [[nodiscard]] QtNatives* natives() const { return m_natives; }
+    // A finger down and up at a point of the content area, as a tap of the driver (real hit testing).
+    void tapContent(double x, double y);
+    // Called after the scene changed, before it is painted (assistive technology follows the scene).
+    void setOnSceneChanged(std::function<void()> listener) { m_onSceneChanged = std::move(listener); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -48,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
@@ -76,6 +85,8 @@ private:
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;
     std::map<int, QPointF> m_fingerStart; // content units
+    std::function<void()> m_onSceneChanged;
+    DesktopPinch m_pinch;
 };
 
 } // namespace kv

@@ -122,6 +122,13 @@ void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double al
         const auto& image = static_cast<const ImageObject&>(obj);
         const Rect& src = image.sourceRect();
         const Size size = image.contentSize();
+        const Size largest = image.largestDrawnSize();
+        if (largest.width > 0 && largest.height > 0 && src.width <= 0) {
+            paintZoomable(p, resolve(image.path(), static_cast<int>(image.baseDir())),
+                          image.baseDir() != BaseDir::Resource, largest, QRectF(0, 0, size.width, size.height), t,
+                          alpha);
+            break;
+        }
         paintImage(p, resolve(image.path(), static_cast<int>(image.baseDir())), image.baseDir() != BaseDir::Resource,
                    QRect(qRound(src.x), qRound(src.y), qRound(src.width), qRound(src.height)),
                    QRectF(0, 0, size.width, size.height), t, alpha);
@@ -227,6 +234,28 @@ void SceneRenderer::paintImage(QPainter& p, const QString& path, bool mutableFil
         return;
     }
     p.drawImage(box, img, source.isEmpty() ? QRectF(img.rect()) : QRectF(source));
+}
+
+void SceneRenderer::paintZoomable(QPainter& p, const QString& path, bool mutableFile, const Size& largest,
+                                  const QRectF& box, const QTransform& t, double alpha)
+{
+    if (box.isEmpty())
+        return;
+    const double dpr = devicePixelRatio(p);
+    const double contentScale = std::sqrt(std::abs(m_base.determinant())) * dpr;
+    const QSize decodeSize(qMax(1, qRound(largest.width * contentScale)), qMax(1, qRound(largest.height * contentScale)));
+    const ImageCache::Zoomable* z = m_images.zoomable(path, mutableFile, decodeSize);
+    p.setOpacity(alpha);
+    p.setWorldTransform(t);
+    if (!z) {
+        p.drawImage(box, ImageCache::placeholder(box.size().toSize()));
+        return;
+    }
+    // Drawn from the smaller picture while it is still at least as large as the box on the device, so
+    // the sampling never drops pixels of a picture more than twice the drawn size.
+    const QRectF device = (t * QTransform::fromScale(dpr, dpr)).mapRect(box);
+    const QImage& level = device.width() <= z->half.width() + 0.5 ? z->half : z->full;
+    p.drawImage(box, level);
 }
 
 void SceneRenderer::paintText(QPainter& p, const TextObject& text, const QTransform& t, double alpha)

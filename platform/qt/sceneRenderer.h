@@ -45,6 +45,8 @@ private:
     void paintMaskedGroup(QPainter& p, const Group& group, const QTransform& t, double alpha);
     void paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source, const QRectF& box,
                     const QTransform& t, double alpha);
+    void paintZoomable(QPainter& p, const QString& path, bool mutableFile, const Size& largest, const QRectF& box,
+                       const QTransform& t, double alpha);
     void paintText(QPainter& p, const TextObject& text, const QTransform& t, double alpha);
     void paintNativeField(QPainter& p, const NativeField& field, const QTransform& t, double alpha);
     [[nodiscard]] QString resolve(const std::string& path, int baseDir) const;

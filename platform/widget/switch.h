@@ -26,6 +26,7 @@ class Switch : public Group {
 public:
     explicit Switch(SwitchSpec setup);
     [[nodiscard]] bool isOn() const { return m_on; }
+    [[nodiscard]] SwitchStyle style() const { return m_spec.style; }
     void setState(bool on); // does not call onPress
 
 private:

@@ -34,6 +34,7 @@ WelcomeTabBar::WelcomeTabBar(Group& parent, double x, double y, double width, st
         auto* tab = m_root->add<Group>();
         const std::string id = "tab" + std::to_string(i + 1);
         tab->setId(id);
+        tab->setAccessibleRole(AccessibleRole::PageTab);
         tab->setPosition(x + tabWidth * i, 0);
         auto* area = tab->add<RectShape>(tabWidth, kHeight);
         area->setAnchor(0, 0);
@@ -64,8 +65,10 @@ WelcomeTabBar::WelcomeTabBar(Group& parent, double x, double y, double width, st
 void WelcomeTabBar::setSelected(int tab)
 {
     m_selected = tab;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         m_labels[i]->setColor(i + 1 == tab ? kAccentTeal : Color::rgb255(90, 96, 102));
+        m_labels[i]->parent()->setAccessibleSelected(i + 1 == tab);
+    }
 }
 
 void WelcomeTabBar::moveIndicator(int tab, double ms)

@@ -52,6 +52,7 @@ public:
     Natives& natives() { return *p.natives; }
     RecordingConsole& console() { return *m_console; }
     Scheduler& scheduler() { return p.scheduler; }
+    Files& files() { return *p.files; }
 
     // Lets time pass as the backends do: one frame step at a time, timers first, then the frame.
     // Times are whole frames from the start of the test, so rounding never adds up.

@@ -1,0 +1,44 @@
+#pragma once
+// The scene as assistive technology sees it: the controls and texts a person could see right now, each
+// with a role, a name, its visible bounds and its states, in reading order.
+//
+// The scene is read, not declared: image buttons are buttons (named by their label), switches check boxes
+// or radio buttons, the tabs of a tab bar page tabs, native fields fields, texts static text, and any other
+// object with an id and a touch listener a button named by the texts inside it. An object's
+// AccessibleInfo overrides the role and the name. Texts inside a control are its name, not separate
+// entries. Hidden, clipped and transparent objects are left out, like anything a person cannot see.
+
+#include "platform/display/accessible.h"
+#include "platform/display/geometry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class DisplayObject;
+class Stage;
+
+enum class AccessibleKind { Button, StaticText, CheckBox, RadioButton, PageTab, ListItem, Picture, Field };
+
+struct AccessibleNode {
+    DisplayObject* object = nullptr;
+    AccessibleKind kind = AccessibleKind::StaticText;
+    std::string name;
+    Rect bounds; // the visible part, in content units
+    bool checked = false;
+    bool selected = false;
+    bool pressed = false;
+    bool disabled = false;
+    [[nodiscard]] bool isControl() const { return kind != AccessibleKind::StaticText && kind != AccessibleKind::Picture; }
+};
+
+// Names of controls that show no text (an icon button, a card of pictures), by the control's id; the
+// application installs its table once at start-up. Unnamed controls are listed with an empty name.
+using AccessibleNameLookup = std::function<std::string(const DisplayObject&)>;
+void setAccessibleNameLookup(AccessibleNameLookup lookup);
+
+[[nodiscard]] std::vector<AccessibleNode> accessibleNodes(const Stage& stage);
+
+} // namespace kv

@@ -1,0 +1,334 @@
+#include "platform/qt/qtAccessibility.h"
+
+#include "platform/access/accessibleScene.h"
+#include "platform/access/pictureNames.h"
+#include "platform/display/stage.h"
+#include "platform/native/nativeField.h"
+#include "platform/platform.h"
+#include "platform/qt/qtNatives.h"
+#include "platform/qt/qtWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class SceneAccessible;
+
+QAccessible::Role roleOf(AccessibleKind kind)
+{
+    switch (kind) {
+    case AccessibleKind::Button: return QAccessible::Button;
+    case AccessibleKind::StaticText: return QAccessible::StaticText;
+    case AccessibleKind::CheckBox: return QAccessible::CheckBox;
+    case AccessibleKind::RadioButton: return QAccessible::RadioButton;
+    case AccessibleKind::PageTab: return QAccessible::PageTab;
+    case AccessibleKind::ListItem: return QAccessible::ListItem;
+    case AccessibleKind::Picture: return QAccessible::Graphic;
+    case AccessibleKind::Field: return QAccessible::EditableText;
+    }
+    return QAccessible::NoRole;
+}
+
+// One drawn control or text. It keeps a copy of what the scene said at the last look, so a screen reader
+// asking between two looks gets consistent answers, and it acts only through the window.
+class DrawnAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    DrawnAccessible(SceneAccessible& scene, AccessibleNode node) : m_scene(&scene), m_node(std::move(node)) {}
+
+    void update(AccessibleNode node) { m_node = std::move(node); }
+    void detach() { m_scene = nullptr; }
+    [[nodiscard]] const AccessibleNode& node() const { return m_node; }
+
+    bool isValid() const override { return m_scene != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QString::fromStdString(m_node.name) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return roleOf(m_node.kind); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.focusable = m_node.isControl();
+        s.focused = isFocused();
+        s.pressed = m_node.pressed;
+        s.disabled = m_node.disabled;
+        s.checkable = m_node.kind == AccessibleKind::CheckBox || m_node.kind == AccessibleKind::RadioButton;
+        s.checked = m_node.checked;
+        s.selectable = m_node.kind == AccessibleKind::PageTab;
+        s.selected = m_node.selected;
+        s.readOnly = !m_node.isControl();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface && m_node.isControl() ? static_cast<QAccessibleActionInterface*>(this)
+                                                                           : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!m_node.isControl() || m_node.disabled)
+            return {};
+        return {m_node.kind == AccessibleKind::CheckBox ? toggleAction() : pressAction()};
+    }
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    [[nodiscard]] bool isFocused() const;
+    SceneAccessible* m_scene;
+    AccessibleNode m_node;
+};
+
+// The window: its children are the scene's nodes in reading order, native fields among them as the real
+// widgets' own interfaces, then the window's other native widgets (the activity indicator, the web page).
+class SceneAccessible : public QAccessibleWidget {
+public:
+    explicit SceneAccessible(QtWindow* window) : QAccessibleWidget(window, QAccessible::Client), m_window(window) {}
+    ~SceneAccessible() override { clear(); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const std::string& title = m_window->stage().screenTitle();
+        return title.empty() ? m_window->windowTitle() : QString::fromStdString(title);
+    }
+    int childCount() const override
+    {
+        refresh();
+        return static_cast<int>(m_children.size());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        refresh();
+        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[static_cast<std::size_t>(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* iface) const override
+    {
+        refresh();
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            if (m_children[i] == iface)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        refresh();
+        // Topmost first: the last of the reading order that covers the point is as good a guess as any,
+        // but native widgets are always above the canvas.
+        for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+            if ((*it)->rect().contains(x, y))
+                return *it;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        refresh();
+        for (QAccessibleInterface* c : m_children) {
+            if (c->state().focused)
+                return c;
+        }
+        return nullptr;
+    }
+
+    [[nodiscard]] QtWindow* qtWindow() const { return m_window; }
+    [[nodiscard]] QAccessibleInterface* self() const { return QAccessible::queryAccessibleInterface(m_window); }
+
+    // Brings the children up to the scene and announces what changed since the last look.
+    void refresh(bool announce = false) const
+    {
+        const std::pair gen{DisplayObject::sceneGeneration(), NativeField::generation()};
+        if (gen == m_generation)
+            return;
+        m_generation = gen;
+        const_cast<SceneAccessible*>(this)->rebuild(announce);
+    }
+
+private:
+    void rebuild(bool announce);
+    void clear()
+    {
+        for (auto& [object, drawn] : m_drawn) {
+            drawn->detach();
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(drawn));
+        }
+        m_drawn.clear();
+        m_children.clear();
+    }
+
+    QtWindow* m_window;
+    mutable std::pair<std::uint64_t, std::uint64_t> m_generation{0, 0};
+    std::map<const DisplayObject*, DrawnAccessible*> m_drawn;
+    std::vector<QAccessibleInterface*> m_children;
+    std::string m_lastTitle;
+};
+
+QWindow* DrawnAccessible::window() const
+{
+    return m_scene ? m_scene->qtWindow()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* DrawnAccessible::parent() const
+{
+    return m_scene ? m_scene->self() : nullptr;
+}
+
+QRect DrawnAccessible::rect() const
+{
+    if (!m_scene)
+        return {};
+    QtWindow* w = m_scene->qtWindow();
+    const Rect& b = m_node.bounds;
+    const QRect local = w->contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
+    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+}
+
+bool DrawnAccessible::isFocused() const
+{
+    return false;
+}
+
+void DrawnAccessible::doAction(const QString& name)
+{
+    if (!m_scene || m_node.disabled || (name != pressAction() && name != toggleAction()))
+        return;
+    const Point c = m_node.bounds.center();
+    m_scene->qtWindow()->tapContent(c.x, c.y);
+}
+
+void SceneAccessible::rebuild(bool announce)
+{
+    std::vector<AccessibleNode> nodes = accessibleNodes(m_window->stage());
+    QtNatives* natives = m_window->natives();
+    std::map<const DisplayObject*, DrawnAccessible*> kept;
+    std::vector<QAccessibleInterface*> children;
+    std::vector<QWidget*> listedWidgets;
+    for (AccessibleNode& node : nodes) {
+        if (node.kind == AccessibleKind::Field) {
+            QWidget* widget = natives ? natives->widgetFor(static_cast<const NativeField*>(node.object)) : nullptr;
+            if (!widget)
+                continue;
+            if (!node.name.empty() && widget->accessibleName().isEmpty())
+                widget->setAccessibleName(QString::fromStdString(node.name));
+            listedWidgets.push_back(widget);
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+                children.push_back(iface);
+            continue;
+        }
+        DrawnAccessible* drawn = nullptr;
+        if (auto it = m_drawn.find(node.object); it != m_drawn.end()) {
+            drawn = it->second;
+            m_drawn.erase(it);
+            const AccessibleNode& before = drawn->node();
+            QAccessible::State changed;
+            changed.checked = before.checked != node.checked;
+            changed.selected = before.selected != node.selected;
+            changed.pressed = before.pressed != node.pressed;
+            changed.disabled = before.disabled != node.disabled;
+            const bool nameChanged = before.name != node.name;
+            drawn->update(std::move(node));
+            if (announce && (changed.checked || changed.selected || changed.pressed || changed.disabled)) {
+                QAccessibleStateChangeEvent event(drawn, changed);
+                QAccessible::updateAccessibility(&event);
+            }
+            if (announce && nameChanged) {
+                QAccessibleEvent event(drawn, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        } else {
+            drawn = new DrawnAccessible(*this, std::move(node));
+            QAccessible::registerAccessibleInterface(drawn);
+        }
+        kept[drawn->node().object] = drawn;
+        children.push_back(drawn);
+    }
+    for (QObject* o : m_window->children()) {
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (!widget || !widget->isVisible() || std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
+            continue;
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+            children.push_back(iface);
+    }
+    for (auto& [object, gone] : m_drawn) {
+        gone->detach();
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(gone));
+    }
+    m_drawn = std::move(kept);
+    const bool reordered = children != m_children;
+    m_children = std::move(children);
+
+    const std::string& title = m_window->stage().screenTitle();
+    if (title != m_lastTitle) {
+        m_lastTitle = title;
+        if (announce) {
+            QAccessibleEvent event(m_window, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    if (announce && reordered) {
+        QAccessibleEvent event(m_window, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+std::map<QObject*, QtWindow*>& windows()
+{
+    static std::map<QObject*, QtWindow*> registered;
+    return registered;
+}
+
+QAccessibleInterface* sceneFactory(const QString&, QObject* object)
+{
+    auto& all = windows();
+    if (auto it = all.find(object); it != all.end())
+        return new SceneAccessible(it->second);
+    return nullptr;
+}
+
+} // namespace
+
+void installSceneAccessibility(QtWindow& window)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(sceneFactory);
+        return true;
+    }();
+    (void)installed;
+    windows()[&window] = &window;
+    auto pictures = std::make_shared<PictureNames>(*window.platform().files);
+    setAccessibleNameLookup([pictures](const DisplayObject& obj) { return pictures->nameOf(obj); });
+    QObject::connect(&window, &QObject::destroyed, [object = static_cast<QObject*>(&window)] { windows().erase(object); });
+    window.setOnSceneChanged([w = QPointer<QtWindow>(&window)] {
+        if (!w || !QAccessible::isActive())
+            return;
+        if (auto* scene = dynamic_cast<SceneAccessible*>(QAccessible::queryAccessibleInterface(w.data())))
+            scene->refresh(true);
+    });
+}
+
+} // namespace kv

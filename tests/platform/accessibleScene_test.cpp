@@ -1,0 +1,136 @@
+#include "platform/access/accessibleScene.h"
+#include "platform/access/pictureNames.h"
+#include "platform/native/nativeField.h"
+#include "platform/widget/imageButton.h"
+#include "platform/widget/switch.h"
+#include "platform/widget/tabBar.h"
+
+#include "testPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kv {
+
+using test::TestPlatform;
+
+namespace {
+
+std::vector<std::pair<AccessibleKind, std::string>> read(const Stage& stage)
+{
+    std::vector<std::pair<AccessibleKind, std::string>> out;
+    for (const AccessibleNode& n : accessibleNodes(stage))
+        out.emplace_back(n.kind, n.name);
+    return out;
+}
+
+TextObject* addText(Group& parent, const std::string& text, double x, double y)
+{
+    auto* t = parent.add<TextObject>(text, TextStyle{});
+    t->setPosition(x, y);
+    return t;
+}
+
+} // namespace
+
+TEST(AccessibleScene, ReadsControlsByKindAndTextsInReadingOrder)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    addText(stage, "sağda", 500, 100);
+    addText(stage, "solda", 100, 104); // the same line: read left to right
+    auto* card = stage.add<Group>();
+    card->setId("krediGroup");
+    card->setOnTouch([](const TouchEvent&) { return true; });
+    addText(*card, "Kalan Kredi", 100, 300);
+    addText(*card, "5 Kredi", 100, 340);
+    stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/a.png", .width = 200, .height = 80, .label = "GÖNDER", .id = "gonderBtn"})
+        ->setPosition(100, 500);
+    stage.add<Switch>(SwitchSpec{.style = SwitchStyle::Checkbox, .sheet = "images/s.png", .frameWidth = 40, .frameHeight = 40,
+                                 .initiallyOn = true, .id = "kutu"})
+        ->setPosition(100, 700);
+    auto* tabs = stage.add<TabBar>(std::vector<TabSpec>{{.id = "soruBtn", .label = "SORU"}, {.id = "cevapBtn", .label = "CEVAP"}}, 720, 80, 2);
+    tabs->setPosition(0, 900);
+
+    const auto nodes = accessibleNodes(stage);
+    ASSERT_EQ(read(stage), (std::vector<std::pair<AccessibleKind, std::string>>{
+                               {AccessibleKind::StaticText, "solda"},
+                               {AccessibleKind::StaticText, "sağda"},
+                               {AccessibleKind::Button, "Kalan Kredi 5 Kredi"},
+                               {AccessibleKind::Button, "GÖNDER"},
+                               {AccessibleKind::CheckBox, ""},
+                               {AccessibleKind::PageTab, "SORU"},
+                               {AccessibleKind::PageTab, "CEVAP"},
+                           }));
+    EXPECT_TRUE(nodes[4].checked);
+    EXPECT_FALSE(nodes[5].selected);
+    EXPECT_TRUE(nodes[6].selected);
+}
+
+TEST(AccessibleScene, LeavesOutWhatAPersonCannotSee)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TextObject&, Stage&)> hide;
+    } cases[] = {
+        {"hidden", [](TextObject& text, Stage&) { text.setVisible(false); }},
+        {"transparent", [](TextObject& text, Stage&) { text.setAlpha(0); }},
+        {"in a hidden parent", [](TextObject& text, Stage&) { text.parent()->setVisible(false); }},
+        {"clipped out", [](TextObject& text, Stage&) { text.parent()->setClip(50, 50); text.setPosition(300, 300); }},
+        {"off the screen", [](TextObject& text, Stage&) { text.setPosition(-400, 200); }},
+        {"under an opaque page", [](TextObject&, Stage& stage) {
+             auto* page = stage.add<RectShape>(720, 1280);
+             page->setAnchor(0, 0);
+             page->setFill(Color{1, 1, 1, 1});
+         }},
+        {"marked ignored", [](TextObject& text, Stage&) { text.setAccessibleRole(AccessibleRole::Ignored); }},
+    };
+    for (const Case& c : cases) {
+        TestPlatform t;
+        Stage& stage = t.stage();
+        stage.setActualContentArea({0, 0, 720, 1280});
+        auto* group = stage.add<Group>();
+        TextObject* text = addText(*group, "Merhaba", 200, 200);
+        ASSERT_EQ(accessibleNodes(stage).size(), 1u) << c.what;
+        c.hide(*text, stage);
+        EXPECT_TRUE(accessibleNodes(stage).empty()) << c.what;
+    }
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    addText(stage, "Merhaba", 200, 200);
+    auto* dimming = stage.add<RectShape>(720, 1280);
+    dimming->setAnchor(0, 0);
+    dimming->setFill(Color{0, 0, 0, 0.45});
+    EXPECT_EQ(accessibleNodes(stage).size(), 1u) << "a dimming layer hides nothing";
+}
+
+TEST(AccessibleScene, NamesPicturesAndFieldsFromTheManifestAndTheirLabels)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    std::ofstream(t.files().path("manifest.json", BaseDir::Resource))
+        << R"({"resources":[{"path":"images/geri.png","name":"Geri"},{"path":"images/sayfa.png","name":"NASIL ÇALIŞIR?"},5]})";
+    PictureNames pictures(t.files());
+    setAccessibleNameLookup([&](const DisplayObject& obj) { return pictures.nameOf(obj); });
+
+    stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/geri.png", .width = 60, .height = 60, .id = "geriBtn"})->setPosition(650, 60);
+    stage.add<ImageObject>("images/sayfa.png", 600, 600)->setPosition(360, 500);
+    stage.add<ImageObject>("images/cizgi.png", 600, 4)->setPosition(360, 900); // a decoration says nothing
+    auto* field = stage.add<NativeField>(500, 60, false);
+    field->setPosition(360, 1000);
+    field->setText("5551234567");
+    field->setAccessibleName("TELEFON NUMARASI");
+
+    EXPECT_EQ(read(stage), (std::vector<std::pair<AccessibleKind, std::string>>{
+                               {AccessibleKind::Button, "Geri"},
+                               {AccessibleKind::Picture, "NASIL ÇALIŞIR?"},
+                               {AccessibleKind::Field, "TELEFON NUMARASI"},
+                           }));
+    setAccessibleNameLookup({});
+}
+
+} // namespace kv
