@@ -60,9 +60,17 @@ struct GlobalVars {
     nlohmann::json secilenCevapID;
     nlohmann::json secilenSmileyID;
     nlohmann::json soruCevaplaSayfaParametreleri = nlohmann::json::object();
+    // The answer media record (dosyaAdi, dosyaYolu, yeniResimDurum) that the question detail makes and
+    // the answering screen and the photo preview change in place while an answer is edited; null
+    // until a detail screen has made one.
+    std::shared_ptr<nlohmann::json> cevapResimBilgi;
     std::string pickerSecimText;
     nlohmann::json pickerSecimID = "";
     TextObject* pickerSecimHedefText = nullptr; // nullptr stands for ""
+    // The answer record of the question a list opens in the detail screen, as the list holds it: the list
+    // sets it right before it opens soruDetaySayfa, and the detail rates this very record (when it is the
+    // same answer), so the list shows the new face without a reload.
+    std::shared_ptr<nlohmann::json> soruDetayCevap;
 };
 
 [[nodiscard]] Globals& globals();

@@ -6,6 +6,8 @@
 #include "platform/display/stage.h"
 #include "platform/native/nativeField.h"
 #include "platform/widget/imageButton.h"
+#include "platform/widget/pressable.h"
+#include "platform/widget/scrollView.h"
 #include "platform/widget/switch.h"
 #include "platform/widget/tabBar.h"
 
@@ -96,6 +98,13 @@ private:
             node.pressed = button->isPressed();
             node.disabled = !button->isEnabled();
             kind = kind.value_or(AccessibleKind::Button);
+        } else if (const auto* pressable = dynamic_cast<const Pressable*>(&obj)) {
+            // A pressable that hands a vertical drag to its scroll view is a row of a list; a card that hands
+            // over on either axis, or stands alone, acts as a button.
+            node.pressed = pressable->isPressed();
+            node.disabled = !pressable->isEnabled();
+            const bool row = pressable->handsOverToAScrollView() && pressable->handOverAxis() == HandOverAxis::Vertical;
+            kind = kind.value_or(row ? AccessibleKind::ListItem : AccessibleKind::Button);
         } else if (const auto* toggle = dynamic_cast<const Switch*>(&obj)) {
             node.checked = toggle->isOn();
             kind = kind.value_or(toggle->style() == SwitchStyle::Radio ? AccessibleKind::RadioButton : AccessibleKind::CheckBox);
@@ -159,7 +168,7 @@ private:
             return false;
         for (const auto& child : static_cast<const Group&>(obj).children()) {
             const DisplayObject& c = *child;
-            if (dynamic_cast<const ImageButton*>(&c) || dynamic_cast<const Switch*>(&c) || dynamic_cast<const TabBar*>(&c)
+            if (dynamic_cast<const Pressable*>(&c) || dynamic_cast<const Switch*>(&c) || dynamic_cast<const TabBar*>(&c)
                 || c.kind() == ObjectKind::NativeField || (!c.id().empty() && c.hasInputListener()) || holdsControls(c))
                 return true;
         }

@@ -2,9 +2,10 @@
 // The scene as assistive technology sees it: the controls and texts a person could see right now, each
 // with a role, a name, its visible bounds and its states, in reading order.
 //
-// The scene is read, not declared: image buttons are buttons (named by their label), switches check boxes
-// or radio buttons, the tabs of a tab bar page tabs, native fields fields, texts static text, and any other
-// object with an id and a touch listener a button named by the texts inside it. An object's
+// The scene is read, not declared: image buttons and cards (pressables) are buttons named by their label
+// or the texts inside them, pressables inside a scroll view list items, switches check boxes or radio
+// buttons, the tabs of a tab bar page tabs, native fields fields, texts static text, and any other object
+// with an id and a touch listener a button. An object's
 // AccessibleInfo overrides the role and the name. Texts inside a control are its name, not separate
 // entries. Hidden, clipped and transparent objects are left out, like anything a person cannot see.
 

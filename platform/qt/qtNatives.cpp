@@ -205,6 +205,13 @@ void QtNatives::createWidget(NativeField* field)
         QObject::connect(fw->line, &QLineEdit::textEdited, fw->line, [this, field](const QString& t) {
             userChangedText(field, t.toStdString());
         });
+        // Assistive technology sets a field's value with setText, which is no edit to Qt; the app must
+        // still hear of it. The app's own syncs block the signal, and a typed change arrives here too,
+        // before textEdited, so the second report of the same text is dropped.
+        QObject::connect(fw->line, &QLineEdit::textChanged, fw->line, [this, field](const QString& t) {
+            if (!m_syncing && t.toStdString() != m_fields[field]->shownText)
+                userChangedText(field, t.toStdString());
+        });
         QObject::connect(fw->line, &QLineEdit::returnPressed, fw->line, [this, field] {
             guarded("native field", [&] { field->userSubmitted(); });
             m_window.pump();
@@ -231,6 +238,8 @@ void QtNatives::createWidget(NativeField* field)
 void QtNatives::userChangedText(NativeField* field, const std::string& newText)
 {
     FieldWidget& fw = *m_fields[field];
+    if (newText == fw.shownText)
+        return; // already reported (a change reaches both textChanged and textEdited)
     const std::string typed = insertedPart(QString::fromStdString(field->text()), QString::fromStdString(newText));
     guarded("native field", [&] { field->userEdit(newText, typed); });
     fw.shownText = newText;

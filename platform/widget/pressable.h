@@ -45,6 +45,8 @@ public:
     // Called with true when the look should turn pressed, false when it should turn back.
     void setPressLook(std::function<void(bool pressed)> look) { m_look = std::move(look); }
     [[nodiscard]] bool isPressed() const { return m_pressed; }
+    [[nodiscard]] HandOverAxis handOverAxis() const { return m_spec.handOver; }
+    [[nodiscard]] bool handsOverToAScrollView() const { return m_spec.scroller != nullptr; }
     void setEnabled(bool on);
     [[nodiscard]] bool isEnabled() const;
     // From now on it swallows touches and does nothing (its screen is leaving).

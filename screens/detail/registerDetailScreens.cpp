@@ -1,4 +1,5 @@
 #include "platform/navigation/screenManager.h"
+#include "screens/detail/soruDetaySayfa.h"
 #include "screens/detail/sorunBildirDialog.h"
 #include "screens/screens.h"
 
@@ -8,6 +9,7 @@ namespace kv {
 
 void registerDetailScreens(ScreenManager& screens)
 {
+    screens.registerScreen("soruDetaySayfa", [] { return std::make_unique<SoruDetaySayfa>(); });
     screens.registerScreen(kSorunBildirDialog, [] { return std::make_unique<SorunBildirDialog>(); });
 }
 

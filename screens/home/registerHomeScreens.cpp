@@ -34,10 +34,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                     },
                                     fixed("homePageOgretmen")});
     frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
-    frame("soruDetaySayfa", {fixed("/soruDetay"), [] {
-                                 return signedInRole() == kRoleTeacher ? std::string("sorularimListOgretmen")
-                                                                       : std::string("sorularimList");
-                             }});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
 }

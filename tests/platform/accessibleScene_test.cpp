@@ -2,6 +2,8 @@
 #include "platform/access/pictureNames.h"
 #include "platform/native/nativeField.h"
 #include "platform/widget/imageButton.h"
+#include "platform/widget/pressable.h"
+#include "platform/widget/scrollView.h"
 #include "platform/widget/switch.h"
 #include "platform/widget/tabBar.h"
 
@@ -51,6 +53,10 @@ TEST(AccessibleScene, ReadsControlsByKindAndTextsInReadingOrder)
     stage.add<Switch>(SwitchSpec{.style = SwitchStyle::Checkbox, .sheet = "images/s.png", .frameWidth = 40, .frameHeight = 40,
                                  .initiallyOn = true, .id = "kutu"})
         ->setPosition(100, 700);
+    auto* list = stage.add<ScrollView>(ScrollViewSpec{.width = 720, .height = 100, .scrollHeight = 400});
+    list->setPosition(0, 780);
+    auto* row = list->content().add<Pressable>(PressableSpec{.id = "soru-7", .scroller = list});
+    addText(*row, "Matematik", 100, 30);
     auto* tabs = stage.add<TabBar>(std::vector<TabSpec>{{.id = "soruBtn", .label = "SORU"}, {.id = "cevapBtn", .label = "CEVAP"}}, 720, 80, 2);
     tabs->setPosition(0, 900);
 
@@ -61,12 +67,13 @@ TEST(AccessibleScene, ReadsControlsByKindAndTextsInReadingOrder)
                                {AccessibleKind::Button, "Kalan Kredi 5 Kredi"},
                                {AccessibleKind::Button, "GÖNDER"},
                                {AccessibleKind::CheckBox, ""},
+                               {AccessibleKind::ListItem, "Matematik"},
                                {AccessibleKind::PageTab, "SORU"},
                                {AccessibleKind::PageTab, "CEVAP"},
                            }));
     EXPECT_TRUE(nodes[4].checked);
-    EXPECT_FALSE(nodes[5].selected);
-    EXPECT_TRUE(nodes[6].selected);
+    EXPECT_FALSE(nodes[6].selected);
+    EXPECT_TRUE(nodes[7].selected);
 }
 
 TEST(AccessibleScene, LeavesOutWhatAPersonCannotSee)

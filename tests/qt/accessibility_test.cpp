@@ -206,7 +206,8 @@ TEST_F(WindowAccessibility, WelcomeScreenListsNamedControlsAndThePressActionSign
     ASSERT_NE(password, nullptr);
     service.answer("user/login", nlohmann::json{{"status", 0}, {"errors", {"Hatalı şifre"}}});
     typeInto(phone, "5550000001");
-    typeInto(password, "ogrenci123");
+    // A screen reader or a voice control sets a value instead of typing it; the app hears of it all the same.
+    QAccessible::queryAccessibleInterface(password)->setText(QAccessible::Value, "ogrenci123");
 
     const Seen* login = findChild(QAccessible::Button, "GİRİŞ YAP");
     ASSERT_NE(login, nullptr);
@@ -216,6 +217,7 @@ TEST_F(WindowAccessibility, WelcomeScreenListsNamedControlsAndThePressActionSign
     actions->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(waitUntil([&] { return !service.requests("user/login").empty(); }));
     EXPECT_EQ(service.requests("user/login")[0].formValue("mobilePhone"), "5550000001");
+    EXPECT_EQ(service.requests("user/login")[0].formValue("password"), "ogrenci123");
 }
 
 TEST_F(WindowAccessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)

@@ -1,6 +1,6 @@
 #include "app/globals.h"
 #include "platform/display/shapes.h"
-#include "screens/home/emptyFrameScreen.h"
+#include "screens/detail/soruDetaySayfa.h"
 #include "tests/screens/home/homeFixture.h"
 
 namespace kv::test {
@@ -300,7 +300,7 @@ TEST(HomePage, QuestionPushOpensTheDetailAndAFailureRetriesOnTheNextVisit)
     EXPECT_EQ(app->requests("question/get/77").size(), 2u);
     EXPECT_EQ(globals().pushNotificationData, nlohmann::json::object());
     EXPECT_EQ(globalVars().sayfaTipi, "answered");
-    const auto* detail = dynamic_cast<EmptyFrameScreen*>(app->platform().screens->current());
+    const auto* detail = dynamic_cast<SoruDetaySayfa*>(app->platform().screens->current());
     ASSERT_NE(detail, nullptr);
     nlohmann::json expected = question;
     expected.erase("studentData");
