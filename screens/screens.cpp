@@ -16,6 +16,7 @@ void registerScreens(ScreenManager& screens)
     registerCreditScreens(screens);
     registerDetailScreens(screens);
     screens.registerScreen(kImageViewer, [] { return std::make_unique<ImageViewer>(); });
+    registerQuestionScreens(screens);
 }
 
 } // namespace kv

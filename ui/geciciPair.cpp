@@ -16,6 +16,9 @@ GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciA
             switchToField();
         return true;
     });
+    // The tap of the same release is the text's too: falling through to the screen's focus-clearing
+    // background it would take the focus straight back, and the field would keep showing its label.
+    m_text->setOnTap([](const TapEvent&) { return true; });
 }
 
 void GeciciPair::switchToField()

@@ -179,6 +179,12 @@ bool Stage::dispatchTouch(TouchEvent e)
     e.xStart = finger.start.x;
     e.yStart = finger.start.y;
 
+    // The tap of a release lands on what was under the finger at the release, not on what is left once
+    // the release's own handler ran (a text that hides itself to show its field).
+    std::vector<DisplayObject*> tapStack;
+    if (e.phase == TouchPhase::Ended && !finger.tapCandidates.empty())
+        tapStack = hitStack({e.x, e.y});
+
     bool consumed = false;
     auto deliver = [&](DisplayObject* obj) {
         TouchEvent ev = e;
@@ -208,8 +214,10 @@ bool Stage::dispatchTouch(TouchEvent e)
         FingerState& f = *m_fingers[e.finger];
         const Point at{e.x, e.y};
         if (distance(at, f.start) <= kTapSlop && e.time - f.startTime <= kTapMaxMs) {
-            for (DisplayObject* obj : hitStack(at)) {
-                if (!obj->onTap() || std::find(f.tapCandidates.begin(), f.tapCandidates.end(), obj) == f.tapCandidates.end())
+            for (DisplayObject* obj : tapStack) {
+                // Only candidates are alive for sure (a destroyed object leaves them): compare first.
+                if (std::find(f.tapCandidates.begin(), f.tapCandidates.end(), obj) == f.tapCandidates.end() ||
+                    !obj->onTap())
                     continue;
                 const bool repeat = m_lastTap.target == obj && e.time - m_lastTap.time <= kMultiTapMs &&
                                     distance(at, m_lastTap.at) <= kMultiTapSlop;

@@ -18,6 +18,15 @@ std::vector<NativeField*>& registry()
 
 std::uint64_t g_generation = 1;
 
+std::string digitsOf(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            out += c;
+    return out;
+}
+
 void changed()
 {
     ++g_generation;
@@ -130,6 +139,21 @@ void NativeField::userEdit(const std::string& newText, const std::string& typed)
     // A read-only field shows its text but takes no typing.
     if (!m_editable)
         return;
+    if (m_keyboard == KeyboardType::Number) {
+        // A number pad has nothing but digits: what else is typed or pasted is dropped, the digits stay.
+        const std::string digits = digitsOf(newText);
+        if (digits != newText) {
+            if (digits == m_text) {
+                changed(); // the backend shows the unchanged text again
+                return;
+            }
+            const std::string old = m_text;
+            m_text = digits;
+            changed();
+            emit(EditPhase::Editing, old, digitsOf(typed));
+            return;
+        }
+    }
     const std::string old = m_text;
     m_text = newText;
     changed();

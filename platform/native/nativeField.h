@@ -6,6 +6,9 @@
 //
 // Events: Began when the field takes the keyboard focus, Editing after each change of its text by the
 // user (not by setText), Ended when it loses the focus, Submitted on the return key.
+//
+// A field with the Number keyboard takes digits only, as a phone's number pad does: other characters
+// typed or pasted are dropped and the digits kept.
 
 #include "platform/display/displayObject.h"
 #include "platform/display/shapes.h"

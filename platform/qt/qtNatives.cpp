@@ -1,17 +1,19 @@
 #include "platform/qt/qtNatives.h"
 
 #include "platform/core/errors.h"
+#include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "platform/qt/alertDialog.h"
 #include "platform/qt/qtFonts.h"
 #include "platform/qt/qtWindow.h"
 #include "platform/qt/webPageLoader.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -112,20 +114,35 @@ Qt::InputMethodHints hintsFor(const NativeField& f)
     return h;
 }
 
-class FocusWatcher : public QObject {
+// Watches a field's widget: its focus coming in, and the keys that walk the screen's fields (Tab and
+// Shift+Tab follow the reading order of the screen, not Qt's chain of widgets, which knows nothing of
+// the painted canvas between them).
+class FieldWatcher : public QObject {
 public:
-    FocusWatcher(QObject* parent, std::function<void()> onFocusIn) : QObject(parent), m_onFocusIn(std::move(onFocusIn)) {}
+    FieldWatcher(QObject* parent, std::function<void()> onFocusIn, std::function<void(bool backwards)> onTab)
+        : QObject(parent), m_onFocusIn(std::move(onFocusIn)), m_onTab(std::move(onTab))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn)
             m_onFocusIn();
+        if (e->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (tab || key->key() == Qt::Key_Backtab) {
+                m_onTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
         return QObject::eventFilter(obj, e);
     }
 
 private:
     std::function<void()> m_onFocusIn;
+    std::function<void(bool)> m_onTab;
 };
 
 } // namespace
@@ -213,7 +230,10 @@ void QtNatives::createWidget(NativeField* field)
                 userChangedText(field, t.toStdString());
         });
         QObject::connect(fw->line, &QLineEdit::returnPressed, fw->line, [this, field] {
-            guarded("native field", [&] { field->userSubmitted(); });
+            guarded("native field", [&] {
+                field->userSubmitted();
+                pressDefaultAfterReturn(field);
+            });
             m_window.pump();
         });
         w = fw->line;
@@ -222,10 +242,19 @@ void QtNatives::createWidget(NativeField* field)
     // Only the user's click or the app's setKeyboardFocus gives a field the keyboard, never Qt's own
     // focus chain when the window opens.
     w->setFocusPolicy(Qt::ClickFocus);
-    w->installEventFilter(new FocusWatcher(w, [this, field] {
-        if (m_syncing || keyboardFocus() == field)
+    w->installEventFilter(new FieldWatcher(w, [this, field] {
+        if (keyboardFocus() == field)
             return;
+        if (m_syncing) {
+            // Qt moved its focus on its own (a widget shown or hidden while placing them): the app's
+            // keyboard focus stays where it is, so what the user types goes where the app shows it.
+            QMetaObject::invokeMethod(&m_window, [this] { focusChanged(keyboardFocus()); }, Qt::QueuedConnection);
+            return;
+        }
         guarded("native field", [&] { field->userBegan(); });
+        m_window.pump();
+    }, [this](bool backwards) {
+        guarded("key", [&] { moveKeyboardFocus(backwards); });
         m_window.pump();
     }));
     fw->opacity = new QGraphicsOpacityEffect(w);
@@ -302,8 +331,12 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
     fw.shownText = field->text();
     fw.opacity->setEnabled(alpha < 1);
     fw.opacity->setOpacity(alpha);
-    if (!w->isVisible())
+    if (!w->isVisible()) {
         w->show();
+        // A field given the focus while it was still hidden takes the keyboard once it shows.
+        if (keyboardFocus() == field && !w->hasFocus())
+            w->setFocus(Qt::OtherFocusReason);
+    }
     w->raise();
     if (m_activity->isVisible())
         m_activity->raise();
@@ -324,21 +357,13 @@ void QtNatives::focusChanged(NativeField* field)
 
 void QtNatives::alertOpened(const AlertInfo& info)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(info.title),
-                                QString::fromStdString(info.message), QMessageBox::NoButton, &m_window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    std::vector<QAbstractButton*> buttons;
-    for (const auto& label : info.buttons)
-        buttons.push_back(box->addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
     const std::uint64_t id = info.id;
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [this, id, buttons](QAbstractButton* b) {
-        const auto it = std::find(buttons.begin(), buttons.end(), b);
-        if (it == buttons.end())
-            return;
-        const int index = static_cast<int>(it - buttons.begin()) + 1;
-        answerAlert(id, index);
-        m_window.pump();
-    });
+    auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons,
+                                m_fonts->font("fonts/Roboto-Regular.ttf", 15), m_fonts->font("fonts/Roboto-Medium.ttf", 15),
+                                [this, id](int index) {
+                                    answerAlert(id, index);
+                                    m_window.pump();
+                                });
     m_alerts[id] = box;
     box->open();
 }
@@ -348,9 +373,10 @@ void QtNatives::alertClosed(std::uint64_t id)
     auto it = m_alerts.find(id);
     if (it == m_alerts.end())
         return;
-    if (QMessageBox* box = it->second) {
+    if (AlertDialog* box = it->second) {
         box->disconnect();
-        box->close();
+        box->hide();
+        box->deleteLater();
     }
     m_alerts.erase(it);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The native pieces as real widgets over the canvas: QLineEdit / QTextEdit for text fields and boxes
-// (placed and scaled from each field's bounds, faded with an opacity effect), QMessageBox alerts opened
+// (placed and scaled from each field's bounds, faded with an opacity effect), alerts (AlertDialog) opened
 // without blocking, a modal spinner layer for the activity indicator, a self-closing notice label and
 // the web page module. The field state lives in NativeField; the widgets follow it and report what the
 // user did back to it.
@@ -15,7 +15,6 @@
 
 class QWidget;
 class QLabel;
-class QMessageBox;
 
 namespace kv {
 
@@ -24,6 +23,7 @@ class QtFonts;
 class QtWindow;
 class WebPageLoader;
 class ActivityLayer;
+class AlertDialog;
 
 class QtNatives : public Natives {
 public:
@@ -56,7 +56,7 @@ private:
     QtWindow& m_window;
     std::shared_ptr<QtFonts> m_fonts;
     std::map<NativeField*, std::unique_ptr<FieldWidget>> m_fields;
-    std::map<std::uint64_t, QPointer<QMessageBox>> m_alerts;
+    std::map<std::uint64_t, QPointer<AlertDialog>> m_alerts;
     ActivityLayer* m_activity = nullptr;
     QLabel* m_notice = nullptr;
     std::unique_ptr<WebPageLoader> m_web;

@@ -1,6 +1,7 @@
 #include "platform/qt/qtWindow.h"
 
 #include "platform/core/errors.h"
+#include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
@@ -261,6 +262,15 @@ void QtWindow::wheelEvent(QWheelEvent* e)
 bool QtWindow::event(QEvent* e)
 {
     switch (e->type()) {
+    case QEvent::KeyPress: {
+        // Qt would spend Tab on its own chain of widgets before the window sees the key.
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            keyPressEvent(ke);
+            return true;
+        }
+        return QWidget::event(e);
+    }
     case QEvent::Wheel: {
         auto* we = static_cast<QWheelEvent*>(e);
         if (!(we->modifiers() & Qt::ControlModifier) || !m_platform.stage->isMultitouch())
@@ -312,11 +322,27 @@ bool QtWindow::event(QEvent* e)
 
 bool QtWindow::key(QKeyEvent* e, bool down)
 {
+    // The keyboard's own keys with no field focused: Tab enters the screen's fields, Return presses the
+    // screen's default button (in a field, the field's widget has these keys first).
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        if (down)
+            guarded("key", [&] { moveKeyboardFocus(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)); });
+        pump();
+        return true;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (down && !e->isAutoRepeat())
+            guarded("key", [&] { pressDefaultAfterReturn(nullptr); });
+        pump();
+        return true;
+    }
     if (e->isAutoRepeat())
         return true;
     std::string name;
     if (e->key() == Qt::Key_Escape) {
-        name = "back";
+        // Escape is the desktop's back key; over an open picker or dialog it is the key that closes
+        // those on every device, so Escape closes what is open before it goes back.
+        name = m_platform.screens && m_platform.screens->overlay() ? "deleteBack" : "back";
     } else if (e->key() == Qt::Key_Backspace) {
         // While a field has the keyboard, backspace edits the field, not the screen.
         if (m_platform.natives && m_platform.natives->keyboardFocus())

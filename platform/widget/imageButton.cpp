@@ -1,10 +1,17 @@
 #include "platform/widget/imageButton.h"
 
 #include "platform/display/stage.h"
+#include "platform/native/focusOrder.h"
 
 namespace kv {
 
 namespace {
+
+std::vector<ImageButton*>& liveButtons()
+{
+    static std::vector<ImageButton*> buttons;
+    return buttons;
+}
 
 ImageObject* makeImage(Group& g, const std::string& path, double w, double h)
 {
@@ -36,6 +43,39 @@ ImageButton::ImageButton(ImageButtonSpec setup) : Pressable(pressSpecOf(setup)),
         m_label->setPosition(size.width / 2, size.height / 2);
     }
     setPressLook([this](bool pressed) { showPressed(pressed); });
+    liveButtons().push_back(this);
+}
+
+ImageButton::~ImageButton()
+{
+    std::erase(liveButtons(), this);
+}
+
+ImageButton* ImageButton::shownDefault()
+{
+    const auto& buttons = liveButtons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        ImageButton* b = *it;
+        if (b->m_isDefault && b->isEnabled() && isShownOnScreen(*b))
+            return b;
+    }
+    return nullptr;
+}
+
+void ImageButton::press()
+{
+    const Rect bounds = contentBounds();
+    TouchEvent e;
+    e.x = e.xStart = bounds.x + bounds.width / 2;
+    e.y = e.yStart = bounds.y + bounds.height / 2;
+    e.target = this;
+    for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+        e.phase = phase;
+        const auto listener = onTouch(); // a release may replace or remove it
+        if (!listener)
+            return;
+        listener(e);
+    }
 }
 
 const std::string& ImageButton::label() const

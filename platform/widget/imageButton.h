@@ -27,9 +27,21 @@ struct ImageButtonSpec {
 class ImageButton : public Pressable {
 public:
     explicit ImageButton(ImageButtonSpec setup);
+    ~ImageButton() override;
+    ImageButton(const ImageButton&) = delete;
+    ImageButton& operator=(const ImageButton&) = delete;
     [[nodiscard]] const std::string& label() const;
     void setLabel(std::string text);
     [[nodiscard]] TextObject* labelObject() const { return m_label; }
+
+    // The screen's main button, which the return key presses after the last field (platform/native/
+    // focusOrder.h): the form's send or sign-in button.
+    void setDefault(bool on) { m_isDefault = on; }
+    [[nodiscard]] bool isDefault() const { return m_isDefault; }
+    // A press and release in its middle, as a click would make (the keyboard's way to press it).
+    void press();
+    // The newest default button a person can see and press now, or nullptr.
+    [[nodiscard]] static ImageButton* shownDefault();
 
 private:
     void showPressed(bool pressed);
@@ -37,6 +49,7 @@ private:
     ImageObject* m_default = nullptr;
     ImageObject* m_over = nullptr;
     TextObject* m_label = nullptr;
+    bool m_isDefault = false;
 };
 
 } // namespace kv

@@ -21,7 +21,7 @@ ForgotPasswordPanel::ForgotPasswordPanel(Group& parent, double width, double top
     m_telNo = addField(std::move(phone), y);
     y += kFieldHeight + 30;
     addButton("sifremiUnuttumGonderBtn", "images/sifreHatirlatBtn.png", "images/sifreHatirlatBtnHower.png", 545, 100, y,
-              [this] { sifremiUnuttumGonderBtn(); });
+              [this] { sifremiUnuttumGonderBtn(); })->setDefault(true);
 }
 
 void ForgotPasswordPanel::sifremiUnuttumGonderBtn()

@@ -35,7 +35,7 @@ LoginPanel::LoginPanel(Group& parent, double width, double top, WelcomeHost& hos
     m_sifre = addField(std::move(password), y);
     y += kFieldHeight + 30;
 
-    addButton("loginBtn", "images/girisYapBtn.png", "images/girisYapBtnHower.png", 545, 100, y, [this] { loginBtn(); });
+    addButton("loginBtn", "images/girisYapBtn.png", "images/girisYapBtnHower.png", 545, 100, y, [this] { loginBtn(); })->setDefault(true);
     y += 100 + 24;
     addButton("sifremiUnuttumBtn", "images/sifremiUnuttumBtn.png", "images/sifremiUnuttumBtn.png", 300, 50, y, [this] {
         addAction("sifremiUnuttumBtn");

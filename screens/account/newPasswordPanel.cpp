@@ -29,7 +29,7 @@ NewPasswordPanel::NewPasswordPanel(Group& parent, double width, double top, Welc
     y += kFieldHeight + 30;
 
     addButton("yeniSifreGonderBtn", "images/formGonderBtn.png", "images/formGonderBtnHower.png", 545, 112, y,
-              [this] { yeniSifreGonderBtn(); });
+              [this] { yeniSifreGonderBtn(); })->setDefault(true);
 }
 
 void NewPasswordPanel::yeniSifreGonderBtn()

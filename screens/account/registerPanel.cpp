@@ -101,7 +101,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     });
     y += 42 + 18;
 
-    addButton("registerBtn", "images/kayitOlBtn.png", "images/kayitOlBtnHower.png", 545, 100, y, [this] { registerBtn(); });
+    addButton("registerBtn", "images/kayitOlBtn.png", "images/kayitOlBtnHower.png", 545, 100, y, [this] { registerBtn(); })->setDefault(true);
 }
 
 void RegisterPanel::setTermsAccepted(bool on)

@@ -47,7 +47,7 @@ SmsPanel::SmsPanel(Group& parent, double width, double top, WelcomeHost& host) :
     m_countdownLabel->setVisible(false);
     y += 30 + 26;
 
-    addButton("smsOnayBtn", "images/smsOnaylaBtn.png", "images/smsOnaylaBtnHower.png", 545, 100, y, [this] { smsOnayBtn(); });
+    addButton("smsOnayBtn", "images/smsOnaylaBtn.png", "images/smsOnaylaBtnHower.png", 545, 100, y, [this] { smsOnayBtn(); })->setDefault(true);
 }
 
 SmsPanel::~SmsPanel()

@@ -9,6 +9,7 @@
 #include "platform/display/shapes.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
+#include "platform/widget/imageButton.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
@@ -61,7 +62,7 @@ protected:
     // A framed box with its native field, at y (top); returns the field.
     NativeField* addField(AccountFieldSpec setup, double y);
     // An image button centred on the panel, top at y.
-    class ImageButton* addButton(const std::string& id, const std::string& image, const std::string& pressed,
+    ImageButton* addButton(const std::string& id, const std::string& image, const std::string& pressed,
                                  double width, double height, double y, std::function<void()> onRelease);
     [[nodiscard]] double width() const { return m_width; }
     // Ends with the panel: for its service answers, alert buttons and timers (life().whileAlive(fn)).

@@ -75,10 +75,4 @@ void DashboardCard::showPressed(bool on)
     m_bgPressed->setVisible(on);
 }
 
-void shrinkToWidth(TextObject& text, double maxWidth, double step)
-{
-    while (text.width() > maxWidth && text.style().size > step)
-        text.setFontSize(text.style().size - step);
-}
-
 } // namespace kv

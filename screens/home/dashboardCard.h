@@ -43,8 +43,5 @@ private:
     TextObject* m_value = nullptr;
 };
 
-// Lowers the text's font size by `step` points at a time while it is wider than maxWidth (a long name on
-// the profile card); it never goes below one step.
-void shrinkToWidth(TextObject& text, double maxWidth, double step = 3);
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "ui/headerBar.h"
@@ -125,7 +126,8 @@ DashboardCard* HomeScreen::addProfileCard(const std::string& name, const std::st
     setup.hint = hint;
     setup.onTap = std::move(onTap);
     auto* card = addCard(std::move(setup));
-    shrinkToWidth(card->valueText(), kNameMaxWidth);
+    // 3 points at a time, down to 60% of the size; past that the name is cut with "…".
+    fitText(card->valueText(), {.maxWidth = kNameMaxWidth, .step = 3});
     return card;
 }
 

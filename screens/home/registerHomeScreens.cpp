@@ -33,7 +33,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
     frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
 }

@@ -2,6 +2,7 @@
 
 #include "app/userActions.h"
 #include "platform/display/stage.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/native/natives.h"
 #include "platform/platform.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr double kOpenX = 1; // the open panel sits one unit in from the left edge
 constexpr double kEntryHeight = 90;
+constexpr double kNameWidth = 200;
 const Color kNameColor = Color::rgb255(255, 255, 255);
 
 } // namespace
@@ -48,7 +50,10 @@ SideMenu::SideMenu(Group& parent, Group& page, const std::string& userName, std:
     avatar->setPosition(kWidth / 2, top + 120);
 
     TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 26, kNameColor, TextAlign::Center};
-    auto* name = m_panel->add<TextObject>(userName, nameStyle, 200);
+    auto* name = m_panel->add<TextObject>(userName, nameStyle, kNameWidth);
+    name->setId("yanMenuAdSoyad");
+    // Two lines at most: the first entry starts 85 units below the name.
+    fitText(*name, {.maxWidth = kNameWidth, .maxLines = 2});
     name->setAnchor(0.5, 0);
     name->setPosition(kWidth / 2, top + 205);
 

@@ -215,7 +215,7 @@ std::vector<Endpoint> endpoints()
              freshWelcome(app);
              app.tapAndSettle("tab4");
              for (const char* id : {"adSoyadTextIletisim", "gsmNoTextIletisim", "emailTextletisim", "aciklamaTextIletisim"})
-                 app.fill(id, "x");
+                 app.fill(id, std::string(id) == "gsmNoTextIletisim" ? "5" : "x"); // a number field takes digits only
              app.tap("formGonderBtn");
          }},
         {"StudentMeta", "user/meta/check", "3", kMeta,

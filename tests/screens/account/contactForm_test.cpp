@@ -88,7 +88,7 @@ TEST_F(ContactTab, RefusalShowsUyariAndKeepsTheForm)
     app().service().answer("contact", nlohmann::json{{"status", 0}, {"errors", {"E-posta geçersiz"}}});
     tapAndSettle("tab4");
     for (const char* id : kFields)
-        fill(id, "x");
+        fill(id, std::string(id) == "gsmNoTextIletisim" ? "5" : "x"); // the phone takes digits only
     app().tap("formGonderBtn");
     app().advance(100);
     EXPECT_EQ(topAlert().value("title", ""), "Uyarı");

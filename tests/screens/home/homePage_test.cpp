@@ -182,7 +182,8 @@ TEST(HomePage, BackKeyClosesTheMenuAndNeverLeaves)
 
 TEST(HomePage, LongNameShrinksByThreePointsUntilItFits)
 {
-    const std::string name = "Abdurrahman Muhammed Karamanoğlu";
+    // Fits at a size above 60% of 55 (33): shrunk in steps of 3 and kept whole.
+    const std::string name = "Abdurrahman Kara";
     auto app = startHome("3", {}, [&](nlohmann::json& user) { user["nameSurname"] = name; });
     std::function<const TextObject*(const DisplayObject&)> findName = [&](const DisplayObject& o) -> const TextObject* {
         if (o.kind() == ObjectKind::Text && static_cast<const TextObject&>(o).text() == name)
@@ -199,6 +200,7 @@ TEST(HomePage, LongNameShrinksByThreePointsUntilItFits)
     ASSERT_NE(text, nullptr);
     const double size = text->style().size;
     EXPECT_LT(size, 55);
+    EXPECT_GE(size, 33);
     EXPECT_EQ(static_cast<int>(55 - size) % 3, 0);
     EXPECT_LE(text->width(), 340);
     TextObject bigger(name, [&] { auto s = text->style(); s.size += 3; return s; }());

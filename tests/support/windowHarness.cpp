@@ -1,0 +1,177 @@
+#include "tests/support/windowHarness.h"
+
+#include "app/application.h"
+#include "platform/native/nativeField.h"
+#include "platform/platform.h"
+#include "platform/qt/qtBackend.h"
+#include "platform/qt/qtNatives.h"
+#include "platform/qt/qtWindow.h"
+#include "screens/screens.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kv::test {
+
+namespace {
+
+std::filesystem::path makeTempRoot()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kovalen-window-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory");
+    return pattern;
+}
+
+} // namespace
+
+WindowHarness::WindowHarness(WindowHarnessOptions options) : m_options(std::move(options))
+{
+    m_root = makeTempRoot();
+    m_dataDir = m_root / "data";
+    m_tempDir = m_root / "tmp";
+    std::filesystem::create_directories(m_dataDir);
+    std::filesystem::create_directories(m_tempDir);
+    m_settings.apiUrl = m_service.apiUrl();
+    m_settings.consumerKey = "TestConsumerKeyAbcdef";
+    m_settings.consumerSecret = "QX7RZ2-K8M3PA-T5VW9Y-B4NC6D-H2JF8-L9GS3E";
+    m_settings.analyticsTrackingId = "UA-TEST-1";
+    m_settings.pushAppId = "test-push-app";
+    m_settings.pushSenderId = "123456789";
+    if (!m_options.handshake.is_null())
+        m_service.answer("token", m_options.handshake);
+}
+
+WindowHarness::~WindowHarness()
+{
+    // Close what the test left open (a message box holds a pointer into the natives).
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            d->reject();
+    m_backend.reset();
+    QCoreApplication::processEvents();
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+}
+
+void WindowHarness::start()
+{
+    BackendOptions b;
+    b.resourceDir = KV_TEST_ASSET_DIR;
+    b.documentsDir = m_dataDir.string();
+    b.temporaryDir = m_tempDir.string();
+    b.platformName = "Linux";
+    b.screenWidth = m_options.screenWidth;
+    b.screenHeight = m_options.screenHeight;
+    b.launchUrl = m_options.launchUrl;
+    m_backend = std::make_unique<QtBackend>(b);
+    // The window opens at half the device size: every content unit is half a pixel, as on a laptop.
+    m_backend->window().resize(m_options.screenWidth / 2, m_options.screenHeight / 2);
+    const Settings settings = m_settings;
+    m_backend->start([settings] {
+        auto& screens = *kv::platform().screens;
+        registerAppScreens(screens);
+        registerScreens(screens);
+        startApplication(settings);
+    });
+    settle();
+}
+
+QtWindow& WindowHarness::window()
+{
+    return m_backend->window();
+}
+
+Platform& WindowHarness::platform()
+{
+    return m_backend->platform();
+}
+
+bool WindowHarness::waitFor(const std::function<bool()>& cond, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!cond()) {
+        if (clock.elapsed() > limitMs)
+            return cond();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+bool WindowHarness::waitForScene(const std::string& name, int limitMs)
+{
+    return waitFor([&] { return platform().screens->currentName() == name && !platform().screens->isTransitioning(); },
+                   limitMs);
+}
+
+void WindowHarness::settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+DisplayObject* WindowHarness::find(const std::string& id) const
+{
+    return m_backend->platform().stage->findById(id);
+}
+
+QPoint WindowHarness::centreOf(const DisplayObject& object) const
+{
+    const Rect b = object.contentBounds();
+    return m_backend->window().contentToWidget().map(QPointF(b.x + b.width / 2, b.y + b.height / 2)).toPoint();
+}
+
+void WindowHarness::click(const std::string& id)
+{
+    DisplayObject* object = find(id);
+    if (!object) {
+        ADD_FAILURE() << "no object " << id << " to click";
+        return;
+    }
+    clickAt(centreOf(*object));
+}
+
+void WindowHarness::clickAt(QPoint windowPos)
+{
+    // Whatever widget is under the point gets the click, as with a real mouse (a line edit over the canvas).
+    QWidget* target = window().childAt(windowPos);
+    QWidget* receiver = target ? target : &window();
+    const QPoint local = receiver->mapFrom(&window(), windowPos);
+    QTest::mouseClick(receiver, Qt::LeftButton, Qt::NoModifier, local);
+    settle();
+}
+
+NativeField* WindowHarness::field(const std::string& id) const
+{
+    return dynamic_cast<NativeField*>(find(id));
+}
+
+QWidget* WindowHarness::fieldWidget(const std::string& id) const
+{
+    NativeField* f = field(id);
+    return f ? static_cast<QtNatives&>(*m_backend->platform().natives).widgetFor(f) : nullptr;
+}
+
+QWidget* WindowHarness::focusWidget() const
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : &m_backend->window();
+}
+
+QDialog* WindowHarness::openDialog() const
+{
+    QDialog* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            top = d;
+    return top;
+}
+
+} // namespace kv::test

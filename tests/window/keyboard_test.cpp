@@ -1,0 +1,117 @@
+// The real window with the keyboard alone: Tab walks the fields in their order on screen, typed keys
+// land in the field that shows the cursor, Return is each field's return key and then the form's main
+// button, Escape closes what is open before it goes back.
+#include "tests/window/windowFixture.h"
+
+#include "platform/native/nativeField.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace kv::test {
+namespace {
+
+std::unique_ptr<WindowHarness> openWelcome()
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    auto app = std::make_unique<WindowHarness>(options);
+    app->start();
+    EXPECT_TRUE(app->waitForScene("welcomePage"));
+    return app;
+}
+
+std::string focusedId(WindowHarness& app)
+{
+    NativeField* f = app.platform().natives->keyboardFocus();
+    return f ? f->id() : "";
+}
+
+TEST(Keyboard, SignsInWithTabTypingAndReturnAlone)
+{
+    auto app = openWelcome();
+    const nlohmann::json user = {{"userID", "41"}, {"userGroupID", "3"}, {"nameSurname", "Deniz Kaya"},
+                                 {"meta", {{"creditBalance", "12"}}}};
+    app->service().answer("user/login", nlohmann::json{{"status", 1}, {"userData", user}});
+    app->service().answer("user/meta/check", user["meta"]);
+
+    QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(app->waitFor([&] { return focusedId(*app) == "telNoText"; })) << focusedId(*app);
+    QTest::keyClicks(app->focusWidget(), "5550000001");
+    QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(app->waitFor([&] { return focusedId(*app) == "sifreText"; })) << focusedId(*app);
+    QTest::keyClicks(app->focusWidget(), "ogrenci123");
+    QTest::keyClick(app->focusWidget(), Qt::Key_Return);
+
+    ASSERT_TRUE(app->waitFor([&] { return !app->requests("user/login").empty(); })) << "Return did not sign in";
+    EXPECT_EQ(app->requests("user/login")[0].form, (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
+    EXPECT_TRUE(app->waitForScene("homePage"));
+}
+
+TEST(Keyboard, TabAndShiftTabWalkTheRegisterFieldsInScreenOrderAndWrap)
+{
+    auto app = openWelcome();
+    app->click("kayitOlBtnEtkiAlan");
+    ASSERT_TRUE(app->waitFor([&] { return !app->platform().screens->isTransitioning(); }));
+    QTest::qWait(700); // the panel slides in
+    const std::vector<std::string> expected = {"adSoyadText", "gsmNoText", "sifreTextRegister", "sifreTextRegister2"};
+    std::vector<std::string> walked;
+    for (std::size_t i = 0; i <= expected.size(); ++i) {
+        QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+        app->settle();
+        walked.push_back(focusedId(*app));
+    }
+    EXPECT_EQ(std::vector<std::string>(walked.begin(), walked.end() - 1), expected);
+    EXPECT_EQ(walked.back(), expected.front()) << "Tab after the last field goes round to the first";
+    QTest::keyClick(app->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    app->settle();
+    EXPECT_EQ(focusedId(*app), expected.back());
+}
+
+TEST(Keyboard, TypingAfterTabLandsInTheFieldAndItsLabelIsGone)
+{
+    auto app = openWelcome();
+    QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+    app->settle();
+    QTest::keyClicks(app->focusWidget(), "555");
+    app->settle();
+    ASSERT_NE(app->field("telNoText"), nullptr);
+    EXPECT_EQ(app->field("telNoText")->text(), "555");
+}
+
+TEST(Keyboard, EscapeClosesTheSideMenuBeforeItGoesBack)
+{
+    auto app = openHomeWindow();
+    app->click("yanMenuBtn");
+    QTest::qWait(500);
+    DisplayObject* panel = app->find("yanMenu");
+    ASSERT_NE(panel, nullptr);
+    const double openX = panel->x();
+    QTest::keyClick(app->focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(app->waitFor([&] { return panel->x() != openX && !app->platform().screens->isTransitioning(); }))
+        << "Escape left the menu open";
+    QTest::qWait(500);
+    EXPECT_EQ(app->platform().screens->currentName(), "homePage");
+}
+
+TEST(Keyboard, EscapeClosesAnOpenPickerAndLeavesTheScreen)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    WindowHarness app(options);
+    app.service().answer("class/list", nlohmann::json::array({{{"className", "5. Sınıf"}, {"classID", 5}}}));
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    app.click("kayitOlBtnEtkiAlan");
+    QTest::qWait(700);
+    app.click("sinifSecText");
+    ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() != nullptr; })) << "the picker did not open";
+    QTest::qWait(500);
+    QTest::keyClick(app.focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() == nullptr; })) << "Escape left the picker open";
+    EXPECT_EQ(app.platform().screens->currentName(), "welcomePage");
+}
+
+} // namespace
+} // namespace kv::test
