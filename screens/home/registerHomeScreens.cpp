@@ -33,7 +33,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
 }
 
