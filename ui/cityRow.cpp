@@ -5,7 +5,6 @@
 #include "platform/display/touch.h"
 #include "platform/platform.h"
 #include "ui/loadingSpinner.h"
-#include "ui/palette.h"
 #include "ui/pickerDialog.h"
 
 namespace kv {
@@ -14,15 +13,15 @@ namespace {
 
 constexpr double kInnerPadding = 18;
 constexpr double kIconWidth = 32, kIconHeight = 20;
-const Color kBoxFill = palette::kFieldBoxGrey;
-const Color kBoxFrame = palette::kFieldFrame;
+const Color kBoxFill = Color::rgb255(247, 248, 249);
+const Color kBoxFrame = Color::rgb255(214, 218, 222);
 
 TextStyle defaultFont()
 {
     TextStyle style;
     style.font = "fonts/Roboto-Light.ttf";
     style.size = 32;
-    style.color = palette::kFieldText;
+    style.color = Color{0, 0, 0, 1};
     return style;
 }
 
@@ -60,11 +59,18 @@ CityRow::CityRow(Group& parent, CityRowOptions options) : m_options(std::move(op
         loadCities();
 }
 
-CityRow::~CityRow() = default;
+CityRow::~CityRow()
+{
+    m_life.end();
+}
 
 void CityRow::loadCities()
 {
-    auto done = m_life.whileAlive([this](CityList cities) { citiesArrived(std::move(cities)); });
+    const LifeGuard::Watch alive = m_life.watch();
+    auto done = [this, alive](CityList cities) {
+        if (alive.alive())
+            citiesArrived(std::move(cities));
+    };
     if (loadCityList(done) == CitySource::Service && m_cities.empty() && !m_spinner) {
         m_icon->setVisible(false);
         m_spinner = addLoadingSpinner(*m_root, m_icon->x(), m_icon->y(), 0.4);

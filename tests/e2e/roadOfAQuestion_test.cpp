@@ -170,19 +170,29 @@ protected:
                      std::string(kStudentPhone) + "' ORDER BY q.id DESC LIMIT 1;");
     }
 
-    // Step 1, the asking: the new student sends the photo with a lecture and a note, paid by a welcome credit.
+    // Step 1, the asking: the new student photographs the question, picks the lecture, writes a note and
+    // sends it, paid by a welcome credit.
     void askQuestion()
     {
-        // Stand-in while the new-question screen is not in the client: the student's second device.
-        ServiceCaller device(m_service->port());
-        device.signIn(kStudentPhone, "deniz2026");
-        const std::string lecture = value("SELECT cl.id FROM class_lectures cl JOIN classes c ON c.id = cl.classID "
-                                          "JOIN lectures l ON l.id = cl.lectureID WHERE c.className = '8. Sınıf' "
-                                          "AND l.lectureName = 'Matematik';");
-        const auto sent = device.upload("question/post", {{"questionPhoto", fileBytes(m_photo), "question.jpg", "image/jpeg"},
-                                                          {"classLectureID", lecture, "", ""},
-                                                          {"content", kNote, "", ""}});
-        ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
+        student->tap("yeniSoruIconBtn");
+        ASSERT_TRUE(student->waitForScene("newQuestionPage", kSceneWithinMs));
+        student->advance(500);
+        student->tap("dersSecBtn");
+        student->send({{"cmd", "tapText"}, {"text", "Matematik"}});
+        student->advance(900);
+        student->tap("fotoCerceve");
+        student->send({{"cmd", "alert"}, {"button", "Kameradan"}});
+        student->advance(100);
+        const json capture = student->send({{"cmd", "state"}})["capture"];
+        ASSERT_TRUE(capture.is_object()) << "no camera request";
+        student->send({{"cmd", "camera"}, {"result", "completed"}, {"source", m_photo.string()}});
+        student->advance(1000);
+        student->fill("aciklamaText", kNote);
+        student->send({{"cmd", "blur"}});
+        student->tap("soruGonderBtn");
+        student->acceptAlert("Tebrikler");
+        ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
+        student->advance(500);
     }
 
     // Step 2: the teacher takes the question from the pool and answers with a voice recording.
