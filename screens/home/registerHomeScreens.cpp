@@ -29,9 +29,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                            : std::string("/cevaplanmisSorular");
                             },
                             fixed("homePage")});
-    frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
-    frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
-    frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
 }
 
 } // namespace
