@@ -202,13 +202,15 @@ protected:
         device.signIn("5550000002", "ogretmen123");
         ASSERT_EQ(device.post("question/" + questionID + "/take", {}).value("status", 0), 1);
         const std::string lecture = value("SELECT classLectureID FROM questions WHERE id = " + questionID + ";");
-        const std::string catID = value("SELECT id FROM categories WHERE classLectureID = " + lecture + " ORDER BY id LIMIT 1;");
+        const std::string catID =
+            value("SELECT id FROM categories WHERE classLectureID = " + lecture + " ORDER BY id LIMIT 1;");
         const fs::path wav = m_dir / "cevapSesi.wav";
         run("sox -n -r 16000 -c 1 -b 16 '" + wav.string() + "' synth 4 sine 440 vol 0.3");
-        const auto sent = device.upload("question/answer/post", {{"questionID", questionID, "", ""},
-                                                                 {"catID", catID, "", ""},
-                                                                 {"content", "Sesli çözümü dinleyin.", "", ""},
-                                                                 {"answerSound", fileBytes(wav), "cevapSesi.wav", "sound/wav"}});
+        const auto sent =
+            device.upload("question/answer/post", {{"questionID", questionID, "", ""},
+                                                   {"catID", catID, "", ""},
+                                                   {"content", "Sesli çözümü dinleyin.", "", ""},
+                                                   {"answerSound", fileBytes(wav), "cevapSesi.wav", "sound/wav"}});
         ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
     }
 
@@ -222,10 +224,11 @@ protected:
         EXPECT_EQ(answer["like"].value("smileID", -1), 4) << q.dump(); // the teacher sees face 4
         const fs::path photo = m_dir / "cevap.jpg";
         run("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
-        const auto sent = device.upload("question/answer/edit", {{"questionID", questionID, "", ""},
-                                                                 {"answerID", answer.value("answerID", ""), "", ""},
-                                                                 {"catID", q["data"]["category"].value("catID", ""), "", ""},
-                                                                 {"answerPhoto", fileBytes(photo), "soruResmi1.jpg", "image/jpeg"}});
+        const auto sent =
+            device.upload("question/answer/edit", {{"questionID", questionID, "", ""},
+                                                   {"answerID", answer.value("answerID", ""), "", ""},
+                                                   {"catID", q["data"]["category"].value("catID", ""), "", ""},
+                                                   {"answerPhoto", fileBytes(photo), "soruResmi1.jpg", "image/jpeg"}});
         ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
     }
 
@@ -249,7 +252,6 @@ protected:
     std::unique_ptr<DrivenClient> student;
     std::unique_ptr<DrivenClient> teacher;
 };
-
 
 TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
 {
