@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
@@ -49,10 +50,7 @@ bool isIPhone()
 
 NewQuestionPage::NewQuestionPage() : AppScreen("/soruGonder") {}
 
-NewQuestionPage::~NewQuestionPage()
-{
-    *m_life = false;
-}
+NewQuestionPage::~NewQuestionPage() = default;
 
 void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -76,10 +74,10 @@ void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
             [this, life](const ServiceAnswer& answer) {
-                if (const auto l = life.lock(); l && *l)
+                if (life.alive())
                     onLectureList(answer);
             });
     restoreInputs();
@@ -307,9 +305,9 @@ void NewQuestionPage::fotoCerceveTapped()
         platform().screens->gotoScreen(QuestionImageShowcase::kName, {Effect::CrossFade, 380, nlohmann::json::object()});
         return;
     }
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     showPhotoSourceChoice([this, life](int button) {
-        if (const auto l = life.lock(); l && *l)
+        if (life.alive())
             secimYapildi(button);
     });
 }
@@ -319,10 +317,9 @@ void NewQuestionPage::secimYapildi(int button)
     const auto source = photoSourceFor(button);
     if (!source)
         return;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     capturePhoto(*source, globalVars().cacheResimID, [this, life](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l || !path)
+        if (!life.alive() || !path)
             return;
         m_photoFrame->showPhoto(*path);
     });
@@ -360,30 +357,25 @@ void NewQuestionPage::soruGonderBtnEvent()
     body.addField("classLectureID", idText(m_chosenLectureID));
     if (m_note->text() != kNotePlaceholder)
         body.addField("content", m_note->text());
-    std::weak_ptr<bool> life = m_life;
-    uploadMultipart("question/post", body, [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
-            onSendAnswer(answer);
-    });
-    platform().natives->setActivityIndicator(true);
-}
-
-void NewQuestionPage::onSendAnswer(const ServiceAnswer& answer)
-{
-    if (answer.succeeded()) {
-        std::weak_ptr<bool> life = m_life;
-        platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [life](int) {
-            globalVars().sayfa = "";
-            platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-        });
-        return;
-    }
-    if (answer.refused())
-        platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
-    else if (!answer.networkError)
-        consoleLine("question/post: okunamayan cevap");
-    m_sendArmed = true;
+    // Anything but an accepted question arms the send button again, so the user can retry.
+    ServiceRequest::upload("question/post", std::move(body))
+        .guardedBy(life())
+        .onSuccess([](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [](int) {
+                globalVars().sayfa = "";
+                platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+            });
+        })
+        .onRefusal([this](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
+            m_sendArmed = true;
+        })
+        .onOther([this](const ServiceAnswer&) {
+            consoleLine("question/post: okunamayan cevap");
+            m_sendArmed = true;
+        })
+        .onNetworkError([this] { m_sendArmed = true; })
+        .send();
 }
 
 void NewQuestionPage::sahneGeriGit()
@@ -411,11 +403,10 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     platform().natives->showAlert("Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
                                   [this, life, target](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l)
+                                      if (!life.alive())
                                           return;
                                       m_leaveAsked = false;
                                       if (button != 1)

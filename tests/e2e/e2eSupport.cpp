@@ -17,6 +17,11 @@ using nlohmann::json;
 
 namespace kv::e2e {
 
+std::string clientExecutable()
+{
+    return KV_E2E_CLIENT;
+}
+
 bool executablesPresent()
 {
     return fs::exists(KV_E2E_CLIENT) && fs::exists(KV_E2E_SERVICE);
@@ -189,6 +194,15 @@ bool DrivenClient::waitForScene(const std::string& name, double withinMs)
         advance(100);
     }
     return scene() == name;
+}
+
+void DrivenClient::signIn(const std::string& phone, const std::string& password)
+{
+    EXPECT_TRUE(waitForScene("welcomePage", 3000));
+    send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}, {"clear", true}});
+    send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}, {"clear", true}});
+    send({{"cmd", "blur"}});
+    send({{"cmd", "tap"}, {"id", "loginBtn"}});
 }
 
 } // namespace kv::e2e
