@@ -35,7 +35,7 @@ PagedList::PagedList(Group& view, PagedListSpec spec) : m_spec(std::move(spec))
 
 PagedList::~PagedList()
 {
-    *m_life = false;
+    m_life.end();
     m_step.cancel();
 }
 
@@ -144,11 +144,7 @@ void PagedList::scheduleStep()
     // One step waits at a time, however many tries asked for the next.
     if (m_queue.empty() || m_step.isActive() || !may(m_spec.mayTakeThumbnail, true))
         return;
-    std::weak_ptr<bool> life = m_life;
-    m_step = platform().scheduler.after(kThumbnailStepMs, [this, life] {
-        if (const auto l = life.lock(); l && *l)
-            thumbnailStep();
-    });
+    m_step = platform().scheduler.after(kThumbnailStepMs, m_life.whileAlive([this] { thumbnailStep(); }));
 }
 
 void PagedList::thumbnailTry()
@@ -172,13 +168,10 @@ void PagedList::thumbnailTry()
     row->dosyaAdi = *name;
     if (underWay)
         return;
-    std::weak_ptr<bool> life = m_life;
-    downloadImage(url, kMarkerQuestion, [this, life, name = *name](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l || !path)
-            return;
-        showDownloaded(name, *path);
-    });
+    downloadImage(url, kMarkerQuestion, m_life.whileAlive([this, name = *name](const std::optional<std::string>& path) {
+        if (path)
+            showDownloaded(name, *path);
+    }));
 }
 
 void PagedList::showDownloaded(const std::string& name, const std::string& path)

@@ -2,18 +2,17 @@
 
 #include "app/jsonRead.h"
 #include "app/textFunctions.h"
-#include "platform/display/stage.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
+#include "ui/palette.h"
 
 #include <charconv>
 
 namespace kv {
 
 namespace {
-const Color kWhite{1, 1, 1, 1};
-const Color kPressed = Color::rgb255(255, 254, 239);
+const Color kWhite = palette::kWhite;
 const Color kText = Color::rgb255(60, 62, 66);
 const Color kAgo = Color::rgb255(150, 152, 156);
 const Color kNoLecture = Color::rgb255(190, 192, 195);
@@ -38,7 +37,13 @@ Color QuestionRowCard::lectureColor(const std::string& colors)
     return Color::rgb255(rgb[0], rgb[1], rgb[2]);
 }
 
-QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
+QuestionRowCard::QuestionRowCard(QuestionRowSpec spec)
+    : Pressable(PressableSpec{.scroller = spec.scrollView,
+                              .onRelease = [onOpen = spec.onOpen](const TouchEvent&) {
+                                  if (onOpen)
+                                      onOpen();
+                              }}),
+      m_spec(std::move(spec))
 {
     m_width = m_spec.width > 0 ? m_spec.width : platform().stage->contentWidth() / 1.1;
 
@@ -83,38 +88,7 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
         arrow->setPosition(m_width - 30, kHeight / 2);
     }
 
-    m_card->setOnTouch([this](const TouchEvent& e) { return handleTouch(e); });
-}
-
-bool QuestionRowCard::handleTouch(const TouchEvent& e)
-{
-    Stage* stage = Stage::current();
-    switch (e.phase) {
-    case TouchPhase::Began:
-        if (stage)
-            stage->setFocus(m_card, e.finger);
-        m_card->setFill(kPressed);
-        break;
-    case TouchPhase::Moved:
-        if (m_spec.scrollView && handOverIfMoved(*m_spec.scrollView, e)) {
-            m_card->setFill(kWhite);
-            return true;
-        }
-        break;
-    case TouchPhase::Ended: {
-        const bool onCard = m_card->contentBounds().contains({e.x, e.y});
-        if (stage && stage->focus(e.finger) == m_card)
-            stage->setFocus(nullptr, e.finger);
-        m_card->setFill(kWhite);
-        if (onCard && m_spec.onOpen)
-            m_spec.onOpen();
-        break;
-    }
-    case TouchPhase::Cancelled:
-        m_card->setFill(kWhite);
-        break;
-    }
-    return true;
+    setPressLook(fillLook(*m_card, palette::kWhite, palette::kRowPressed));
 }
 
 bool QuestionRowCard::showThumbnail(const std::string& path)

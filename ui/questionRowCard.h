@@ -9,9 +9,8 @@
 // A list with more on its rows (the teacher's status text and light) adds them to the card's group at
 // the positions textLeft() and width() give.
 
-#include "platform/display/group.h"
 #include "platform/display/shapes.h"
-#include "platform/display/touch.h"
+#include "platform/widget/pressable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +31,7 @@ struct QuestionRowSpec {
     std::function<void()> onOpen{};
 };
 
-class QuestionRowCard : public Group {
+class QuestionRowCard : public Pressable {
 public:
     static constexpr double kHeight = 170;
     static constexpr double kBandLength = 177;
@@ -58,7 +57,6 @@ public:
     [[nodiscard]] static Color lectureColor(const std::string& colors);
 
 private:
-    bool handleTouch(const TouchEvent& e);
     QuestionRowSpec m_spec;
     double m_width = 0;
     RectShape* m_card = nullptr;

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
@@ -49,11 +50,6 @@ bool isIPhone()
 
 NewQuestionPage::NewQuestionPage() : AppScreen("/soruGonder") {}
 
-NewQuestionPage::~NewQuestionPage()
-{
-    *m_life = false;
-}
-
 void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
     m_sendArmed = true;
@@ -76,12 +72,11 @@ void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
-    std::weak_ptr<bool> life = m_life;
-    getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
-            [this, life](const ServiceAnswer& answer) {
-                if (const auto l = life.lock(); l && *l)
-                    onLectureList(answer);
-            });
+    ServiceRequest::get("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list")
+        .withoutIndicator()
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) { onLectureList(answer); })
+        .send();
     restoreInputs();
 }
 
@@ -220,10 +215,6 @@ void NewQuestionPage::onWillHide()
 
 void NewQuestionPage::onLectureList(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("newQuestionPage: ders listesi alınamadı (bağlantı hatası)");
-        return;
-    }
     if (answer.is404 || !answer.json || !answer.json->is_array()) {
         if (!answer.is404)
             consoleLine("newQuestionPage: ders listesi okunamadı");
@@ -307,11 +298,7 @@ void NewQuestionPage::fotoCerceveTapped()
         platform().screens->gotoScreen(QuestionImageShowcase::kName, {Effect::CrossFade, 380, nlohmann::json::object()});
         return;
     }
-    std::weak_ptr<bool> life = m_life;
-    showPhotoSourceChoice([this, life](int button) {
-        if (const auto l = life.lock(); l && *l)
-            secimYapildi(button);
-    });
+    showPhotoSourceChoice(life().whileAlive([this](int button) { secimYapildi(button); }));
 }
 
 void NewQuestionPage::secimYapildi(int button)
@@ -319,13 +306,10 @@ void NewQuestionPage::secimYapildi(int button)
     const auto source = photoSourceFor(button);
     if (!source)
         return;
-    std::weak_ptr<bool> life = m_life;
-    capturePhoto(*source, globalVars().cacheResimID, [this, life](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l || !path)
-            return;
-        m_photoFrame->showPhoto(*path);
-    });
+    capturePhoto(*source, globalVars().cacheResimID, life().whileAlive([this](const std::optional<std::string>& path) {
+        if (path)
+            m_photoFrame->showPhoto(*path);
+    }));
 }
 
 std::string NewQuestionPage::validationMessage() const
@@ -360,30 +344,26 @@ void NewQuestionPage::soruGonderBtnEvent()
     body.addField("classLectureID", idText(m_chosenLectureID));
     if (m_note->text() != kNotePlaceholder)
         body.addField("content", m_note->text());
-    std::weak_ptr<bool> life = m_life;
-    uploadMultipart("question/post", body, [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
-            onSendAnswer(answer);
-    });
-    platform().natives->setActivityIndicator(true);
+    const auto rearm = [this] { m_sendArmed = true; };
+    ServiceRequest::upload("question/post", std::move(body))
+        .guardedBy(life())
+        .onSuccess([this](const ServiceAnswer& answer) { onSent(answer); })
+        .onRefusal([rearm](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
+            rearm();
+        })
+        .onOther([rearm](const ServiceAnswer&) { rearm(); })
+        .onNetworkError(rearm)
+        .send();
 }
 
-void NewQuestionPage::onSendAnswer(const ServiceAnswer& answer)
+void NewQuestionPage::onSent(const ServiceAnswer& answer)
 {
-    if (answer.succeeded()) {
-        std::weak_ptr<bool> life = m_life;
-        platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [life](int) {
-            globalVars().sayfa = "";
-            platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-        });
-        return;
-    }
-    if (answer.refused())
-        platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
-    else if (!answer.networkError)
-        consoleLine("question/post: okunamayan cevap");
-    m_sendArmed = true;
+    // The way home does not need this screen any more: it is left by the alert's own button.
+    platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [](int) {
+        globalVars().sayfa = "";
+        platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+    });
 }
 
 void NewQuestionPage::sahneGeriGit()
@@ -411,12 +391,8 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
-    std::weak_ptr<bool> life = m_life;
     platform().natives->showAlert("Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
-                                  [this, life, target](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l)
-                                          return;
+                                  life().whileAlive([this, target](int button) {
                                       m_leaveAsked = false;
                                       if (button != 1)
                                           return;
@@ -424,7 +400,7 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
                                       fade(m_note, 0);
                                       platform().screens->gotoScreen(
                                           target, {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-                                  });
+                                  }));
 }
 
 } // namespace kv

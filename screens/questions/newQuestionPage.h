@@ -30,7 +30,6 @@ public:
     static constexpr std::size_t kNoteLimit = 500;
 
     NewQuestionPage();
-    ~NewQuestionPage() override;
 
     void sahneGeriGit() override;
     void pickerHide() override;
@@ -54,7 +53,7 @@ private:
     void fotoCerceveTapped();
     void secimYapildi(int button);
     void soruGonderBtnEvent();
-    void onSendAnswer(const ServiceAnswer& answer);
+    void onSent(const ServiceAnswer& answer);
     void vazgecBtnEvent();
     void sayfaCikis(const std::string& target);
     [[nodiscard]] std::string validationMessage() const;
@@ -72,7 +71,6 @@ private:
     bool m_pickerOpen = false;
     bool m_sendArmed = true;
     bool m_leaveAsked = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

@@ -32,11 +32,6 @@ std::string previewedPhoto(bool questionEdit)
 
 QuestionImageShowcase::QuestionImageShowcase() : AppScreen("") {}
 
-QuestionImageShowcase::~QuestionImageShowcase()
-{
-    *m_life = false;
-}
-
 void QuestionImageShowcase::onCreate(Group& view, const nlohmann::json& params)
 {
     const nlohmann::json* edit = field(params, "questionEdit");
@@ -119,11 +114,7 @@ void QuestionImageShowcase::buildControls(Group& view)
 
 void QuestionImageShowcase::yeniFotografBtnEvent()
 {
-    std::weak_ptr<bool> life = m_life;
-    showPhotoSourceChoice([this, life](int button) {
-        if (const auto l = life.lock(); l && *l)
-            secimYapildi(button);
-    });
+    showPhotoSourceChoice(life().whileAlive([this](int button) { secimYapildi(button); }));
 }
 
 void QuestionImageShowcase::secimYapildi(int button)
@@ -135,11 +126,7 @@ void QuestionImageShowcase::secimYapildi(int button)
     auto& vars = globalVars();
     vars.cacheResimID += 1;
     m_capturing = true;
-    std::weak_ptr<bool> life = m_life;
-    capturePhoto(*source, vars.cacheResimID, [this, life](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l)
-            return;
+    capturePhoto(*source, vars.cacheResimID, life().whileAlive([this](const std::optional<std::string>& path) {
         m_capturing = false;
         if (!path)
             return;
@@ -151,20 +138,18 @@ void QuestionImageShowcase::secimYapildi(int button)
         }
         globalVars().sayfa = "questionImageShowcase";
         returnToCaller();
-    });
+    }));
 }
 
 void QuestionImageShowcase::resimSilBtnEvent()
 {
-    std::weak_ptr<bool> life = m_life;
     platform().natives->showAlert("Uyarı!", "Cevap fotoğrafını silmek istediğinize emin misiniz ?",
-                                  {"Tamam", "İptal"}, [this, life](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l || button != 1)
+                                  {"Tamam", "İptal"}, life().whileAlive([this](int button) {
+                                      if (button != 1)
                                           return;
                                       globalVars().sayfa = "questionImageShowcaseResimSil";
                                       returnToCaller();
-                                  });
+                                  }));
 }
 
 void QuestionImageShowcase::sahneGeriGit()

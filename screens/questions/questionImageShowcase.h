@@ -11,8 +11,6 @@
 
 #include "ui/appScreen.h"
 
-#include <memory>
-
 namespace kv {
 
 class QuestionImageShowcase : public AppScreen {
@@ -20,7 +18,6 @@ public:
     static constexpr const char* kName = "questionImageShowcase";
 
     QuestionImageShowcase();
-    ~QuestionImageShowcase() override;
 
     void sahneGeriGit() override;
 
@@ -37,7 +34,6 @@ private:
 
     bool m_questionEdit = false;
     bool m_capturing = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv
