@@ -127,7 +127,9 @@ void PagedList::addRow(const nlohmann::json& record)
     m_nextRowY += QuestionRowCard::kRowHeight + m_spec.rowGap;
     m_queue.push_back(row.get());
     m_rows.push_back(std::move(row));
-    if (m_spec.scrollToTopAfterRow)
+    // Only a new listing goes back to the top: a later page must not take the reader away from the
+    // rows they scrolled down to.
+    if (m_spec.scrollToTopAfterRow && m_pageOffset == 0)
         m_scroll->scrollToTop(400);
 }
 
