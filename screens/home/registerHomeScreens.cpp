@@ -30,7 +30,6 @@ void registerEmptyFrames(ScreenManager& screens)
                                     },
                                     fixed("homePageOgretmen")});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
-    frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
     frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
