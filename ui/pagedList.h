@@ -25,8 +25,8 @@
 // placeholder. Pictures are drawn at their row size and decoded only while visible, so a long list costs
 // what its visible rows cost.
 
-#include "platform/display/group.h"
 #include "platform/core/lifeGuard.h"
+#include "platform/display/group.h"
 #include "platform/core/scheduler.h"
 #include "ui/questionRowCard.h"
 
