@@ -2,8 +2,10 @@
 
 #include "app/jsonRead.h"
 #include "app/textFunctions.h"
+#include "platform/display/stage.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "ui/palette.h"
 
@@ -12,7 +14,7 @@
 namespace kv {
 
 namespace {
-const Color kWhite = palette::kWhite;
+const Color kWhite{1, 1, 1, 1};
 const Color kText = Color::rgb255(60, 62, 66);
 const Color kAgo = Color::rgb255(150, 152, 156);
 const Color kNoLecture = Color::rgb255(190, 192, 195);
@@ -37,19 +39,22 @@ Color QuestionRowCard::lectureColor(const std::string& colors)
     return Color::rgb255(rgb[0], rgb[1], rgb[2]);
 }
 
-QuestionRowCard::QuestionRowCard(QuestionRowSpec spec)
-    : Pressable(PressableSpec{.scroller = spec.scrollView,
-                              .onRelease = [onOpen = spec.onOpen](const TouchEvent&) {
-                                  if (onOpen)
-                                      onOpen();
-                              }}),
-      m_spec(std::move(spec))
+QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
 {
     m_width = m_spec.width > 0 ? m_spec.width : platform().stage->contentWidth() / 1.1;
 
-    m_card = add<RectShape>(m_width, kHeight);
+    // The card itself takes the touches (the band and the texts drawn over it have none of their own).
+    PressableSpec press;
+    press.scroller = m_spec.scrollView;
+    press.onRelease = [this](const TouchEvent&) {
+        if (m_spec.onOpen)
+            m_spec.onOpen();
+    };
+    auto* pressable = add<Pressable>(std::move(press));
+    m_card = pressable->add<RectShape>(m_width, kHeight);
     m_card->setAnchor(0, 0);
     m_card->setFill(kWhite);
+    pressable->setPressLook(fillLook(*m_card, kWhite, palette::kRowPressed));
 
     auto* placeholder = add<ImageObject>("images/sorularimSayfa/questionLoadingPicture.png", kThumbWidth, kThumbHeight);
     placeholder->setAnchor(0, 0);
@@ -87,8 +92,6 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec spec)
         auto* arrow = add<ImageObject>("images/sorularimSayfa/listokicon.png", 24, 40);
         arrow->setPosition(m_width - 30, kHeight / 2);
     }
-
-    setPressLook(fillLook(*m_card, palette::kWhite, palette::kRowPressed));
 }
 
 bool QuestionRowCard::showThumbnail(const std::string& path)

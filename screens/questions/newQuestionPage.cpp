@@ -50,6 +50,8 @@ bool isIPhone()
 
 NewQuestionPage::NewQuestionPage() : AppScreen("/soruGonder") {}
 
+NewQuestionPage::~NewQuestionPage() = default;
+
 void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
     m_sendArmed = true;
@@ -72,11 +74,12 @@ void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
-    ServiceRequest::get("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list")
-        .withoutIndicator()
-        .guardedBy(life())
-        .onAnswer([this](const ServiceAnswer& answer) { onLectureList(answer); })
-        .send();
+    const LifeGuard::Watch life = this->life().watch();
+    getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
+            [this, life](const ServiceAnswer& answer) {
+                if (life.alive())
+                    onLectureList(answer);
+            });
     restoreInputs();
 }
 
@@ -215,6 +218,10 @@ void NewQuestionPage::onWillHide()
 
 void NewQuestionPage::onLectureList(const ServiceAnswer& answer)
 {
+    if (answer.networkError) {
+        consoleLine("newQuestionPage: ders listesi alınamadı (bağlantı hatası)");
+        return;
+    }
     if (answer.is404 || !answer.json || !answer.json->is_array()) {
         if (!answer.is404)
             consoleLine("newQuestionPage: ders listesi okunamadı");
@@ -298,7 +305,11 @@ void NewQuestionPage::fotoCerceveTapped()
         platform().screens->gotoScreen(QuestionImageShowcase::kName, {Effect::CrossFade, 380, nlohmann::json::object()});
         return;
     }
-    showPhotoSourceChoice(life().whileAlive([this](int button) { secimYapildi(button); }));
+    const LifeGuard::Watch life = this->life().watch();
+    showPhotoSourceChoice([this, life](int button) {
+        if (life.alive())
+            secimYapildi(button);
+    });
 }
 
 void NewQuestionPage::secimYapildi(int button)
@@ -306,10 +317,12 @@ void NewQuestionPage::secimYapildi(int button)
     const auto source = photoSourceFor(button);
     if (!source)
         return;
-    capturePhoto(*source, globalVars().cacheResimID, life().whileAlive([this](const std::optional<std::string>& path) {
-        if (path)
-            m_photoFrame->showPhoto(*path);
-    }));
+    const LifeGuard::Watch life = this->life().watch();
+    capturePhoto(*source, globalVars().cacheResimID, [this, life](const std::optional<std::string>& path) {
+        if (!life.alive() || !path)
+            return;
+        m_photoFrame->showPhoto(*path);
+    });
 }
 
 std::string NewQuestionPage::validationMessage() const
@@ -344,26 +357,25 @@ void NewQuestionPage::soruGonderBtnEvent()
     body.addField("classLectureID", idText(m_chosenLectureID));
     if (m_note->text() != kNotePlaceholder)
         body.addField("content", m_note->text());
-    const auto rearm = [this] { m_sendArmed = true; };
+    // Anything but an accepted question arms the send button again, so the user can retry.
     ServiceRequest::upload("question/post", std::move(body))
         .guardedBy(life())
-        .onSuccess([this](const ServiceAnswer& answer) { onSent(answer); })
-        .onRefusal([rearm](const ServiceAnswer& answer) {
-            platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
-            rearm();
+        .onSuccess([](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [](int) {
+                globalVars().sayfa = "";
+                platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+            });
         })
-        .onOther([rearm](const ServiceAnswer&) { rearm(); })
-        .onNetworkError(rearm)
+        .onRefusal([this](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
+            m_sendArmed = true;
+        })
+        .onOther([this](const ServiceAnswer&) {
+            consoleLine("question/post: okunamayan cevap");
+            m_sendArmed = true;
+        })
+        .onNetworkError([this] { m_sendArmed = true; })
         .send();
-}
-
-void NewQuestionPage::onSent(const ServiceAnswer& answer)
-{
-    // The way home does not need this screen any more: it is left by the alert's own button.
-    platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [](int) {
-        globalVars().sayfa = "";
-        platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-    });
 }
 
 void NewQuestionPage::sahneGeriGit()
@@ -391,8 +403,11 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
+    const LifeGuard::Watch life = this->life().watch();
     platform().natives->showAlert("Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
-                                  life().whileAlive([this, target](int button) {
+                                  [this, life, target](int button) {
+                                      if (!life.alive())
+                                          return;
                                       m_leaveAsked = false;
                                       if (button != 1)
                                           return;
@@ -400,7 +415,7 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
                                       fade(m_note, 0);
                                       platform().screens->gotoScreen(
                                           target, {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-                                  }));
+                                  });
 }
 
 } // namespace kv

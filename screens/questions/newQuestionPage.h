@@ -30,6 +30,7 @@ public:
     static constexpr std::size_t kNoteLimit = 500;
 
     NewQuestionPage();
+    ~NewQuestionPage() override;
 
     void sahneGeriGit() override;
     void pickerHide() override;
@@ -53,7 +54,6 @@ private:
     void fotoCerceveTapped();
     void secimYapildi(int button);
     void soruGonderBtnEvent();
-    void onSent(const ServiceAnswer& answer);
     void vazgecBtnEvent();
     void sayfaCikis(const std::string& target);
     [[nodiscard]] std::string validationMessage() const;
