@@ -9,8 +9,9 @@
 // A list with more on its rows (the teacher's status text and light) adds them to the card's group at
 // the positions textLeft() and width() give.
 
+#include "platform/display/group.h"
 #include "platform/display/shapes.h"
-#include "platform/widget/pressable.h"
+#include "platform/display/touch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,7 @@ struct QuestionRowSpec {
     std::function<void()> onOpen{};
 };
 
-class QuestionRowCard : public Pressable {
+class QuestionRowCard : public Group {
 public:
     static constexpr double kHeight = 170;
     static constexpr double kBandLength = 177;
