@@ -74,7 +74,7 @@ void QuestionImageShowcase::buildControls(Group& view)
     TextStyle labelStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
     auto* label = button->add<TextObject>("Yeni Fotoğraf Yükle", labelStyle);
     label->setPosition(wide / 2, kWideButtonHeight / 2);
-    button->setPosition(area.x + (area.width - wide) / 2 - 50, area.y + area.height - kWideButtonHeight - 30);
+    button->setPosition(area.x + 24, area.y + area.height - kWideButtonHeight - 30);
     fill->setOnTouch([this, fill](const TouchEvent& e) {
         Stage* stage = Stage::current();
         if (e.phase == TouchPhase::Began) {
@@ -99,7 +99,8 @@ void QuestionImageShowcase::buildControls(Group& view)
     back.id = "onizlemeGeriBtn";
     back.onRelease = [this](const TouchEvent&) { sahneGeriGit(); };
     auto* backBtn = view.add<ImageButton>(back);
-    backBtn->setPosition(area.x + area.width - 70, area.y + area.height - kWideButtonHeight / 2 - 30);
+    // Above the wide button, which takes most of the bottom edge.
+    backBtn->setPosition(area.x + area.width - 124, area.y + area.height - kWideButtonHeight - 30 - 120);
 
     ImageButtonSpec remove;
     remove.defaultImage = "images/removeBtnHoverOff.png";
@@ -109,7 +110,7 @@ void QuestionImageShowcase::buildControls(Group& view)
     remove.id = "resimSilBtn";
     remove.onRelease = [this](const TouchEvent&) { resimSilBtnEvent(); };
     auto* removeBtn = view.add<ImageButton>(remove);
-    removeBtn->setPosition(area.x + area.width - 70, area.y + 70);
+    removeBtn->setPosition(area.x + area.width - 124, area.y + 24);
 }
 
 void QuestionImageShowcase::yeniFotografBtnEvent()
