@@ -29,10 +29,7 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
-    frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
-    frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
 }
 
 } // namespace
