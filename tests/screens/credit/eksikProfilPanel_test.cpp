@@ -81,7 +81,6 @@ TEST(EksikProfilPanel, AnAcceptedChangeIsStoredAndOpensTheForm)
     EXPECT_FALSE(app->isShown("tcNoText")); // native fields step aside for the picker
     app->tap("pickerItem-2");
     app->advance(700);
-    EXPECT_EQ(app->text("sehirSecGroup").empty() ? app->showsText("Ankara") : true, true);
     EXPECT_TRUE(app->showsText("Ankara"));
     app->tap("guncelleBtn");
     app->advance(100);

@@ -23,7 +23,7 @@ struct Shop {
     }
     bool open()
     {
-        app->analyticsScreens();
+        (void)app->analyticsScreens(); // start counting from this visit
         const bool there = app->openScreen("krediSayfa");
         app->advance(500);
         return there;

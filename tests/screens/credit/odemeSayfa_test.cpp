@@ -1,7 +1,6 @@
 #include "screens/credit/odemeSayfa.h"
 #include "tests/screens/credit/creditFixture.h"
 #include "ui/pickerDialog.h"
-#include "ui/textFieldRules.h"
 
 #include <ctime>
 #include <filesystem>
@@ -88,9 +87,9 @@ TEST(OdemeSayfa, FieldsKeepTheirByteLimitsAndTheYearsStartNow)
 {
     Payment p;
     p.app->tap("adSoyadInputGecici");
-    p.app->type("adSoyadInput", "Şükrü Çağlar Öztürkoğlu Işıkgüzeli"); // 35 letters, many of two bytes
-    EXPECT_LE(p.field("adSoyadInput").size(), 35u);
-    EXPECT_EQ(p.field("adSoyadInput"), cutToBytes("Şükrü Çağlar Öztürkoğlu Işıkgüzeli", 35));
+    // Pasted, 35 letters but 49 bytes: the 35th byte would be half of "ğ", so the name stops before it.
+    p.app->driver({{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", "Şükrü Çağlar Öztürkoğlu Bağışçıoğlu"}, {"paste", true}});
+    EXPECT_EQ(p.field("adSoyadInput"), "Şükrü Çağlar Öztürkoğlu Ba");
     p.app->driver({{"cmd", "blur"}});
     EXPECT_EQ(p.app->text("adSoyadInputGecici"), p.field("adSoyadInput"));
     EXPECT_FALSE(p.app->isShown("adSoyadInput")); // back behind its mirror
@@ -109,7 +108,6 @@ TEST(OdemeSayfa, FieldsKeepTheirByteLimitsAndTheYearsStartNow)
     EXPECT_FALSE(p.app->find("pickerItem-17")["found"].get<bool>());
     p.app->tap("pickerItem-1");
     p.app->advance(700);
-    EXPECT_EQ(p.app->text("yilBtn").empty() ? p.app->showsText(std::to_string(thisYear())) : true, true);
     EXPECT_TRUE(p.app->showsText(std::to_string(thisYear())));
 }
 
