@@ -18,8 +18,8 @@
 
 namespace kv::test {
 
-// One part of a multipart/form-data request, as the server's own parser read it.
-struct UploadedPart {
+// One part of a multipart/form-data body, in the order it was sent.
+struct RecordedPart {
     std::string name, fileName, contentType, value;
 };
 
@@ -27,11 +27,11 @@ struct RecordedRequest {
     std::string method;
     std::string path; // without "/api/"
     std::map<std::string, std::string> headers; // names as sent
-    std::string body; // empty for multipart requests: their parts are in `parts`
+    std::string body;
     FormFields form; // decoded when the body is form-encoded
-    std::vector<UploadedPart> parts; // multipart requests, ordered by part name
+    std::vector<RecordedPart> parts; // a multipart body, part by part (its body is then empty)
 
-    [[nodiscard]] const UploadedPart* part(const std::string& name) const;
+    [[nodiscard]] const RecordedPart* part(const std::string& name) const; // the first of that name
 
     [[nodiscard]] std::optional<std::string> header(const std::string& name) const; // case-insensitive
     [[nodiscard]] std::optional<std::string> formValue(const std::string& key) const;

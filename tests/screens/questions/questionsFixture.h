@@ -1,20 +1,20 @@
 #pragma once
 // Shared by the answering tests: the homes' fixture (startHome, isShown) and the names of the parts of an
-// upload.
+// upload, in the order they were sent.
 
 #include "platform/navigation/screenManager.h"
 #include "tests/screens/home/homeFixture.h"
 
-#include <set>
+#include <vector>
 #include <string>
 
 namespace kv::test {
 
-inline std::set<std::string> partNames(const RecordedRequest& request)
+inline std::vector<std::string> partNames(const RecordedRequest& request)
 {
-    std::set<std::string> names;
+    std::vector<std::string> names;
     for (const auto& p : request.parts)
-        names.insert(p.name);
+        names.push_back(p.name);
     return names;
 }
 

@@ -357,8 +357,8 @@ TEST_F(Answering, ANewVoiceAnswerIsSentAsOneMultipartRequestThenThePoolReloadsFr
     app->advance(300);
     const auto sent = app->requests("question/answer/post");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(partNames(sent[0]), (std::set<std::string>{"answerSound", "catID", "questionID"}));
-    const UploadedPart* sound = sent[0].part("answerSound");
+    EXPECT_EQ(partNames(sent[0]), (std::vector<std::string>{"answerSound", "catID", "questionID"}));
+    const RecordedPart* sound = sent[0].part("answerSound");
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->contentType, "sound/wav");
     EXPECT_EQ(sound->fileName, "cevapSesi.wav");
@@ -430,7 +430,7 @@ TEST_F(Answering, AnEditThatChangesOnlyTheCategorySendsNoFilePart)
     app->advance(300);
     const auto sent = app->requests("question/answer/edit");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(partNames(sent[0]), (std::set<std::string>{"catID", "questionID", "answerID", "content"}));
+    EXPECT_EQ(partNames(sent[0]), (std::vector<std::string>{"catID", "questionID", "answerID", "content"}));
     EXPECT_EQ(sent[0].part("catID")->value, "53");
     EXPECT_EQ(sent[0].part("answerID")->value, "4");
     app->pressAlert("Tamam");
