@@ -15,6 +15,7 @@ void registerScreens(ScreenManager& screens)
     registerAnswerScreens(screens);
     registerDetailScreens(screens);
     screens.registerScreen(kImageViewer, [] { return std::make_unique<ImageViewer>(); });
+    registerQuestionScreens(screens);
 }
 
 } // namespace kv

@@ -13,5 +13,6 @@ void registerHomeScreens(ScreenManager& screens);    // screens/home
 void registerContactScreens(ScreenManager& screens); // screens/contact
 void registerAnswerScreens(ScreenManager& screens);  // screens/questions: answering, the voice dialog
 void registerDetailScreens(ScreenManager& screens);  // screens/detail: the question detail, the report
+void registerQuestionScreens(ScreenManager& screens); // screens/questions: new question, photo preview
 
 } // namespace kv

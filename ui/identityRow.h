@@ -21,7 +21,7 @@
 
 namespace kv {
 
-class GeciciPair;
+class FieldPairRow;
 
 struct IdentityRowOptions {
     double x = 0, y = 0; // top-left corner of the row in the parent group
@@ -58,15 +58,12 @@ public:
     // Removes the field's and the display text's handlers (the host's clean-up).
     void removeListeners();
 
-    [[nodiscard]] Group& root() const { return *m_root; }
-    [[nodiscard]] NativeField& field() const { return *m_field; }
-    [[nodiscard]] TextObject& text() const { return *m_text; }
+    [[nodiscard]] Group& root() const;
+    [[nodiscard]] NativeField& field() const;
+    [[nodiscard]] TextObject& text() const;
 
 private:
-    Group* m_root = nullptr;
-    NativeField* m_field = nullptr;
-    TextObject* m_text = nullptr;
-    std::unique_ptr<GeciciPair> m_pair;
+    std::unique_ptr<FieldPairRow> m_row;
 };
 
 } // namespace kv

@@ -9,10 +9,10 @@ namespace kv::palette {
 
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kBlack{0, 0, 0, 1};
-inline constexpr Color kClear{1, 1, 1, 0};       // an invisible box that still takes touches
-inline constexpr Color kAccentTeal = Color::rgb255(1, 170, 173); // headings, chosen tabs and entries
+inline constexpr Color kClear{1, 1, 1, 0};                               // an invisible box that still takes touches
+inline constexpr Color kAccentTeal = Color::rgb255(1, 170, 173);         // headings, chosen tabs and entries
 inline constexpr Color kScreenBackground = Color::rgb255(220, 221, 223); // behind the white card
-inline constexpr Color kRowPressed = Color::rgb255(255, 254, 239); // a list row or card under the finger
+inline constexpr Color kRowPressed = Color::rgb255(255, 254, 239);       // a list row or card under the finger
 
 // Text fields and their boxes.
 inline constexpr Color kFieldText = Color::rgb255(40, 44, 48);

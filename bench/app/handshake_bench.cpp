@@ -41,8 +41,16 @@ void settle(kv::HeadlessBackend& backend)
 
 void BM_HandshakeAnswerHandled(benchmark::State& state)
 {
+    // A folder of this run's own (two runs at once must not share one), removed at the end.
     const char* base = std::getenv("KV_BENCH_DIR");
-    const auto dir = std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "kovalen-bench-handshake";
+    std::string pattern =
+        (std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "kovalen-bench-XXXXXX")
+            .string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("cannot create a temporary folder");
+        return;
+    }
+    const std::filesystem::path dir = pattern;
     std::filesystem::create_directories(dir / "data");
     std::filesystem::create_directories(dir / "tmp");
     kv::BackendOptions o;

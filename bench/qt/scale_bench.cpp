@@ -1,5 +1,8 @@
 // Scaling a 12-megapixel camera JPEG to a 300-pixel shorter edge at quality 0.9 with QtImages, next to
-// ImageMagick's convert doing the same (with the JPEG size hint), timed the same way in one program.
+// ImageMagick's convert doing the same, timed the same way in one program. The anchor is convert at its
+// best: `-define jpeg:size=WxH` before the input, so the decoder itself reads the picture at a fraction of
+// its size, as QtImages does. (Written after the input the define reaches only the output and convert
+// decodes all 12 megapixels: about twice as slow, and not a fair comparison.)
 // Peak memory of the scaling is measured in a forked child, so the parent's own memory does not count.
 #include "bench/qt/cameraPhoto.h"
 #include "platform/qt/qtImages.h"
@@ -50,18 +53,8 @@ void BM_QtImagesScaleToJpeg(benchmark::State& state)
 void BM_ImageMagickConvert(benchmark::State& state)
 {
     Photo& ph = photo();
-    const std::string cmd = std::string(convertPath()) + " '" + ph.in + "' -define jpeg:size=400x300 -resize 400x300 -quality 90 '"
-        + ph.dir.filePath("convert.jpg").toStdString() + "'";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(cmd.c_str()));
-}
-
-// The same with the size hint before the input, where convert applies it to the decoding itself.
-void BM_ImageMagickConvertHintFirst(benchmark::State& state)
-{
-    Photo& ph = photo();
     const std::string cmd = std::string(convertPath()) + " -define jpeg:size=400x300 '" + ph.in + "' -resize 400x300 -quality 90 '"
-        + ph.dir.filePath("convert2.jpg").toStdString() + "'";
+        + ph.dir.filePath("convert.jpg").toStdString() + "'";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(cmd.c_str()));
 }
@@ -101,7 +94,6 @@ void BM_QtImagesScalePeakMemory(benchmark::State& state)
 
 BENCHMARK(BM_QtImagesScaleToJpeg)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ImageMagickConvertHintFirst)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QtImagesScalePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,9 +19,11 @@ const int kPort = 18700 + getpid() % 200;
 struct Running {
     pid_t pid = -1;
     std::string token;
+    std::filesystem::path dir; // the database's folder, removed with the service
     Running() {
-        auto dir = std::filesystem::temp_directory_path() / ("kv-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        dir = pattern;
         std::string db = (dir / "bench.db").string(), port = std::to_string(kPort);
         pid = fork();
         if (pid == 0) {
@@ -38,6 +42,8 @@ struct Running {
     ~Running() {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 };
 

@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace kv {
 
@@ -64,8 +67,9 @@ bool QtCamera::saveJpeg(const QImage& image, const std::string& path)
 void QtCamera::captureFromCamera(const std::string& path, Completion done)
 {
     if (!hasCamera()) {
-        consoleLine("camera unavailable on this machine");
-        finish(std::move(done), {false, {}});
+        // A desktop without a camera still lets the user pick a photo they already have.
+        consoleLine("camera unavailable on this machine: choosing a file instead");
+        chooseFromLibrary(path, std::move(done));
         return;
     }
     m_media->device()->capturePicture([this, path, done = std::move(done)](const QImage* picture) mutable {
@@ -82,16 +86,16 @@ void QtCamera::captureFromCamera(const std::string& path, Completion done)
 
 void QtCamera::chooseFromLibrary(const std::string& path, Completion done)
 {
-    auto* dialog = new QFileDialog(m_dialogParent, QStringLiteral("Fotoğraf seç"), QString(),
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo::exists(folder))
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    auto* dialog = new QFileDialog(m_dialogParent, QStringLiteral("Fotoğraf seç"), folder,
                                    QStringLiteral("Resimler (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     auto shared = std::make_shared<Completion>(std::move(done));
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [this, path, shared](const QString& chosen) {
-        QImageReader reader(chosen);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        const bool ok = !image.isNull() && saveJpeg(image, path);
+        const bool ok = copyIntoTemporary(chosen, path);
         if (!ok)
             consoleLine("the chosen picture could not be read");
         finish(std::move(*shared), {ok, ok ? path : std::string()});
@@ -101,6 +105,35 @@ void QtCamera::chooseFromLibrary(const std::string& path, Completion done)
             finish(std::move(*shared), {false, {}});
     });
     dialog->open();
+}
+
+bool QtCamera::copyIntoTemporary(const QString& chosen, const std::string& path)
+{
+    // A JPEG is copied as it is, so the photo that is sent is the one the user chose; anything else is
+    // decoded and written as JPEG. The user's own file is only ever read.
+    QFile in(chosen);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = in.peek(3);
+    if (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xD8 &&
+        static_cast<unsigned char>(head[2]) == 0xFF) {
+        QSaveFile out(QString::fromStdString(path));
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+                out.cancelWriting();
+                return false;
+            }
+        }
+        return out.commit();
+    }
+    in.close();
+    QImageReader reader(chosen);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    return !image.isNull() && saveJpeg(image, path);
 }
 
 } // namespace kv

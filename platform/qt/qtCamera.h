@@ -1,7 +1,9 @@
 #pragma once
 // Camera capture through the kv_media module (loaded on first use, so the start never pays for Qt
-// Multimedia) when the machine has a camera, and the photo library as a file dialog (JPEG/PNG). Either way the picture ends up as a JPEG under the requested name in the
-// temporary directory.
+// Multimedia) when the machine has a camera; the photo library, and the camera of a machine without one,
+// as a file dialog on the user's pictures folder (JPEG/PNG). Either way the picture ends up as a JPEG
+// under the requested name in the temporary directory: a chosen JPEG is copied byte for byte, a PNG is
+// converted, and the user's own file is never changed.
 
 #include "platform/device/camera.h"
 
@@ -10,6 +12,7 @@
 
 class QWidget;
 class QImage;
+class QString;
 
 namespace kv {
 
@@ -30,6 +33,7 @@ private:
     void chooseFromLibrary(const std::string& path, Completion done);
     void finish(Completion done, CaptureResult result);
     [[nodiscard]] static bool saveJpeg(const QImage& image, const std::string& path);
+    [[nodiscard]] static bool copyIntoTemporary(const QString& chosen, const std::string& path);
 
     Scheduler& m_scheduler;
     std::string m_temporaryDir;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,16 +90,26 @@ public:
             m_output = std::make_unique<QAudioOutput>();
             m_player = std::make_unique<QMediaPlayer>();
             m_player->setAudioOutput(m_output.get());
+            // A file that turns out not to be playable ends the playback as its end would, so no player
+            // keeps showing a playing state for a sound that never comes.
             QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(), [this](QMediaPlayer::MediaStatus s) {
-                if (s == QMediaPlayer::EndOfMedia && m_onEnd)
-                    m_onEnd();
+                if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia)
+                    endPlayback();
             });
-            QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
-                             [this](QMediaPlayer::Error, const QString& text) { m_log("playback failed: " + text.toStdString()); });
+            QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(), [this](QMediaPlayer::Error, const QString& text) {
+                m_log("playback failed: " + text.toStdString());
+                endPlayback();
+            });
         }
         m_onEnd = std::move(onEndOfMedia);
         m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
         m_player->play();
+    }
+
+    void endPlayback()
+    {
+        if (auto end = std::exchange(m_onEnd, nullptr))
+            end();
     }
 
     void pause() override

@@ -160,15 +160,24 @@ void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double al
 void SceneRenderer::paintGroup(QPainter& p, const Group& group, const QTransform& t, double alpha)
 {
     const auto clip = group.clip();
+    const std::optional<Rect> outerCull = m_cull;
     if (clip) {
         p.save();
         p.setWorldTransform(t);
         p.setClipRect(QRectF(0, 0, clip->width, clip->height), Qt::IntersectClip);
+        const Rect window = group.contentTransform().mapBounds({0, 0, clip->width, clip->height});
+        m_cull = m_cull ? m_cull->intersected(window) : window;
     }
-    for (const auto& child : group.children())
+    for (const auto& child : group.children()) {
+        // Inside a clipping window (a long scrolled list) only what the window shows is painted, so a
+        // list costs what its visible rows cost, and pictures out of sight are never decoded.
+        if (m_cull && child->isVisible() && child->contentBounds().intersected(*m_cull).isEmpty())
+            continue;
         paintObject(p, *child, alpha);
+    }
     if (clip)
         p.restore();
+    m_cull = outerCull;
 }
 
 void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const QTransform& t, double alpha)

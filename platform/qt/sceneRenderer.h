@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -56,6 +57,7 @@ private:
     ImageCache m_images;
     QTransform m_base; // content units -> painter world coordinates
     bool m_drawNativeFields = false;
+    std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
     QHash<QString, QStaticText> m_texts;
     QHash<QString, QString> m_resolved;
 };

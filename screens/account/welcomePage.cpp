@@ -18,6 +18,7 @@
 #include "screens/account/welcomeBottomBar.h"
 #include "screens/account/welcomeTabBar.h"
 #include "screens/contact/contactForm.h"
+#include "ui/classList.h"
 #include "ui/pickerDialog.h"
 #include "ui/textFieldRules.h"
 
@@ -216,17 +217,9 @@ void WelcomePage::loadClassList()
 
 void WelcomePage::onClassList(const ServiceAnswer& answer)
 {
-    if (answer.is404)
-        return;
-    const nlohmann::json& list = answer.json && answer.json->is_array() ? *answer.json : arrayOf(answer.record(), "data");
-    for (const auto& entry : list) {
-        const std::string name = textOf(entry, "className");
-        const nlohmann::json* id = field(entry, "classID");
-        if (name.empty() || !id)
-            continue; // an entry the picker could not show or return
-        m_state.classLabels.push_back(name);
-        m_state.classIDs.push_back(*id);
-    }
+    ClassList classes = parseClassList(answer);
+    m_state.classLabels = std::move(classes.names);
+    m_state.classIDs = std::move(classes.ids);
 }
 
 bool WelcomePage::onKey(const KeyEvent& e)

@@ -3,9 +3,11 @@
 #include "app/imageDownload.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "platform/display/shapes.h"
 #include "platform/platform.h"
 #include "ui/headerBar.h"
+#include "ui/palette.h"
 #include "ui/slideView.h"
 
 #include <cmath>
@@ -16,26 +18,14 @@ namespace {
 
 constexpr double kIconAbove = 95;
 constexpr double kPagingSideways = 30;
-constexpr double kHandOverDistance = 10;
 constexpr double kScrollTail = 60;
 const Color kOwnRow = Color::rgb255(40, 183, 175);
-const Color kWhite{1, 1, 1, 1};
-const Color kBlack{0, 0, 0, 1};
-
-bool isTrue(const nlohmann::json& entry, std::string_view key)
-{
-    const std::string v = textOf(entry, key);
-    return v == "true" || v == "1";
-}
 
 } // namespace
 
 EniyilerSayfa::EniyilerSayfa() : AppScreen("/enİyiler") {}
 
-EniyilerSayfa::~EniyilerSayfa()
-{
-    *m_life = false;
-}
+EniyilerSayfa::~EniyilerSayfa() = default;
 
 void EniyilerSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -91,20 +81,14 @@ void EniyilerSayfa::sahneGeriGit()
 
 void EniyilerSayfa::requestRanking()
 {
-    std::weak_ptr<bool> life = m_life;
-    getPath("competition/teacher/monthly", [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
-            onRanking(answer);
-    });
+    ServiceRequest::get("competition/teacher/monthly")
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) { onRanking(answer); })
+        .send();
 }
 
 void EniyilerSayfa::onRanking(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("eniyilerSayfa: competition/teacher/monthly bağlantı hatası");
-        return;
-    }
     if (answer.is404)
         return;
     const nlohmann::json& record = answer.record();
@@ -159,11 +143,7 @@ void EniyilerSayfa::loadNextPicture()
         loadNextPicture();
         return;
     }
-    std::weak_ptr<bool> life = m_life;
-    downloadImage(url, kMarkerCompetition, [this, life, local = *name](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l)
-            return;
+    downloadImage(url, kMarkerCompetition, life().whileAlive([this, local = *name](const std::optional<std::string>& path) {
         if (!path) {
             consoleLine("eniyilerSayfa: resim indirilemedi, yükleme bitti");
             m_imageQueue.clear();
@@ -174,7 +154,7 @@ void EniyilerSayfa::loadNextPicture()
         }
         m_loadedImages.push_back(local);
         loadNextPicture();
-    });
+    }));
 }
 
 void EniyilerSayfa::endPictureLoading()
@@ -208,7 +188,7 @@ void EniyilerSayfa::buildBanner()
             return true;
         if (std::abs(e.x - e.xStart) > kPagingSideways)
             return false;
-        if (std::abs(e.y - e.yStart) > kHandOverDistance) {
+        if (std::abs(e.y - e.yStart) > ScrollView::kHandOverDistance) {
             m_list->takeFocus(e);
             m_banner->cancelMove();
             return true;
@@ -234,8 +214,8 @@ void EniyilerSayfa::addRow(const nlohmann::json& entry)
 {
     const double screenWidth = platform().stage->contentWidth();
     const double cardWidth = screenWidth / 1.1;
-    const bool own = isTrue(entry, "isSelfStat");
-    const Color ink = own ? kWhite : kBlack;
+    const bool own = flagOf(entry, "isSelfStat");
+    const Color ink = own ? palette::kWhite : palette::kBlack;
 
     auto* row = m_list->content().add<Group>();
     row->setId("siralama-" + std::to_string(m_rows.size() + 1));
@@ -243,7 +223,7 @@ void EniyilerSayfa::addRow(const nlohmann::json& entry)
     auto* card = row->add<RectShape>(cardWidth, kRowHeight);
     card->setAnchor(0, 0);
     card->setCornerRadius(12);
-    card->setFill(own ? kOwnRow : kWhite);
+    card->setFill(own ? kOwnRow : palette::kWhite);
     if (own)
         card->setId("kendiSiralama");
 
@@ -252,7 +232,7 @@ void EniyilerSayfa::addRow(const nlohmann::json& entry)
         auto* medal = row->add<ImageObject>("images/siralamaSayfa/birinciIcon.png", 80, 80);
         medal->setPosition(70, kRowHeight / 2);
     } else {
-        TextStyle placeStyle{"fonts/Roboto-Regular.ttf", 40, kBlack, TextAlign::Center};
+        TextStyle placeStyle{"fonts/Roboto-Regular.ttf", 40, palette::kBlack, TextAlign::Center};
         auto* number = row->add<TextObject>(place ? std::to_string(*place) : textOf(entry, "listOrder"), placeStyle);
         number->setPosition(70, kRowHeight / 2);
     }

@@ -60,7 +60,6 @@ private:
     double m_nextRowY = kRowGap;
     double m_rowsTop = kRowGap; // under the banner once it exists
     bool m_shown = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

@@ -33,9 +33,7 @@ void registerEmptyFrames(ScreenManager& screens)
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("newQuestionPage", {fixed("/soruGonder"), fixed("homePage")});
     frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
-    frame("profileEditPage", {fixed("/profilDuzenle"), {}});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
     frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
     frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});

@@ -83,7 +83,9 @@ TEST(ServiceAccess, QueueDownloadsOneAfterAnotherAndStopsAtAFailure)
     for (const char* name : {"a.png", "missing.png", "c.png"})
         queue.add(app.service().filesUrl() + "competition/" + name, kMarkerCompetition,
                   [&done, name](const std::optional<std::string>& p) { done.push_back(name + std::string(p ? "" : "!")); });
-    EXPECT_EQ(downloads(), 0u); // nothing is sent before the event loop runs
+    // One at a time: the first download may already be on its way (the network thread sends it at once),
+    // the others wait for it.
+    EXPECT_LE(downloads(), 1u);
     app.advance(200);
     EXPECT_EQ(done, (std::vector<std::string>{"a.png", "missing.png!"}));
     EXPECT_EQ(downloads(), 2u);

@@ -104,7 +104,10 @@ TEST_F(ServiceRequestTest, NothingRunsForAGoneOwnerButTheIndicatorStillGoesOff)
     ServiceRequest::get("probe").guardedBy(*owner).onRefusal([&](const ServiceAnswer&) { ran = true; }).send();
     ServiceRequest::get("probe").guardedBy(*owner).send(); // the default alert is not shown either
     bool wanted = false;
-    ServiceRequest::get("probe").onlyWhile([&] { return wanted; }).onRefusal([&](const ServiceAnswer&) { ran = true; }).send();
+    ServiceRequest::get("probe")
+        .onlyWhile([&] { return wanted; })
+        .onRefusal([&](const ServiceAnswer&) { ran = true; })
+        .send();
     owner.reset();
     app().advance(50);
     EXPECT_FALSE(ran);

@@ -120,18 +120,20 @@ std::string DevService::awaitDevLine(const std::string& pattern, int timeoutMs)
     return "";
 }
 
-DrivenClient::DrivenClient(const fs::path& dir, const std::string& apiUrl)
+DrivenClient::DrivenClient(const fs::path& dir, const std::string& apiUrl, const std::string& pushUrl)
 {
     fs::create_directories(dir / "data");
     fs::create_directories(dir / "temp");
     const fs::path settings = dir / "client-settings.json";
-    std::ofstream(settings) << json{{"apiUrl", apiUrl},
-                                    {"consumerKey", kConsumerKey},
-                                    {"consumerSecret", kConsumerSecret},
-                                    {"analyticsTrackingId", "UA-E2E"},
-                                    {"pushAppId", "e2e"},
-                                    {"pushSenderId", "e2e"}}
-                                   .dump();
+    json config{{"apiUrl", apiUrl},
+                {"consumerKey", kConsumerKey},
+                {"consumerSecret", kConsumerSecret},
+                {"analyticsTrackingId", "UA-E2E"},
+                {"pushAppId", "e2e"},
+                {"pushSenderId", "e2e"}};
+    if (!pushUrl.empty())
+        config["pushUrl"] = pushUrl;
+    std::ofstream(settings) << config.dump();
     m_process = std::make_unique<ChildProcess>(
         std::vector<std::string>{KV_E2E_CLIENT, "--headless", "--drive", "--settings", settings.string(), "--data-dir",
                                  (dir / "data").string(), "--temp-dir", (dir / "temp").string()},

@@ -52,6 +52,8 @@ public:
     // Empty, and port 0, when the service did not say where it listens.
     [[nodiscard]] const std::string& apiUrl() const { return m_apiUrl; }
     [[nodiscard]] int port() const { return m_port; }
+    // The development push channel of this service.
+    [[nodiscard]] std::string pushUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/dev/push"; }
     // The console lines read while starting, for the failure message when it did not start.
     [[nodiscard]] const std::string& startOutput() const { return m_startOutput; }
 
@@ -69,7 +71,8 @@ private:
 // Every command is expected to succeed; a failed or missing reply is a test failure.
 class DrivenClient : public test::DriverCalls {
 public:
-    DrivenClient(const std::filesystem::path& dir, const std::string& apiUrl);
+    // pushUrl: the service's development push channel, for a client that receives pushes; "" for none.
+    DrivenClient(const std::filesystem::path& dir, const std::string& apiUrl, const std::string& pushUrl = "");
 
     nlohmann::json send(const nlohmann::json& command);
     nlohmann::json command(const nlohmann::json& c) override { return send(c); }

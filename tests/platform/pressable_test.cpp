@@ -50,9 +50,9 @@ struct Card {
         view = t.stage().add<ScrollView>(ScrollViewSpec{.width = 600, .height = 400, .scrollHeight = 2000});
         view->setPosition(0, 100);
         card = view->content().add<Pressable>(PressableSpec{.id = "card",
-                                                             .scroller = inScroller ? view : nullptr,
-                                                             .handOver = axis,
-                                                             .onRelease = [this](const TouchEvent&) { ++releases; }});
+                                                            .scroller = inScroller ? view : nullptr,
+                                                            .handOver = axis,
+                                                            .onRelease = [this](const TouchEvent&) { ++releases; }});
         test::addBox(*card, 0, 0, 400, 200);
         card->setPosition(100, 100);
         card->setPressLook([this](bool on) { looks.push_back(on); });

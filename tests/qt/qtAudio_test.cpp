@@ -1,6 +1,7 @@
 // The desktop's sound device as the voice dialog meets it: a machine without a microphone answers with
 // the permission path; one with a microphone records the voice format.
 #include "platform/core/scheduler.h"
+#include "platform/device/wavHeader.h"
 #include "platform/native/natives.h"
 #include "platform/qt/mediaLoader.h"
 #include "platform/qt/qtAudio.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -77,6 +79,53 @@ TEST(QtAudio, AMicrophoneRecordsSixteenKilohertzMonoPcm)
     EXPECT_EQ(static_cast<quint8>(header[22]), 1);           // mono
     EXPECT_EQ(static_cast<quint8>(header[34]), 16);          // bits per sample
     EXPECT_EQ(u32(40), static_cast<quint32>(file.size() - 44)); // the data size was completed at the stop
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// Runs the Qt events and the scheduler's posted calls (where the end notice arrives) until done.
+bool waitFor(Scheduler& scheduler, const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        scheduler.runPosted();
+    }
+    return done();
+}
+
+// The answer page's player relies on the end notice to leave its playing state.
+TEST(QtAudio, PlaybackEndsWithItsNoticeAlsoForAFileThatIsNoSound)
+{
+    Scheduler scheduler;
+    Natives natives;
+    auto media = std::make_shared<MediaLoader>();
+    QtAudio audio(scheduler, natives, media, {});
+    if (!media->device())
+        GTEST_SKIP() << "no media module";
+    QTemporaryDir dir;
+    for (const bool isSound : {true, false}) {
+        const QString path = dir.filePath(isSound ? "kisa.wav" : "bozuk.wav");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (isSound) {
+            const std::uint32_t bytes = 16000 / 5 * 2; // 0.2 s of silence
+            file.write(QByteArray::fromStdString(pcmWavHeader(16000, 1, 16, bytes)));
+            file.write(QByteArray(static_cast<int>(bytes), '\0'));
+        } else {
+            file.write("bu bir ses kaydı değil");
+        }
+        file.close();
+        bool ended = false;
+        ASSERT_TRUE(audio.play(path.toStdString(), [&] { ended = true; }));
+        EXPECT_TRUE(waitFor(scheduler, [&] { return ended; })) << path.toStdString();
+        EXPECT_EQ(audio.playing(), "");
+    }
 }
 
 } // namespace

@@ -177,6 +177,19 @@ TEST_F(DetailTest, VoiceAnswerPlaysPausesStopsAndStartsAgainFromTheBeginning)
     EXPECT_NE(trail.find("stopBtn"), std::string::npos);
 }
 
+TEST_F(DetailTest, ASoundThatCannotBePlayedShowsNoPlayingState)
+{
+    start();
+    nlohmann::json q = question("answered", "sound");
+    q["answer"]["file"] = fileUrl("answer/2026/12/cevap1.jpg"); // a picture where a recording was promised
+    open(q);
+    toAnswerTab();
+    app->tap("sesDinleBtn");
+    EXPECT_EQ(detail()->voicePlayer()->state(), VoicePlayer::State::Stopped);
+    EXPECT_TRUE(app->driver({{"cmd", "sound"}})["playing"].is_null());
+    EXPECT_TRUE(app->isShown("sikayetEtBtn")); // the rest of the page works
+}
+
 TEST_F(DetailTest, LeavingWhilePlayingStopsTheRecording)
 {
     start();

@@ -1,0 +1,430 @@
+#include "screens/questions/newQuestionPage.h"
+
+#include "app/globals.h"
+#include "app/jsonRead.h"
+#include "app/serviceAccess.h"
+#include "app/userActions.h"
+#include "platform/display/shapes.h"
+#include "platform/display/stage.h"
+#include "platform/display/tween.h"
+#include "platform/native/nativeField.h"
+#include "platform/platform.h"
+#include "platform/widget/imageButton.h"
+#include "platform/widget/scrollView.h"
+#include "screens/questions/questionImageShowcase.h"
+#include "ui/headerBar.h"
+#include "ui/photoFrame.h"
+#include "ui/photoPipeline.h"
+#include "ui/pickerDialog.h"
+#include "ui/textFieldRules.h"
+
+namespace kv {
+
+namespace {
+const Color kAccent = Color::rgb255(40, 183, 175);
+const Color kLightGrey = Color::rgb255(239, 239, 239);
+const Color kNoteColor = Color::rgb255(161, 198, 195);
+const Color kLectureColor = Color::rgb255(70, 72, 76);
+const Color kUnderline = Color::rgb255(214, 216, 219);
+constexpr double kPadding = 34;
+constexpr double kChooserHeight = 90;
+constexpr double kNoteHeight = 220;
+constexpr double kButtonWidth = 270;
+constexpr double kButtonHeight = 90;
+constexpr double kGap = 30;
+
+void fade(DisplayObject* object, double alpha)
+{
+    TweenSpec spec;
+    spec.alpha = alpha;
+    spec.time = 200;
+    Tweens::to(object, spec);
+}
+
+bool isIPhone()
+{
+    return platform().system.info.platformName == "iPhone OS";
+}
+} // namespace
+
+NewQuestionPage::NewQuestionPage() : AppScreen("/soruGonder") {}
+
+NewQuestionPage::~NewQuestionPage()
+{
+    *m_life = false;
+}
+
+void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
+{
+    m_sendArmed = true;
+    HeaderBarOptions header;
+    header.withCard = false;
+    header.onBack = [this] { geriBtnReleased(); };
+    const HeaderBarParts parts = buildHeaderBar(view, std::move(header));
+    // A tap outside the card closes the keyboard.
+    addFocusClearingBackground(view, [this] { clearKeyboard(); })->toBack();
+    parts.background->toBack();
+
+    const Rect area = platform().stage->actualContentArea();
+    ScrollViewSpec scroll;
+    scroll.width = area.width;
+    scroll.height = area.y + area.height - (area.y + parts.height);
+    m_scroll = view.add<ScrollView>(scroll);
+    m_scroll->setAnchor(0, 0);
+    m_scroll->setPosition(area.x, area.y + parts.height);
+    buildCard(view);
+
+    const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
+    const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
+    std::weak_ptr<bool> life = m_life;
+    getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
+            [this, life](const ServiceAnswer& answer) {
+                if (const auto l = life.lock(); l && *l)
+                    onLectureList(answer);
+            });
+    restoreInputs();
+}
+
+void NewQuestionPage::buildCard(Group& view)
+{
+    (void)view;
+    const Rect area = platform().stage->actualContentArea();
+    const double width = area.width / 1.1;
+    m_card = m_scroll->content().add<Group>();
+    m_cardY = 30;
+    m_card->setPosition((area.width - width) / 2, m_cardY);
+    auto* background = m_card->add<RectShape>(width, 100);
+    background->setAnchor(0, 0);
+    background->setFill(Color{1, 1, 1, 1});
+    background->setOnTap([this](const TapEvent&) {
+        clearKeyboard();
+        return true;
+    });
+
+    buildLectureChooser(*m_card, width);
+
+    PhotoFrameSpec frame;
+    frame.promptImage = "images/fotografCekVeyaYukleBtn.png";
+    frame.scrollView = m_scroll;
+    frame.onTap = [this] { fotoCerceveTapped(); };
+    m_photoFrame = m_card->add<PhotoFrame>(frame);
+    const double frameTop = kPadding + kChooserHeight + kGap;
+    m_photoFrame->setPosition((width - m_photoFrame->frameSize().width) / 2, frameTop);
+
+    const double noteTop = frameTop + m_photoFrame->frameSize().height + kGap;
+    buildNoteBox(*m_card, width, noteTop);
+
+    const double buttonsTop = noteTop + kNoteHeight + kGap;
+    const TextStyle label{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
+    ImageButtonSpec send;
+    send.defaultImage = "images/soruGonderBtn.png";
+    send.overImage = "images/soruGonderBtnHover.png";
+    send.width = kButtonWidth;
+    send.height = kButtonHeight;
+    send.label = "Gönder";
+    send.labelStyle = label;
+    send.id = "soruGonderBtn";
+    send.onRelease = [this](const TouchEvent&) { soruGonderBtnEvent(); };
+    auto* sendBtn = m_card->add<ImageButton>(send);
+    sendBtn->setPosition(width / 2 - kGap / 2 - kButtonWidth / 2, buttonsTop + kButtonHeight / 2);
+
+    ImageButtonSpec cancel = send;
+    cancel.defaultImage = "images/vazgecBtn.png";
+    cancel.overImage = "images/vazgecBtnHover.png";
+    cancel.label = "Vazgeç";
+    cancel.id = "vazgecBtn";
+    cancel.onRelease = [this](const TouchEvent&) { vazgecBtnEvent(); };
+    auto* cancelBtn = m_card->add<ImageButton>(cancel);
+    cancelBtn->setPosition(width / 2 + kGap / 2 + kButtonWidth / 2, buttonsTop + kButtonHeight / 2);
+
+    const double cardHeight = buttonsTop + kButtonHeight + kPadding;
+    background->setSize(width, cardHeight);
+    m_scroll->setScrollHeight(m_cardY + cardHeight + 40);
+}
+
+Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
+{
+    auto* chooser = card.add<Group>();
+    chooser->setId("dersSecBtn");
+    chooser->setPosition(kPadding, kPadding);
+    const double inner = width - 2 * kPadding;
+    auto* hit = chooser->add<RectShape>(inner, kChooserHeight);
+    hit->setAnchor(0, 0);
+    hit->setFill(Color{1, 1, 1, 0});
+    hit->setHitTestable(true);
+    TextStyle style{"fonts/Roboto-Regular.ttf", 30, kLectureColor, TextAlign::Left};
+    m_lectureText = chooser->add<TextObject>(kLecturePrompt, style);
+    m_lectureText->setId("dersSecText");
+    m_lectureText->setAnchor(0, 0.5);
+    m_lectureText->setPosition(0, kChooserHeight / 2);
+    auto* underline = chooser->add<RectShape>(inner, 2);
+    underline->setAnchor(0, 1);
+    underline->setPosition(0, kChooserHeight);
+    underline->setFill(kUnderline);
+    auto* icon = chooser->add<ImageObject>("images/sinificon.png", 32, 20);
+    icon->setPosition(inner - 20, kChooserHeight / 2);
+    hit->setOnTouch([this, hit](const TouchEvent& e) {
+        if (m_scroll && handOverIfMoved(*m_scroll, e))
+            return true;
+        if (e.phase == TouchPhase::Ended && hit->contentBounds().contains({e.x, e.y}))
+            dersSecBtnEvent();
+        return true;
+    });
+    return chooser;
+}
+
+void NewQuestionPage::buildNoteBox(Group& card, double width, double top)
+{
+    const double inner = width - 2 * kPadding;
+    m_noteFrame = card.add<RectShape>(inner, kNoteHeight);
+    m_noteFrame->setAnchor(0, 0);
+    m_noteFrame->setPosition(kPadding, top);
+    m_noteFrame->setFill(Color{1, 1, 1, 1});
+    m_noteFrame->setStroke(kLightGrey, 3);
+
+    m_note = card.add<NativeField>(inner - 24, kNoteHeight - 24, true);
+    m_note->setId("aciklamaText");
+    m_note->setAnchor(0, 0);
+    m_note->setPosition(kPadding + 12, top + 12);
+    m_note->setFont({"fonts/Roboto-Light.ttf", 27, kNoteColor, TextAlign::Left});
+    m_note->setHasBackground(false);
+    FieldRules rules;
+    rules.label = kNotePlaceholder;
+    rules.maxBytes = kNoteLimit;
+    rules.actionName = "aciklamaTextEvent";
+    rules.onEvent = [this](const EditEvent& e) { noteEvent(e); };
+    applyFieldRules(*m_note, std::move(rules));
+}
+
+void NewQuestionPage::restoreInputs()
+{
+    auto& vars = globalVars();
+    if (vars.sayfa == QuestionImageShowcase::kName) {
+        if (const auto photo = fallbackPhoto())
+            m_photoFrame->showPhoto(*photo);
+    }
+    if (!vars.seciliDersID.is_null()) {
+        m_lectureText->setText(vars.seciliDersText.value_or(kLecturePrompt));
+        m_chosenLectureID = vars.seciliDersID;
+    }
+    if (vars.aciklama)
+        m_note->setText(*vars.aciklama);
+}
+
+void NewQuestionPage::onDidShow(const nlohmann::json& /*params*/) {}
+
+void NewQuestionPage::onWillHide()
+{
+    fade(m_note, 0);
+}
+
+void NewQuestionPage::onLectureList(const ServiceAnswer& answer)
+{
+    if (answer.networkError) {
+        consoleLine("newQuestionPage: ders listesi alınamadı (bağlantı hatası)");
+        return;
+    }
+    if (answer.is404 || !answer.json || !answer.json->is_array()) {
+        if (!answer.is404)
+            consoleLine("newQuestionPage: ders listesi okunamadı");
+        return;
+    }
+    for (const auto& lecture : *answer.json) {
+        const nlohmann::json* id = field(lecture, "classLectureID");
+        if (!lecture.is_object() || !id)
+            continue;
+        m_lectureLabels.push_back(textOf(lecture, "lectureName"));
+        m_lectureIDs.push_back(*id);
+    }
+}
+
+void NewQuestionPage::dersSecBtnEvent()
+{
+    addAction("dersSecBtn");
+    if (m_pickerOpen)
+        return;
+    m_pickerOpen = true;
+    PickerRequest request;
+    request.labels = m_lectureLabels;
+    request.IDs = m_lectureIDs;
+    request.title = "Ders Seçin";
+    request.textfield = m_lectureText;
+    openPickerDialog(request, 250);
+    // The box is a native control drawn above the picker: dimmed and read-only while it is up.
+    m_note->setEditable(false);
+    fade(m_note, 0.3);
+}
+
+void NewQuestionPage::pickerHide()
+{
+    auto& vars = globalVars();
+    if (!vars.pickerSecimText.empty()) {
+        m_lectureText->setText(vars.pickerSecimText);
+        m_chosenLectureID = vars.pickerSecimID;
+    }
+    m_note->setEditable(true);
+    fade(m_note, 1);
+}
+
+void NewQuestionPage::pickerReturn()
+{
+    m_pickerOpen = false;
+}
+
+void NewQuestionPage::noteEvent(const EditEvent& e)
+{
+    switch (e.phase) {
+    case EditPhase::Began:
+        m_noteFrame->setStroke(kAccent, 3);
+        if (isIPhone())
+            Tweens::to(m_card, TweenSpec{.y = m_cardY - 300, .time = 200});
+        break;
+    case EditPhase::Ended:
+        if (isIPhone())
+            Tweens::to(m_card, TweenSpec{.y = m_cardY, .time = 200});
+        break;
+    case EditPhase::Submitted:
+        m_noteFrame->setStroke(kLightGrey, 3);
+        break;
+    case EditPhase::Editing:
+        break;
+    }
+}
+
+void NewQuestionPage::clearKeyboard()
+{
+    platform().natives->setKeyboardFocus(nullptr);
+    m_noteFrame->setStroke(kLightGrey, 3);
+}
+
+void NewQuestionPage::fotoCerceveTapped()
+{
+    if (m_photoFrame->hasPhoto()) {
+        auto& vars = globalVars();
+        vars.seciliDersText = m_lectureText->text();
+        vars.seciliDersID = m_chosenLectureID;
+        vars.aciklama = m_note->text();
+        platform().screens->gotoScreen(QuestionImageShowcase::kName, {Effect::CrossFade, 380, nlohmann::json::object()});
+        return;
+    }
+    std::weak_ptr<bool> life = m_life;
+    showPhotoSourceChoice([this, life](int button) {
+        if (const auto l = life.lock(); l && *l)
+            secimYapildi(button);
+    });
+}
+
+void NewQuestionPage::secimYapildi(int button)
+{
+    const auto source = photoSourceFor(button);
+    if (!source)
+        return;
+    std::weak_ptr<bool> life = m_life;
+    capturePhoto(*source, globalVars().cacheResimID, [this, life](const std::optional<std::string>& path) {
+        const auto l = life.lock();
+        if (!l || !*l || !path)
+            return;
+        m_photoFrame->showPhoto(*path);
+    });
+}
+
+std::string NewQuestionPage::validationMessage() const
+{
+    std::string missing;
+    if (m_lectureText->text() == kLecturePrompt)
+        missing += "\nDERS SEÇİMİ";
+    if (!m_photoFrame->hasPhoto() || !isUsablePhoto(m_photoFrame->photoPath()))
+        missing += "\nFOTOĞRAF YÜKLEYİN";
+    return missing.empty() ? std::string() : "Bu alanları boş bırakmayın" + missing;
+}
+
+void NewQuestionPage::soruGonderBtnEvent()
+{
+    addAction("soruGonderBtn");
+    if (!m_sendArmed)
+        return;
+    const std::string problem = validationMessage();
+    if (!problem.empty()) {
+        platform().natives->showAlert("Hata", problem, {"Tamam"});
+        return;
+    }
+    const auto upload = prepareUpload(m_photoFrame->photoPath());
+    if (!upload) {
+        m_photoFrame->clearPhoto();
+        platform().natives->showAlert("Hata", validationMessage(), {"Tamam"});
+        return;
+    }
+    m_sendArmed = false;
+    MultipartBody body;
+    body.addFile("questionPhoto", upload->path, "image/jpeg", upload->fileName);
+    body.addField("classLectureID", idText(m_chosenLectureID));
+    if (m_note->text() != kNotePlaceholder)
+        body.addField("content", m_note->text());
+    std::weak_ptr<bool> life = m_life;
+    uploadMultipart("question/post", body, [this, life](const ServiceAnswer& answer) {
+        platform().natives->setActivityIndicator(false);
+        if (const auto l = life.lock(); l && *l)
+            onSendAnswer(answer);
+    });
+    platform().natives->setActivityIndicator(true);
+}
+
+void NewQuestionPage::onSendAnswer(const ServiceAnswer& answer)
+{
+    if (answer.succeeded()) {
+        std::weak_ptr<bool> life = m_life;
+        platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [life](int) {
+            globalVars().sayfa = "";
+            platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+        });
+        return;
+    }
+    if (answer.refused())
+        platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
+    else if (!answer.networkError)
+        consoleLine("question/post: okunamayan cevap");
+    m_sendArmed = true;
+}
+
+void NewQuestionPage::sahneGeriGit()
+{
+    sayfaCikis("homePage");
+}
+
+void NewQuestionPage::vazgecBtnEvent()
+{
+    addAction("vazgecBtn");
+    sayfaCikis("homePage");
+}
+
+void NewQuestionPage::backKeyAction()
+{
+    if (m_pickerOpen)
+        return;
+    clearKeyboard();
+    sayfaCikis("homePage");
+}
+
+void NewQuestionPage::sayfaCikis(const std::string& target)
+{
+    // One confirmation at a time: a second press while it is open would stack another.
+    if (m_leaveAsked)
+        return;
+    m_leaveAsked = true;
+    std::weak_ptr<bool> life = m_life;
+    platform().natives->showAlert("Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
+                                  [this, life, target](int button) {
+                                      const auto l = life.lock();
+                                      if (!l || !*l)
+                                          return;
+                                      m_leaveAsked = false;
+                                      if (button != 1)
+                                          return;
+                                      globalVars().sayfa = "";
+                                      fade(m_note, 0);
+                                      platform().screens->gotoScreen(
+                                          target, {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+                                  });
+}
+
+} // namespace kv

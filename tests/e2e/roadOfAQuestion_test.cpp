@@ -1,0 +1,331 @@
+// The road of one question between two driven clients and one development service, nothing faked between
+// them: a new student asks, a teacher answers with a voice recording, the push reaches the student, who
+// plays, rates and zooms; the teacher sees the rating and edits the answer with a photo; the student
+// reports a problem and the service holds the report.
+
+#include "e2eSupport.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+using kv::e2e::DevService;
+using kv::e2e::DrivenClient;
+using kv::e2e::executablesPresent;
+using kv::e2e::kConsumerKey;
+using kv::e2e::kConsumerSecret;
+
+constexpr double kSceneWithinMs = 3000;
+constexpr const char* kStudentPhone = "5557770042";
+constexpr const char* kNote = "Üçgenin iç açıları neden 180 derece? Çözemedim, yardım eder misiniz?";
+
+// What a shell command prints, for the helpers the machine has (convert, sox, sqlite3).
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// Another device of a user, speaking to the service directly: stands in where a screen of the road is
+// not in the client yet.
+class ServiceCaller {
+public:
+    explicit ServiceCaller(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(30); }
+    json post(const std::string& path, const httplib::Params& form)
+    {
+        auto res = m_http.Post(("/api/" + path).c_str(), headers(), form);
+        return res ? json::parse(res->body, nullptr, false) : json();
+    }
+    json get(const std::string& path)
+    {
+        auto res = m_http.Get(("/api/" + path).c_str(), headers());
+        return res ? json::parse(res->body, nullptr, false) : json();
+    }
+    json upload(const std::string& path, const httplib::MultipartFormDataItems& items)
+    {
+        auto res = m_http.Post(("/api/" + path).c_str(), headers(), items);
+        return res ? json::parse(res->body, nullptr, false) : json();
+    }
+    void signIn(const std::string& phone, const std::string& password)
+    {
+        const auto hand = post("token", {{"device", R"({"uuid":"e2e-road-second-device","platform":"Linux"})"}});
+        m_token = hand.value("Authorization", "");
+        ASSERT_FALSE(m_token.empty());
+        ASSERT_EQ(post("user/login", {{"mobilePhone", phone}, {"password", password}}).value("status", 0), 1);
+    }
+
+private:
+    httplib::Headers headers() const
+    {
+        httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
+        if (!m_token.empty())
+            h.emplace("Auth", m_token);
+        return h;
+    }
+    httplib::Client m_http;
+    std::string m_token;
+};
+
+std::string fileBytes(const fs::path& path)
+{
+    return run("cat '" + path.string() + "'");
+}
+
+class RoadOfAQuestion : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!executablesPresent())
+            GTEST_SKIP() << "kovalen or kovalen-service not built";
+        char pattern[] = "/tmp/kovalen-road-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_service = std::make_unique<DevService>(m_dir);
+        ASSERT_FALSE(m_service->apiUrl().empty()) << "the service did not start:\n" << m_service->startOutput();
+        // A phone's 12-megapixel photo of the question.
+        m_photo = m_dir / "kamera.jpg";
+        run("convert -size 4000x3000 plasma:fractal -blur 0x1 -quality 90 '" + m_photo.string() + "'");
+        ASSERT_TRUE(fs::exists(m_photo));
+        student = std::make_unique<DrivenClient>(m_dir / "student", m_service->apiUrl(), m_service->pushUrl());
+        teacher = std::make_unique<DrivenClient>(m_dir / "teacher", m_service->apiUrl(), m_service->pushUrl());
+    }
+    void TearDown() override
+    {
+        student.reset();
+        teacher.reset();
+        m_service.reset();
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
+    }
+
+    // The service's own record of the question, as the admin would read it from its database.
+    std::string sql(const std::string& query)
+    {
+        return run("sqlite3 -readonly '" + (m_dir / "service.sqlite").string() + "' \"" + query + "\"");
+    }
+
+    void registerStudent()
+    {
+        ASSERT_TRUE(student->waitForScene("welcomePage"));
+        student->tap("kayitOlBtnEtkiAlan");
+        student->fill("adSoyadText", "Deniz Aksoy");
+        student->fill("gsmNoText", kStudentPhone);
+        student->tap("sinifSecText");
+        // "8. Sınıf", whose Matematik the seeded teacher answers.
+        student->send({{"cmd", "tapText"}, {"text", "8. Sınıf"}});
+        student->advance(900);
+        student->fill("sifreTextRegister", "deniz2026");
+        student->fill("sifreTextRegister2", "deniz2026");
+        student->send({{"cmd", "tap"}, {"id", "kullanimSozlesmesiBtn"}});
+        student->acceptAlert("Kullanım Sözleşmesi");
+        student->send({{"cmd", "tap"}, {"id", "registerBtn"}});
+        student->acceptAlert("Tebrikler");
+        const std::string code = m_service->awaitDevLine(std::string("SMS ") + kStudentPhone + R"(: .*?(\d{5})\s*$)");
+        ASSERT_EQ(code.size(), 5u);
+        student->fill("kodText", code);
+        student->send({{"cmd", "tap"}, {"id", "smsOnayBtn"}});
+        student->acceptAlert("Tebrikler");
+        ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
+        student->advance(500);
+    }
+
+    void signInTeacher()
+    {
+        ASSERT_TRUE(teacher->waitForScene("welcomePage"));
+        teacher->fill("telNoText", "5550000002");
+        teacher->fill("sifreText", "ogretmen123");
+        teacher->send({{"cmd", "tap"}, {"id", "loginBtn"}});
+        ASSERT_TRUE(teacher->waitForScene("homePageOgretmen", kSceneWithinMs));
+        teacher->advance(500);
+    }
+
+    // One value the service holds, as its admin would read it from the database.
+    std::string value(const std::string& query)
+    {
+        std::string out = sql(query);
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        return out;
+    }
+    std::string newestQuestion()
+    {
+        return value("SELECT q.id FROM questions q JOIN users u ON u.id = q.studentID WHERE u.mobilePhone = '" +
+                     std::string(kStudentPhone) + "' ORDER BY q.id DESC LIMIT 1;");
+    }
+
+    // Step 1, the asking: the new student photographs the question, picks the lecture, writes a note and
+    // sends it, paid by a welcome credit.
+    void askQuestion()
+    {
+        student->tap("yeniSoruIconBtn");
+        ASSERT_TRUE(student->waitForScene("newQuestionPage", kSceneWithinMs));
+        student->advance(500);
+        student->tap("dersSecBtn");
+        student->send({{"cmd", "tapText"}, {"text", "Matematik"}});
+        student->advance(900);
+        student->tap("fotoCerceve");
+        student->send({{"cmd", "alert"}, {"button", "Kameradan"}});
+        student->advance(100);
+        const json capture = student->send({{"cmd", "state"}})["capture"];
+        ASSERT_TRUE(capture.is_object()) << "no camera request";
+        student->send({{"cmd", "camera"}, {"result", "completed"}, {"source", m_photo.string()}});
+        student->advance(1000);
+        student->fill("aciklamaText", kNote);
+        student->send({{"cmd", "blur"}});
+        student->tap("soruGonderBtn");
+        student->acceptAlert("Tebrikler");
+        ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
+        student->advance(500);
+    }
+
+    // Step 2: the teacher takes the question from the pool and answers with a voice recording.
+    void answerWithVoice(const std::string& questionID)
+    {
+        ServiceCaller device(m_service->port());
+        device.signIn("5550000002", "ogretmen123");
+        ASSERT_EQ(device.post("question/" + questionID + "/take", {}).value("status", 0), 1);
+        const std::string lecture = value("SELECT classLectureID FROM questions WHERE id = " + questionID + ";");
+        const std::string catID = value("SELECT id FROM categories WHERE classLectureID = " + lecture + " ORDER BY id LIMIT 1;");
+        const fs::path wav = m_dir / "cevapSesi.wav";
+        run("sox -n -r 16000 -c 1 -b 16 '" + wav.string() + "' synth 4 sine 440 vol 0.3");
+        const auto sent = device.upload("question/answer/post", {{"questionID", questionID, "", ""},
+                                                                 {"catID", catID, "", ""},
+                                                                 {"content", "Sesli çözümü dinleyin.", "", ""},
+                                                                 {"answerSound", fileBytes(wav), "cevapSesi.wav", "sound/wav"}});
+        ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
+    }
+
+    // Step 4b: the teacher edits the answer with a photo.
+    void editWithPhoto(const std::string& questionID)
+    {
+        ServiceCaller device(m_service->port());
+        device.signIn("5550000002", "ogretmen123");
+        const auto q = device.get("question/get/" + questionID);
+        const json answer = q["data"].value("answer", json::object());
+        EXPECT_EQ(answer["like"].value("smileID", -1), 4) << q.dump(); // the teacher sees face 4
+        const fs::path photo = m_dir / "cevap.jpg";
+        run("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
+        const auto sent = device.upload("question/answer/edit", {{"questionID", questionID, "", ""},
+                                                                 {"answerID", answer.value("answerID", ""), "", ""},
+                                                                 {"catID", q["data"]["category"].value("catID", ""), "", ""},
+                                                                 {"answerPhoto", fileBytes(photo), "soruResmi1.jpg", "image/jpeg"}});
+        ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
+    }
+
+    // The student opens the question's detail again, from the notification of its answer.
+    void studentOpensDetailAgain()
+    {
+        student->send({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
+        student->advance(300);
+        student->send({{"cmd", "tap"}, {"id", "bildirimlerBtn"}});
+        ASSERT_TRUE(student->waitForScene("bildirimlerSayfa", kSceneWithinMs));
+        student->advance(500);
+        student->send({{"cmd", "tap"}, {"id", "bildirim-1"}});
+        student->send({{"cmd", "alert"}, {"button", "Git"}});
+        ASSERT_TRUE(student->waitForScene("soruDetaySayfa", kSceneWithinMs));
+        student->advance(1000);
+    }
+
+    fs::path m_dir;
+    fs::path m_photo;
+    std::unique_ptr<DevService> m_service;
+    std::unique_ptr<DrivenClient> student;
+    std::unique_ptr<DrivenClient> teacher;
+};
+
+
+TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
+{
+    // 1. A new student, confirmed with the SMS code from the service's console, asks with a welcome credit.
+    registerStudent();
+    ASSERT_EQ(value(std::string("SELECT credits FROM users WHERE mobilePhone = '") + kStudentPhone + "';"), "3");
+    askQuestion();
+    const std::string questionID = newestQuestion();
+    ASSERT_FALSE(questionID.empty());
+    EXPECT_EQ(value("SELECT content FROM questions WHERE id = " + questionID + ";"), kNote);
+    EXPECT_EQ(value(std::string("SELECT credits FROM users WHERE mobilePhone = '") + kStudentPhone + "';"), "2");
+
+    // 2. The teacher answers it with a voice recording and a category.
+    signInTeacher();
+    answerWithVoice(questionID);
+    EXPECT_EQ(value("SELECT fileType FROM answers WHERE questionID = " + questionID + ";"), "sound");
+
+    // 3. The push reaches the student over the push channel; the home opens the detail through question/get.
+    json alerts;
+    for (int i = 0; i < 50 && alerts.empty(); ++i) {
+        student->advance(200);
+        alerts = student->send({{"cmd", "state"}})["alerts"];
+    }
+    ASSERT_EQ(alerts.size(), 1u) << "no push arrived";
+    EXPECT_EQ(alerts[0]["message"], "Sorunuz cevaplandı, hemen bakın!");
+    student->send({{"cmd", "alert"}, {"button", "Tamam"}});
+    ASSERT_TRUE(student->waitForScene("soruDetaySayfa", 5000));
+    student->advance(1000);
+    student->tap("cevapBtn");
+    ASSERT_TRUE(student->isShown("sesDinleBtn"));
+    student->send({{"cmd", "tap"}, {"id", "sesDinleBtn"}});
+    EXPECT_FALSE(student->send({{"cmd", "sound"}})["playing"].is_null());
+    student->advance(4500); // the whole recording, to its end notice
+    EXPECT_TRUE(student->send({{"cmd", "sound"}})["playing"].is_null());
+    // Rated with face 4: the face on show spreads the six, face 4 is chosen.
+    student->tap("smiley0");
+    student->tap("smiley4");
+    student->advance(500);
+    EXPECT_EQ(value("SELECT smileID FROM answers WHERE questionID = " + questionID + ";"), "4");
+    EXPECT_TRUE(student->isShown("smiley4"));
+    // The question photo in the viewer: zoomed by a double tap, closed by dragging it down.
+    student->tap("soruBtn");
+    student->tap("zoomSayfaGit");
+    EXPECT_EQ(student->send({{"cmd", "state"}})["overlay"], "imageViewer");
+    const double fitted = student->find("imageViewerImage")["bounds"][2].get<double>();
+    student->send({{"cmd", "tap"}, {"id", "imageViewerImage"}, {"count", 2}});
+    student->advance(300);
+    EXPECT_NEAR(student->find("imageViewerImage")["bounds"][2].get<double>(), fitted * 1.55, 1);
+    student->send({{"cmd", "drag"}, {"id", "imageViewerImage"}, {"dy", 750}, {"ms", 1500}, {"steps", 30}});
+    student->advance(600);
+    EXPECT_TRUE(student->send({{"cmd", "state"}})["overlay"].is_null());
+    EXPECT_EQ(student->scene(), "soruDetaySayfa");
+
+    // 4. The teacher sees face 4 and edits the answer with a photo; the student's detail, opened again,
+    //    shows the photo.
+    editWithPhoto(questionID);
+    EXPECT_EQ(value("SELECT fileType FROM answers WHERE questionID = " + questionID + ";"), "image");
+    student->tap("geriBtn");
+    ASSERT_TRUE(student->waitForScene("sorularimList", kSceneWithinMs));
+    student->tap("geriBtn");
+    ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
+    student->advance(500);
+    studentOpensDetailAgain();
+    student->tap("cevapBtn");
+    EXPECT_TRUE(student->isShown("cevapZoomSayfaGit"));
+    EXPECT_FALSE(student->find("sesDinleBtn").value("found", true));
+    EXPECT_TRUE(student->isShown("smiley4"));
+
+    // 5. The student reports a problem with the answer; the service holds it with its reason.
+    student->tap("sikayetEtBtn");
+    student->tap("sorunKonuBtn");
+    student->tap("sorunNedeni-2");
+    student->send({{"cmd", "tap"}, {"id", "sorunGonderBtn"}});
+    student->acceptAlert("İşlem Başarılı");
+    EXPECT_EQ(value("SELECT content FROM reports WHERE questionID = " + questionID + ";"), "Hatalı Çözüm");
+    EXPECT_EQ(student->scene(), "soruDetaySayfa");
+}
+
+} // namespace
