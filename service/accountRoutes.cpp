@@ -9,8 +9,28 @@ using nlohmann::json;
 namespace {
 constexpr std::int64_t kSmsLifetime = 5 * 60;
 constexpr std::int64_t kResetLifetime = 30 * 60;
-constexpr std::int64_t kResendAfter = 60;
-constexpr int kMaxAttempts = 5;
+constexpr std::int64_t kHour = 60 * 60;
+
+// How many times scope/subject was counted in the window that is still running.
+std::int64_t countedInWindow(Database& db, const std::string& scope, const std::string& subject, std::int64_t window) {
+    return db.queryInt("SELECT count FROM rate_counts WHERE scope = ? AND subject = ? AND windowStart > ?",
+                       {scope, subject, Api::now() - window})
+        .value_or(0);
+}
+
+// Counts one more; a window that has ended starts again from this one.
+void countInWindow(Database& db, const std::string& scope, const std::string& subject, std::int64_t window) {
+    std::int64_t now = Api::now();
+    db.exec("INSERT INTO rate_counts (scope, subject, windowStart, count) VALUES (?, ?, ?, 1) "
+            "ON CONFLICT(scope, subject) DO UPDATE SET "
+            "count = CASE WHEN windowStart <= ? THEN 1 ELSE count + 1 END, "
+            "windowStart = CASE WHEN windowStart <= ? THEN excluded.windowStart ELSE windowStart END",
+            {scope, subject, now, now - window, now - window});
+}
+
+std::string codeHash(Api& api, const std::string& purpose, const std::string& phone, const std::string& code) {
+    return secrets::keyedHash(api.config().codeKey, purpose + ":" + phone + ":" + code);
+}
 
 std::string requirePhone(const std::string& phone) {
     if (phone.size() < 10 || phone.size() > 11 || phone.find_first_not_of("0123456789") != std::string::npos)
@@ -29,22 +49,28 @@ std::string requireName(const std::string& name) {
     return name;
 }
 
-// Issues a fresh one-time code for the phone; refuses a new one while the last is younger than a minute.
+// Issues a fresh one-time code for the phone: at most one a minute and a few an hour per number and
+// purpose, whatever asks for it (a registration, a new registration of the same number, a request for a
+// new code). So a number sees at most codesPerHour × triesPerCode guesses an hour.
 std::string issueCode(Api& api, const std::string& phone, const std::string& purpose, std::size_t digits,
                       std::int64_t lifetime) {
     auto& db = api.db();
+    const auto& limits = api.config().accounts;
     auto guard = db.lock();
     auto sentAt = db.queryInt("SELECT sentAt FROM one_time_codes WHERE mobilePhone = ? AND purpose = ?", {phone, purpose});
-    if (sentAt && Api::now() - *sentAt < kResendAfter)
+    if (sentAt && Api::now() - *sentAt < limits.codeResendSeconds)
         throw Refusal{"Yeni kod isteyebilmek için lütfen bir dakika bekleyin."};
+    if (countedInWindow(db, "code:" + purpose, phone, kHour) >= limits.codesPerHour)
+        throw Refusal{"Bu numaraya bir saat içinde çok fazla kod gönderildi. Lütfen daha sonra tekrar deneyin."};
     std::string code = secrets::randomDigits(digits);
+    countInWindow(db, "code:" + purpose, phone, kHour);
     db.exec("INSERT OR REPLACE INTO one_time_codes (mobilePhone, purpose, codeHash, expiresAt, attempts, sentAt) "
             "VALUES (?, ?, ?, ?, 0, ?)",
-            {phone, purpose, secrets::sha256Hex(purpose + ":" + phone + ":" + code), Api::now() + lifetime, Api::now()});
+            {phone, purpose, codeHash(api, purpose, phone, code), Api::now() + lifetime, Api::now()});
     return code;
 }
 
-// Checks a one-time code; five wrong tries end the code, so it cannot be guessed by trying them all.
+// Checks a one-time code; a few wrong tries end the code, so it cannot be guessed by trying them all.
 void checkCode(Api& api, const std::string& phone, const std::string& purpose, const std::string& code) {
     auto& db = api.db();
     auto guard = db.lock();
@@ -53,9 +79,10 @@ void checkCode(Api& api, const std::string& phone, const std::string& purpose, c
     if (!st.step()) throw Refusal{"Bu numara için gönderilmiş geçerli bir kod yok. Lütfen yeni kod isteyin."};
     std::string hash = st.text(0);
     std::int64_t expiresAt = st.integer(1), attempts = st.integer(2);
-    if (attempts >= kMaxAttempts) throw Refusal{"Çok fazla hatalı deneme yapıldı. Lütfen yeni kod isteyin."};
+    if (attempts >= api.config().accounts.triesPerCode)
+        throw Refusal{"Çok fazla hatalı deneme yapıldı. Lütfen yeni kod isteyin."};
     if (Api::now() > expiresAt) throw Refusal{"Kodun süresi doldu. Lütfen yeni kod isteyin."};
-    if (!secrets::equalConstantTime(hash, secrets::sha256Hex(purpose + ":" + phone + ":" + code))) {
+    if (!secrets::equalConstantTime(hash, codeHash(api, purpose, phone, code))) {
         db.exec("UPDATE one_time_codes SET attempts = attempts + 1 WHERE mobilePhone = ? AND purpose = ?", {phone, purpose});
         throw Refusal{"Girdiğiniz kod hatalı."};
     }
@@ -99,6 +126,13 @@ void Api::mountAccount(httplib::Server& server) {
     route(server, "POST", "user/login", Access::Anyone, [this](Call& call) {
         if (call.caller.tokenHash.empty()) throw Refusal{"Cihaz tanınmadı, lütfen uygulamayı yeniden başlatın."};
         std::string phone = requirePhone(call.form.get("mobilePhone"));
+        // Guessing is limited per number (from any number of devices) and per device (across numbers).
+        const auto& limits = m_config.accounts;
+        if (countedInWindow(m_db, "login:number", phone, limits.loginWindowSeconds) >= limits.loginFailuresPerNumber ||
+            countedInWindow(m_db, "login:device", call.caller.tokenHash, limits.loginWindowSeconds) >=
+                limits.loginFailuresPerDevice)
+            throw Refusal{"Çok fazla hatalı giriş denemesi yapıldı. Lütfen " +
+                          std::to_string((limits.loginWindowSeconds + 59) / 60) + " dakika sonra tekrar deneyin."};
         std::int64_t userID = 0, confirmed = 0;
         std::string stored;
         {
@@ -111,9 +145,17 @@ void Api::mountAccount(httplib::Server& server) {
                 confirmed = st.integer(2);
             }
         }
-        // A missing account still costs one hash, so timing does not tell which numbers are registered.
-        bool match = secrets::verifyPassword(call.form.get("password"), stored.empty() ? secrets::hashPassword("x") : stored);
-        if (stored.empty() || !match) throw Refusal{"Telefon numarası veya şifre hatalı."};
+        // A missing account costs one verification like any other, so timing does not tell which numbers
+        // are registered.
+        bool match = secrets::verifyPassword(call.form.get("password"), stored.empty() ? secrets::standInPasswordHash() : stored);
+        if (stored.empty() || !match) {
+            countInWindow(m_db, "login:number", phone, limits.loginWindowSeconds);
+            countInWindow(m_db, "login:device", call.caller.tokenHash, limits.loginWindowSeconds);
+            throw Refusal{"Telefon numarası veya şifre hatalı."};
+        }
+        // Hashes of earlier versions are replaced while the password is at hand.
+        if (secrets::needsRehash(stored))
+            m_db.exec("UPDATE users SET passwordHash = ? WHERE id = ?", {secrets::hashPassword(call.form.get("password")), userID});
         if (confirmed == 0)
             throw Refusal{"Telefon numaranız henüz onaylanmadı. Lütfen SMS ile gelen kodu girin.", {{"showPhoneConfirmWindow", 1}}};
         m_db.exec("UPDATE devices SET userID = ?, lastSeen = ? WHERE tokenHash = ?", {userID, now(), call.caller.tokenHash});
@@ -131,9 +173,9 @@ void Api::mountAccount(httplib::Server& server) {
             auto confirmed = m_db.queryInt("SELECT confirmed FROM users WHERE mobilePhone = ?", {phone});
             if (confirmed && *confirmed == 1) throw Refusal{"Bu telefon numarası ile kayıtlı bir hesap var."};
             if (confirmed) {
-                // An unconfirmed registration may be started over with the same number.
-                m_db.exec("UPDATE users SET nameSurname = ?, passwordHash = ?, classID = ? WHERE mobilePhone = ?",
-                          {name, hash, classID, phone});
+                // Registering an unconfirmed number again sends its code again, but keeps the first
+                // registration's password and details: otherwise anyone could register a number that
+                // someone else is about to confirm and sign in with their own password afterwards.
             } else {
                 // New students start with three welcome credits.
                 m_db.exec("INSERT INTO users (mobilePhone, nameSurname, passwordHash, groupID, classID, credits, createdAt) "
@@ -141,7 +183,6 @@ void Api::mountAccount(httplib::Server& server) {
                           {phone, name, hash, classID, now()});
             }
         });
-        m_db.exec("DELETE FROM one_time_codes WHERE mobilePhone = ? AND purpose = 'sms'", {phone});
         sendSmsCode(*this, phone);
         ok(call.res, "Kaydınız alındı. Telefonunuza gönderilen 5 haneli kodu girerek hesabınızı onaylayın.");
     });
@@ -191,6 +232,11 @@ void Api::mountAccount(httplib::Server& server) {
         requireNewPassword(call.form.get("password"), call.form.get("password2"));
         checkCode(*this, phone, "reset", pin);
         m_db.exec("UPDATE users SET passwordHash = ? WHERE mobilePhone = ?", {secrets::hashPassword(call.form.get("password")), phone});
+        // Whoever knew the old password is signed out everywhere but on the device that reset it.
+        if (auto userID = m_db.queryInt("SELECT id FROM users WHERE mobilePhone = ?", {phone})) {
+            m_db.exec("UPDATE devices SET userID = NULL WHERE userID = ? AND tokenHash <> ?", {*userID, call.caller.tokenHash});
+            m_db.exec("UPDATE push_players SET userID = NULL WHERE userID = ?", {*userID});
+        }
         ok(call.res, "Şifreniz değiştirildi. Yeni şifrenizle giriş yapabilirsiniz.");
     });
 

@@ -45,6 +45,10 @@ const char* const kTables[] = {
         codeHash TEXT NOT NULL, expiresAt INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0,
         sentAt INTEGER NOT NULL,
         PRIMARY KEY (mobilePhone, purpose)))",
+    // Sends and failures per phone number or device over a fixed window; only the window's end clears one.
+    R"(CREATE TABLE IF NOT EXISTS rate_counts (
+        scope TEXT NOT NULL, subject TEXT NOT NULL, windowStart INTEGER NOT NULL, count INTEGER NOT NULL,
+        PRIMARY KEY (scope, subject)))",
     R"(CREATE TABLE IF NOT EXISTS questions (
         id INTEGER PRIMARY KEY,
         studentID INTEGER NOT NULL REFERENCES users(id),

@@ -1,7 +1,9 @@
 #include "secrets.h"
 
+#include <argon2.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -10,7 +12,13 @@
 namespace kv::secrets {
 
 namespace {
-constexpr int kIterations = 120000;
+// OWASP's first Argon2id choice: 19 MiB of memory, two passes, one lane.
+constexpr std::uint32_t kArgonMemoryKiB = 19 * 1024;
+constexpr std::uint32_t kArgonPasses = 2;
+constexpr std::uint32_t kArgonLanes = 1;
+constexpr std::size_t kArgonSaltBytes = 16;
+constexpr std::size_t kArgonHashBytes = 32;
+const char* const kArgonPrefix = "$argon2id$v=19$m=19456,t=2,p=1$";
 
 std::string toHex(const unsigned char* data, std::size_t size) {
     static const char* digits = "0123456789abcdef";
@@ -62,16 +70,46 @@ std::string sha256Hex(const std::string& text) {
 }
 
 std::string hashPassword(const std::string& password) {
-    std::string salt = randomHex(16);
-    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + salt + "$" + derive(password, salt, kIterations);
+    auto salt = randomBytes(kArgonSaltBytes);
+    std::vector<char> encoded(argon2_encodedlen(kArgonPasses, kArgonMemoryKiB, kArgonLanes, kArgonSaltBytes,
+                                                kArgonHashBytes, Argon2_id));
+    if (argon2id_hash_encoded(kArgonPasses, kArgonMemoryKiB, kArgonLanes, password.data(), password.size(),
+                              salt.data(), salt.size(), kArgonHashBytes, encoded.data(), encoded.size()) != ARGON2_OK)
+        throw std::runtime_error("password hashing failed");
+    return encoded.data();
 }
 
 bool verifyPassword(const std::string& password, const std::string& stored) {
+    if (stored.rfind("$argon2id$", 0) == 0)
+        return argon2id_verify(stored.c_str(), password.data(), password.size()) == ARGON2_OK;
+    // pbkdf2-sha256$<rounds>$<salt>$<hash>, as earlier databases keep them.
     auto a = stored.find('$'), b = stored.find('$', a + 1), c = stored.find('$', b + 1);
-    if (a == std::string::npos || b == std::string::npos || c == std::string::npos) return false;
-    int iterations = std::stoi(stored.substr(a + 1, b - a - 1));
+    if (stored.rfind("pbkdf2-sha256$", 0) != 0 || b == std::string::npos || c == std::string::npos) return false;
+    int iterations = 0;
+    try {
+        iterations = std::stoi(stored.substr(a + 1, b - a - 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (iterations <= 0 || iterations > 10'000'000) return false;
     std::string salt = stored.substr(b + 1, c - b - 1);
     return equalConstantTime(derive(password, salt, iterations), stored.substr(c + 1));
+}
+
+bool needsRehash(const std::string& stored) { return stored.rfind(kArgonPrefix, 0) != 0; }
+
+const std::string& standInPasswordHash() {
+    static const std::string hash = hashPassword(randomHex(16));
+    return hash;
+}
+
+std::string keyedHash(const std::string& key, const std::string& text) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+              text.size(), out, &size))
+        throw std::runtime_error("keyed hash failed");
+    return toHex(out, size);
 }
 
 bool equalConstantTime(const std::string& a, const std::string& b) {

@@ -2,11 +2,46 @@
 
 #include "devPage.h"
 #include "schema.h"
+#include "secrets.h"
 #include "seeder.h"
 
+#include <fcntl.h>
+#include <fstream>
 #include <ostream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
+
+namespace {
+// The key of the stored one-time code hashes, made once beside the database (mode 0600). A copy of the
+// database alone cannot be searched for the codes it holds.
+std::string loadOrMakeCodeKey(const std::string& path) {
+    if (std::ifstream in(path); in) {
+        std::string key;
+        std::getline(in, key);
+        if (key.size() >= 32) return key;
+    }
+    std::string key = secrets::randomHex(32);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("cannot write " + path);
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return key;
+}
+
+// Another user of the machine must not read the database (live reset PINs and tokens were read out
+// of a 0644 file), its journal, the code key or the uploads.
+void closeToOthers(const ServiceConfig& config) {
+    for (const std::string& file : {config.dbPath, config.dbPath + "-wal", config.dbPath + "-shm", config.dbPath + ".key"})
+        ::chmod(file.c_str(), 0600);
+    ::chmod(config.filesDir.c_str(), 0700);
+}
+}  // namespace
 
 Service::Service(ServiceConfig config) : m_config(std::move(config)), m_server(m_config.limits) {
     if (m_config.filesDir.empty()) m_config.filesDir = m_config.dbPath + ".files";
@@ -49,6 +84,10 @@ bool Service::start(std::ostream& out) {
     if (port <= 0) return false;
     m_config.port = port;
 
+    // Everything the service creates from here on is for its own user only.
+    ::umask(077);
+    closeToOthers(m_config);
+    m_config.codeKey = loadOrMakeCodeKey(m_config.dbPath + ".key");
     m_db = std::make_unique<Database>(m_config.dbPath);
     createSchema(*m_db);
     m_media = std::make_unique<MediaStore>(m_config.filesDir, m_config.baseUrl());

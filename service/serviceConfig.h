@@ -1,9 +1,21 @@
 #pragma once
 #include "guardedServer.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kv {
+
+// What one phone number or one device may try; counted in the database, so no request and no restart
+// resets them. Tests lower them.
+struct AccountLimits {
+    std::int64_t codeResendSeconds = 60;       // a new SMS code or reset link at most this often
+    int codesPerHour = 5;                      // per number and purpose
+    int triesPerCode = 5;                      // wrong entries that end a code
+    int loginFailuresPerNumber = 10;           // within loginWindowSeconds
+    int loginFailuresPerDevice = 20;
+    std::int64_t loginWindowSeconds = 15 * 60;
+};
 
 struct ServiceConfig {
     std::string host = "127.0.0.1";
@@ -17,6 +29,8 @@ struct ServiceConfig {
     int seedQuestions = 0;
     ConnectionLimits limits;           // headers, bodies, deadlines and workers of every connection
     std::size_t maxPushListeners = 8;  // open /dev/push streams; each holds a worker while it lasts
+    AccountLimits accounts;
+    std::string codeKey;  // keys the stored hashes of one-time codes; read from <db>.key at start
 
     // 127.0.0.0/8, ::1 and localhost: what only this machine can reach.
     [[nodiscard]] static bool isLoopback(const std::string& host) {

@@ -61,14 +61,14 @@ CityRow::CityRow(Group& parent, CityRowOptions options) : m_options(std::move(op
 
 CityRow::~CityRow()
 {
-    *m_alive = false;
+    m_life.end();
 }
 
 void CityRow::loadCities()
 {
-    std::weak_ptr<bool> alive = m_alive;
+    const LifeGuard::Watch alive = m_life.watch();
     auto done = [this, alive](CityList cities) {
-        if (const auto a = alive.lock(); a && *a)
+        if (alive.alive())
             citiesArrived(std::move(cities));
     };
     if (loadCityList(done) == CitySource::Service && m_cities.empty() && !m_spinner) {

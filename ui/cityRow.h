@@ -16,6 +16,7 @@
 //     void Screen::pickerHide() { city.takePickerChoice(); }
 //     postForm(..., {{"countyID", idText(city.selectedID())}});
 
+#include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "ui/cityList.h"
@@ -81,7 +82,7 @@ private:
     DisplayObject* m_spinner = nullptr;
     CityList m_cities;
     nlohmann::json m_selectedID = "";
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace kv

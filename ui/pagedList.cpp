@@ -35,7 +35,7 @@ PagedList::PagedList(Group& view, PagedListSpec spec) : m_spec(std::move(spec))
 
 PagedList::~PagedList()
 {
-    *m_life = false;
+    m_life.end();
     m_step.cancel();
 }
 
@@ -144,9 +144,9 @@ void PagedList::scheduleStep()
     // One step waits at a time, however many tries asked for the next.
     if (m_queue.empty() || m_step.isActive() || !may(m_spec.mayTakeThumbnail, true))
         return;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = m_life.watch();
     m_step = platform().scheduler.after(kThumbnailStepMs, [this, life] {
-        if (const auto l = life.lock(); l && *l)
+        if (life.alive())
             thumbnailStep();
     });
 }
@@ -172,10 +172,9 @@ void PagedList::thumbnailTry()
     row->dosyaAdi = *name;
     if (underWay)
         return;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = m_life.watch();
     downloadImage(url, kMarkerQuestion, [this, life, name = *name](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l || !path)
+        if (!life.alive() || !path)
             return;
         showDownloaded(name, *path);
     });

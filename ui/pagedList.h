@@ -25,6 +25,7 @@
 // placeholder. Pictures are drawn at their row size and decoded only while visible, so a long list costs
 // what its visible rows cost.
 
+#include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"
 #include "platform/core/scheduler.h"
 #include "ui/questionRowCard.h"
@@ -125,7 +126,7 @@ private:
     bool m_morePages = true;
     bool m_inFlight = false;
     TimerHandle m_step;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace kv

@@ -46,29 +46,6 @@ std::vector<NativeField*> focusOrder()
     return fields;
 }
 
-NativeField* nextInFocusOrder(const NativeField* from, bool backwards)
-{
-    const auto order = focusOrder();
-    if (order.empty())
-        return nullptr;
-    const auto it = std::find(order.begin(), order.end(), from);
-    if (it == order.end())
-        return backwards ? order.back() : order.front();
-    const auto index = static_cast<std::size_t>(it - order.begin());
-    const std::size_t n = order.size();
-    return order[backwards ? (index + n - 1) % n : (index + 1) % n];
-}
-
-bool moveKeyboardFocus(bool backwards)
-{
-    auto& natives = *platform().natives;
-    NativeField* next = nextInFocusOrder(natives.keyboardFocus(), backwards);
-    if (!next)
-        return false;
-    natives.setKeyboardFocus(next);
-    return true;
-}
-
 bool pressDefaultAfterReturn(const NativeField* field)
 {
     if (field) {

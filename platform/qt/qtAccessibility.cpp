@@ -1,6 +1,7 @@
 #include "platform/qt/qtAccessibility.h"
 
 #include "platform/access/accessibleScene.h"
+#include "platform/access/keyboardFocus.h"
 #include "platform/access/pictureNames.h"
 #include "platform/display/stage.h"
 #include "platform/native/nativeField.h"
@@ -186,6 +187,7 @@ private:
     std::map<const DisplayObject*, DrawnAccessible*> m_drawn;
     std::vector<QAccessibleInterface*> m_children;
     std::string m_lastTitle;
+    const DisplayObject* m_lastFocused = nullptr;
 };
 
 QWindow* DrawnAccessible::window() const
@@ -210,7 +212,7 @@ QRect DrawnAccessible::rect() const
 
 bool DrawnAccessible::isFocused() const
 {
-    return false;
+    return m_node.object == KeyboardFocus::focusedIdentity();
 }
 
 void DrawnAccessible::doAction(const QString& name)
@@ -281,6 +283,16 @@ void SceneAccessible::rebuild(bool announce)
     m_drawn = std::move(kept);
     const bool reordered = children != m_children;
     m_children = std::move(children);
+
+    // The keyboard's focus ring moved to a drawn control: a screen reader says where it is.
+    const DisplayObject* focused = KeyboardFocus::focusedIdentity();
+    if (focused != m_lastFocused) {
+        m_lastFocused = focused;
+        if (auto it = m_drawn.find(focused); announce && it != m_drawn.end()) {
+            QAccessibleEvent event(it->second, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 
     const std::string& title = m_window->stage().screenTitle();
     if (title != m_lastTitle) {

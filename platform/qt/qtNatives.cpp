@@ -1,5 +1,6 @@
 #include "platform/qt/qtNatives.h"
 
+#include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
@@ -254,7 +255,7 @@ void QtNatives::createWidget(NativeField* field)
         guarded("native field", [&] { field->userBegan(); });
         m_window.pump();
     }, [this](bool backwards) {
-        guarded("key", [&] { moveKeyboardFocus(backwards); });
+        guarded("key", [&] { KeyboardFocus::move(*platform().stage, *platform().natives, backwards); });
         m_window.pump();
     }));
     fw->opacity = new QGraphicsOpacityEffect(w);

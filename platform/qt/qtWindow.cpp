@@ -1,5 +1,6 @@
 #include "platform/qt/qtWindow.h"
 
+#include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
@@ -174,6 +175,23 @@ void QtWindow::paintEvent(QPaintEvent* e)
     QPainter painter(this);
     const QRect r = e->rect();
     painter.drawImage(QRectF(r), m_frame, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    paintFocusRing(painter);
+}
+
+void QtWindow::paintFocusRing(QPainter& painter)
+{
+    // Over the frame, not in it: the ring belongs to the keyboard of this window, not to the scene.
+    const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage);
+    if (!focus)
+        return;
+    const Rect& b = focus->bounds;
+    const QRectF ring = contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).adjusted(-3, -3, 3, 3);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255), 5));
+    painter.drawRoundedRect(ring, 8, 8);
+    painter.setPen(QPen(QColor(1, 170, 173), 3));
+    painter.drawRoundedRect(ring, 8, 8);
 }
 
 void QtWindow::resizeEvent(QResizeEvent* e)
@@ -211,6 +229,7 @@ void QtWindow::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton || e->source() != Qt::MouseEventNotSynthesized)
         return;
     setFocus(Qt::MouseFocusReason);
+    KeyboardFocus::clear(); // a click puts the keyboard's ring away, as on any desktop
     pump(); // time moves to now before the event is stamped
     touch(static_cast<int>(TouchPhase::Began), e->position(), kMouseFinger);
 }
@@ -326,9 +345,19 @@ bool QtWindow::key(QKeyEvent* e, bool down)
     // screen's default button (in a field, the field's widget has these keys first).
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         if (down)
-            guarded("key", [&] { moveKeyboardFocus(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)); });
+            guarded("key", [&] { KeyboardFocus::move(*m_platform.stage, *m_platform.natives, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)); });
         pump();
         return true;
+    }
+    // Space or Return on the control with the focus ring presses it, as a finger would.
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage)) {
+            if (down && !e->isAutoRepeat()) {
+                const Point c = focus->bounds.center();
+                tapContent(c.x, c.y);
+            }
+            return true;
+        }
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (down && !e->isAutoRepeat())

@@ -69,6 +69,7 @@ private:
     void syncAfterChange();
     void touch(int phase, QPointF widgetPos, int finger);
     bool key(QKeyEvent* e, bool down);
+    void paintFocusRing(QPainter& painter);
 
     Platform& m_platform;
     SceneRenderer m_renderer;

@@ -49,10 +49,7 @@ bool isIPhone()
 
 NewQuestionPage::NewQuestionPage() : AppScreen("/soruGonder") {}
 
-NewQuestionPage::~NewQuestionPage()
-{
-    *m_life = false;
-}
+NewQuestionPage::~NewQuestionPage() = default;
 
 void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
@@ -76,10 +73,10 @@ void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
             [this, life](const ServiceAnswer& answer) {
-                if (const auto l = life.lock(); l && *l)
+                if (life.alive())
                     onLectureList(answer);
             });
     restoreInputs();
@@ -307,9 +304,9 @@ void NewQuestionPage::fotoCerceveTapped()
         platform().screens->gotoScreen(QuestionImageShowcase::kName, {Effect::CrossFade, 380, nlohmann::json::object()});
         return;
     }
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     showPhotoSourceChoice([this, life](int button) {
-        if (const auto l = life.lock(); l && *l)
+        if (life.alive())
             secimYapildi(button);
     });
 }
@@ -319,10 +316,9 @@ void NewQuestionPage::secimYapildi(int button)
     const auto source = photoSourceFor(button);
     if (!source)
         return;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     capturePhoto(*source, globalVars().cacheResimID, [this, life](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l || !path)
+        if (!life.alive() || !path)
             return;
         m_photoFrame->showPhoto(*path);
     });
@@ -360,10 +356,10 @@ void NewQuestionPage::soruGonderBtnEvent()
     body.addField("classLectureID", idText(m_chosenLectureID));
     if (m_note->text() != kNotePlaceholder)
         body.addField("content", m_note->text());
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     uploadMultipart("question/post", body, [this, life](const ServiceAnswer& answer) {
         platform().natives->setActivityIndicator(false);
-        if (const auto l = life.lock(); l && *l)
+        if (life.alive())
             onSendAnswer(answer);
     });
     platform().natives->setActivityIndicator(true);
@@ -372,7 +368,7 @@ void NewQuestionPage::soruGonderBtnEvent()
 void NewQuestionPage::onSendAnswer(const ServiceAnswer& answer)
 {
     if (answer.succeeded()) {
-        std::weak_ptr<bool> life = m_life;
+        const LifeGuard::Watch life = this->life().watch();
         platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [life](int) {
             globalVars().sayfa = "";
             platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
@@ -411,11 +407,10 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
     if (m_leaveAsked)
         return;
     m_leaveAsked = true;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     platform().natives->showAlert("Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
                                   [this, life, target](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l)
+                                      if (!life.alive())
                                           return;
                                       m_leaveAsked = false;
                                       if (button != 1)

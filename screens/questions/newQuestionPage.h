@@ -72,7 +72,6 @@ private:
     bool m_pickerOpen = false;
     bool m_sendArmed = true;
     bool m_leaveAsked = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

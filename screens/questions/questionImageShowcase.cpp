@@ -32,10 +32,7 @@ std::string previewedPhoto(bool questionEdit)
 
 QuestionImageShowcase::QuestionImageShowcase() : AppScreen("") {}
 
-QuestionImageShowcase::~QuestionImageShowcase()
-{
-    *m_life = false;
-}
+QuestionImageShowcase::~QuestionImageShowcase() = default;
 
 void QuestionImageShowcase::onCreate(Group& view, const nlohmann::json& params)
 {
@@ -119,9 +116,9 @@ void QuestionImageShowcase::buildControls(Group& view)
 
 void QuestionImageShowcase::yeniFotografBtnEvent()
 {
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     showPhotoSourceChoice([this, life](int button) {
-        if (const auto l = life.lock(); l && *l)
+        if (life.alive())
             secimYapildi(button);
     });
 }
@@ -135,10 +132,9 @@ void QuestionImageShowcase::secimYapildi(int button)
     auto& vars = globalVars();
     vars.cacheResimID += 1;
     m_capturing = true;
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     capturePhoto(*source, vars.cacheResimID, [this, life](const std::optional<std::string>& path) {
-        const auto l = life.lock();
-        if (!l || !*l)
+        if (!life.alive())
             return;
         m_capturing = false;
         if (!path)
@@ -156,11 +152,10 @@ void QuestionImageShowcase::secimYapildi(int button)
 
 void QuestionImageShowcase::resimSilBtnEvent()
 {
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = this->life().watch();
     platform().natives->showAlert("Uyarı!", "Cevap fotoğrafını silmek istediğinize emin misiniz ?",
                                   {"Tamam", "İptal"}, [this, life](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l || button != 1)
+                                      if (!life.alive() || button != 1)
                                           return;
                                       globalVars().sayfa = "questionImageShowcaseResimSil";
                                       returnToCaller();

@@ -37,7 +37,6 @@ private:
 
     bool m_questionEdit = false;
     bool m_capturing = false;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
 };
 
 } // namespace kv

@@ -68,7 +68,7 @@ SesKaydetDialog::SesKaydetDialog() = default;
 
 SesKaydetDialog::~SesKaydetDialog()
 {
-    *m_life = false;
+    m_life.end();
     m_counterTimer.cancel();
     removeKeyListener();
 }
@@ -221,10 +221,9 @@ void SesKaydetDialog::startRecording()
     // The file begins after the start sound, while the counter runs from the press.
     Audio& audio = *platform().audio;
     audio.stop();
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = m_life.watch();
     m_playingStartSound = audio.play(platform().files->path(kStartSound, BaseDir::Resource), [this, life] {
-        const auto l = life.lock();
-        if (!l || !*l)
+        if (!life.alive())
             return;
         m_playingStartSound = false;
         if (!m_startCancelled && m_state == ButtonState::recordOn)
@@ -285,10 +284,9 @@ void SesKaydetDialog::play()
     Audio& audio = *platform().audio;
     audio.stop();
     const std::string file = m_storedRecording ? m_params.sesAdi : std::string(kRecordingFile);
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = m_life.watch();
     const bool started = audio.play(tempPath(file), [this, life] {
-        const auto l = life.lock();
-        if (l && *l && m_shown && !m_deleted && m_state == ButtonState::stopOn)
+        if (life.alive() && m_shown && !m_deleted && m_state == ButtonState::stopOn)
             setState(ButtonState::playOn);
     });
     if (!started) {
@@ -306,11 +304,10 @@ void SesKaydetDialog::stopPlayback()
 
 void SesKaydetDialog::confirmDelete()
 {
-    std::weak_ptr<bool> life = m_life;
+    const LifeGuard::Watch life = m_life.watch();
     platform().natives->showAlert("Uyarı!", "Kayıtlı ses dosyasını silmek istediğinize emin misiniz ?", {"Sil", "İptal"},
                                   [this, life](int button) {
-                                      const auto l = life.lock();
-                                      if (!l || !*l || button != 1)
+                                      if (!life.alive() || button != 1)
                                           return;
                                       platform().audio->stop();
                                       m_fileName.clear();

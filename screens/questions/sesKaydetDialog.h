@@ -12,6 +12,7 @@
 // Identifiers: the button's touch area "sesBtn", the delete button "sesSilBtn", "kapatBtn", the counter
 // "sesSayac".
 
+#include "platform/core/lifeGuard.h"
 #include "platform/core/scheduler.h"
 #include "platform/navigation/screen.h"
 
@@ -96,7 +97,7 @@ private:
     TextObject* m_sayac = nullptr;
     SpriteObject* m_button = nullptr;
     ImageButton* m_delete = nullptr;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+    LifeGuard m_life;
 };
 
 } // namespace kv

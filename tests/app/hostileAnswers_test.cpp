@@ -66,6 +66,27 @@ TEST(HostileAnswers, NoSuiteCaseIsActedOnAsAHandshakeOrAMetadataRecord)
     EXPECT_TRUE(app.waitForScene("welcomePage", 5000));
 }
 
+TEST(HostileAnswers, AHandshakeNestedAHundredThousandLevelsDeepIsNotActedOn)
+{
+    // Valid JSON, closed at every level: it used to parse, and the copy into the stored record then
+    // overflowed the stack (the process ended with SIGSEGV).
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    HarnessOptions o;
+    o.handshake = nlohmann::json::parse("{\"Authorization\":\"tok\",\"loggedIn\":0,\"userInfo\":{}}");
+    AppHarness app(o);
+    std::size_t asked = 0;
+    app.service().answer("token", [&](const RecordedRequest&) {
+        ++asked;
+        return CannedAnswer{200, asked == 1 ? "{\"Authorization\":\"tok\",\"loggedIn\":0,\"userInfo\":" + deep + "}"
+                                            : std::string("{\"Authorization\":\"tok\",\"loggedIn\":0}")};
+    });
+    app.start();
+    app.advance(500);
+    EXPECT_EQ(app.scene(), "splashPage");
+    EXPECT_FALSE(globals().headers.count("Auth"));
+    EXPECT_TRUE(app.waitForScene("welcomePage", 5000)); // the next, readable answer
+}
+
 } // namespace
 } // namespace kv::test
 

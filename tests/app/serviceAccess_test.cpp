@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <fstream>
+#include <optional>
 
 namespace kv::test {
 namespace {
@@ -59,6 +58,28 @@ TEST(ServiceAccess, ImagesAreFetchedOncePerLocalName)
     app.advance(100);
     EXPECT_TRUE(called);
     EXPECT_EQ(app.requests().size(), 1u);
+}
+
+TEST(ServiceAccess, ADownloadNamedLikeOneOfTheAppsOwnFilesLeavesThatFileAlone)
+{
+    HarnessOptions o;
+    o.handshake = loggedOut();
+    AppHarness app(o);
+    app.service().answerFile("question/soruResmi1.jpg", "FROM-THE-SERVICE");
+    app.start();
+    app.advance(100);
+    std::ofstream(app.tempDir() / "soruResmi1.jpg") << "THE-STUDENTS-PHOTO"; // the photo about to be sent
+    std::optional<std::string> got;
+    downloadImage(app.service().filesUrl() + "question/soruResmi1.jpg", kMarkerQuestion,
+                  [&](const std::optional<std::string>& p) { got = p; });
+    app.advance(100);
+    ASSERT_TRUE(got);
+    const auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(app.tempDir() / "soruResmi1.jpg"), "THE-STUDENTS-PHOTO");
+    EXPECT_EQ(read(*got), "FROM-THE-SERVICE");
 }
 
 TEST(ServiceAccess, QueueDownloadsOneAfterAnotherAndStopsAtAFailure)

@@ -17,6 +17,11 @@ using nlohmann::json;
 
 namespace kv::e2e {
 
+std::string clientExecutable()
+{
+    return KV_E2E_CLIENT;
+}
+
 bool executablesPresent()
 {
     return fs::exists(KV_E2E_CLIENT) && fs::exists(KV_E2E_SERVICE);

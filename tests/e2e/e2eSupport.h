@@ -21,6 +21,8 @@ inline constexpr const char* kConsumerSecret = "e2e-consumer-secret";
 
 // Whether kovalen and kovalen-service are built; the tests skip themselves when not.
 [[nodiscard]] bool executablesPresent();
+// The built kovalen, for tests that start it with options of their own.
+[[nodiscard]] std::string clientExecutable();
 
 // A child process with standard input and output on pipes; standard error goes to a file. Destroying it
 // closes its input and stops it with SIGTERM.

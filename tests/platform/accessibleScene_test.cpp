@@ -1,4 +1,5 @@
 #include "platform/access/accessibleScene.h"
+#include "platform/access/keyboardFocus.h"
 #include "platform/access/pictureNames.h"
 #include "platform/native/nativeField.h"
 #include "platform/widget/imageButton.h"
@@ -138,6 +139,60 @@ TEST(AccessibleScene, NamesPicturesAndFieldsFromTheManifestAndTheirLabels)
                                {AccessibleKind::Field, "TELEFON NUMARASI"},
                            }));
     setAccessibleNameLookup({});
+}
+
+} // namespace kv
+
+namespace kv {
+
+TEST(KeyboardFocus, TabWalksFieldsAndDrawnControlsInReadingOrderAndWrapsRound)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* phone = stage.add<NativeField>(500, 60, false);
+    phone->setPosition(360, 100);
+    auto* readOnly = stage.add<NativeField>(500, 60, false);
+    readOnly->setPosition(360, 200);
+    readOnly->setEditable(false);
+    auto* send = stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/a.png", .width = 200, .height = 80, .label = "GÖNDER", .id = "gonderBtn"});
+    send->setPosition(360, 400);
+    auto* off = stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/a.png", .width = 200, .height = 80, .label = "KAPALI", .id = "kapaliBtn"});
+    off->setPosition(360, 600);
+    off->setEnabled(false);
+    auto* box = stage.add<Switch>(SwitchSpec{.sheet = "images/s.png", .frameWidth = 40, .frameHeight = 40, .id = "kutu"});
+    box->setPosition(360, 800);
+
+    Natives& natives = t.natives();
+    auto where = [&]() -> const DisplayObject* {
+        return natives.keyboardFocus() ? natives.keyboardFocus() : KeyboardFocus::focusedIdentity();
+    };
+    std::vector<const DisplayObject*> forward;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+        forward.push_back(where());
+    }
+    EXPECT_EQ(forward, (std::vector<const DisplayObject*>{phone, send, box, phone})) << "read-only and disabled are skipped";
+
+    natives.setKeyboardFocus(nullptr);
+    KeyboardFocus::clear();
+    phone->setPosition(360, 1000); // below the button now: still the first place Tab goes from nowhere
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(where(), phone);
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(where(), send) << "after the last control the walk goes round to the top";
+    phone->setPosition(360, 100);
+    natives.setKeyboardFocus(phone);
+    EXPECT_FALSE(KeyboardFocus::drawnFocus(stage)) << "a field's focus is the keyboard's, not the ring's";
+
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
+    EXPECT_EQ(where(), box) << "Shift+Tab from the first wraps to the last";
+    EXPECT_EQ(natives.keyboardFocus(), nullptr);
+    ASSERT_TRUE(KeyboardFocus::drawnFocus(stage));
+
+    box->setVisible(false);
+    EXPECT_FALSE(KeyboardFocus::drawnFocus(stage)) << "a control no longer shown has no ring";
+    KeyboardFocus::clear();
 }
 
 } // namespace kv

@@ -23,20 +23,6 @@ std::filesystem::path makeTempRoot()
     return pattern;
 }
 
-// Until a screen's own module lands it is an empty frame, so routing can still be followed.
-class PlaceholderScreen : public AppScreen {
-protected:
-    void onCreate(Group&, const nlohmann::json&) override {}
-};
-
-void registerMissingScreens(ScreenManager& screens)
-{
-    for (const char* name : {"welcomePage", "homePage", "homePageOgretmen"}) {
-        if (!screens.isRegistered(name))
-            screens.registerScreen(name, [] { return std::make_unique<PlaceholderScreen>(); });
-    }
-}
-
 nlohmann::json checked(const nlohmann::json& command, nlohmann::json reply)
 {
     if (!reply.value("ok", false))
@@ -94,7 +80,6 @@ void AppHarness::start()
         auto& screens = *kv::platform().screens;
         registerAppScreens(screens);
         registerScreens(screens);
-        registerMissingScreens(screens);
         if (extra)
             extra(screens);
         startApplication(settings);

@@ -1,4 +1,4 @@
-// The real window with the keyboard alone: Tab walks the fields in their order on screen, typed keys
+// The real window with the keyboard alone: Tab walks the controls in their order on screen, typed keys
 // land in the field that shows the cursor, Return is each field's return key and then the form's main
 // button, Escape closes what is open before it goes back.
 #include "tests/window/windowFixture.h"
@@ -49,23 +49,37 @@ TEST(Keyboard, SignsInWithTabTypingAndReturnAlone)
     EXPECT_TRUE(app->waitForScene("homePage"));
 }
 
-TEST(Keyboard, TabAndShiftTabWalkTheRegisterFieldsInScreenOrderAndWrap)
+TEST(Keyboard, TabAndShiftTabWalkTheRegisterFormInScreenOrderAndWrap)
 {
     auto app = openWelcome();
     app->click("kayitOlBtnEtkiAlan");
     ASSERT_TRUE(app->waitFor([&] { return !app->platform().screens->isTransitioning(); }));
     QTest::qWait(700); // the panel slides in
+    // Tab walks the drawn controls too (buttons, tabs, the terms switch); the fields come in screen order.
     const std::vector<std::string> expected = {"adSoyadText", "gsmNoText", "sifreTextRegister", "sifreTextRegister2"};
-    std::vector<std::string> walked;
-    for (std::size_t i = 0; i <= expected.size(); ++i) {
+    std::vector<std::string> fields;
+    std::string first;
+    for (int i = 0; i < 40; ++i) {
         QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
         app->settle();
-        walked.push_back(focusedId(*app));
+        const std::string now = focusedId(*app);
+        if (now.empty())
+            continue; // a drawn control has the ring
+        if (now == first)
+            break; // round once
+        if (first.empty())
+            first = now;
+        fields.push_back(now);
     }
-    EXPECT_EQ(std::vector<std::string>(walked.begin(), walked.end() - 1), expected);
-    EXPECT_EQ(walked.back(), expected.front()) << "Tab after the last field goes round to the first";
+    EXPECT_EQ(fields, expected);
+    EXPECT_EQ(first, expected.front()) << "Tab from nowhere goes to the first field and comes round to it";
     QTest::keyClick(app->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     app->settle();
+    EXPECT_TRUE(focusedId(*app).empty()) << "Shift+Tab from the first field goes to the last drawn control";
+    for (int i = 0; i < 40 && focusedId(*app).empty(); ++i) {
+        QTest::keyClick(app->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        app->settle();
+    }
     EXPECT_EQ(focusedId(*app), expected.back());
 }
 

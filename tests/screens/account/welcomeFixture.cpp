@@ -6,15 +6,6 @@
 
 namespace kv::test {
 
-namespace {
-
-class StandInScreen : public Screen {
-public:
-    void create(Group&, const nlohmann::json&) override {}
-};
-
-} // namespace
-
 nlohmann::json WelcomeTest::classList()
 {
     return nlohmann::json::array({{{"className", "5. Sınıf"}, {"classID", 5}},
@@ -27,11 +18,6 @@ HarnessOptions WelcomeTest::options(const std::string& platformName)
     HarnessOptions o;
     o.platformName = platformName;
     o.handshake = loggedOut();
-    o.registerExtra = [](ScreenManager& screens) {
-        for (const char* home : {"homePage", "homePageOgretmen"})
-            if (!screens.isRegistered(home))
-                screens.registerScreen(home, [] { return std::make_unique<StandInScreen>(); });
-    };
     return o;
 }
 

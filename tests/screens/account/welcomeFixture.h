@@ -1,6 +1,6 @@
 #pragma once
 // The real app on the welcome screen of a signed-out device, against a scripted service with a class
-// list. The home screens are stood in for while their own module is not there, so a login can land.
+// list; a login lands on the real home screens.
 
 #include "tests/support/appHarness.h"
 

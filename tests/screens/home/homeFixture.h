@@ -37,18 +37,6 @@ inline std::unique_ptr<AppHarness> startHome(const std::string& role,
     return app;
 }
 
-// The sign-out lands on the account screens' welcomePage; while those are not in the build a bare
-// screen of that name stands in, so the departure itself can be checked.
-inline void ensureWelcomePage(AppHarness& app)
-{
-    struct Bare : Screen {
-        void create(Group&, const nlohmann::json&) override {}
-    };
-    auto& screens = *app.platform().screens;
-    if (!screens.isRegistered("welcomePage"))
-        screens.registerScreen("welcomePage", [] { return std::make_unique<Bare>(); });
-}
-
 // The driver's "visible" of an object (false when it does not exist).
 inline bool isShown(AppHarness& app, const std::string& id)
 {

@@ -232,7 +232,6 @@ TEST(HomePage, SignOutKeepsTheUserOnA404Body)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         auto app = startHome("3");
-        ensureWelcomePage(*app);
         app->service().answerText("user/logout", c.body);
         openMenu(*app);
         app->advance(300);

@@ -1,0 +1,35 @@
+#pragma once
+// The keyboard's way through everything a person can use on the screen: native fields and drawn controls
+// (buttons, cards, rows, switches, tabs) alike, in the reading order of the accessibility tree, so Tab
+// reaches what a screen reader reads and in the same order.
+//
+// A field that takes the focus has the keyboard (the natives hold that focus); a drawn control that takes
+// it has the keyboard focus ring, and Space or Enter presses it. The focused control is remembered by
+// identity only and looked up among what is shown at every use, so a control that went away (its screen
+// left, a row scrolled out) simply has no focus any more.
+
+#include "platform/access/accessibleScene.h"
+
+#include <optional>
+
+namespace kv {
+
+class Stage;
+class Natives;
+
+class KeyboardFocus {
+public:
+    // Tab (Shift+Tab): the next (previous) control after the focused field or drawn control, wrapping
+    // round. With nothing focused, Tab goes to the screen's first field (typing goes there), or to the
+    // first control of a screen without fields; Shift+Tab to the last control. False when the screen has
+    // no control at all.
+    static bool move(Stage& stage, Natives& natives, bool backwards);
+    // The drawn control that has the focus ring, if it is still shown.
+    [[nodiscard]] static std::optional<AccessibleNode> drawnFocus(const Stage& stage);
+    // Which object has the ring, as an identity to compare with (never dereference it); nullptr for none.
+    [[nodiscard]] static const DisplayObject* focusedIdentity();
+    // Drops the ring (a click or a touch elsewhere, another screen).
+    static void clear();
+};
+
+} // namespace kv

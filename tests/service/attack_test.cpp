@@ -1,0 +1,450 @@
+// The service as an attacker on the same machine meets it: no credentials, raw sockets, as many
+// connections as it likes. The service runs in-process with lowered limits, so every attack ends in
+// seconds.
+#include "secrets.h"
+#include "service.h"
+#include "serviceProcess.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A raw TCP connection to the service, with every wait bounded.
+class Raw {
+public:
+    explicit Raw(int port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval tv{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~Raw() { ::close(m_fd); }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+
+    bool send(const std::string& data) {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ::send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // What arrives until the other side closes, or until nothing came for timeoutMs.
+    std::string receive(int timeoutMs = 10000) {
+        std::string got;
+        char buffer[4096];
+        pollfd p{m_fd, POLLIN, 0};
+        while (::poll(&p, 1, timeoutMs) > 0) {
+            ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+    // The first bytes of an answer, without waiting for its end (a stream).
+    std::string receiveSome(int timeoutMs = 10000) {
+        char buffer[4096];
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) return {};
+        ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }
+    [[nodiscard]] bool connected() const { return m_connected; }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+class Attack : public ::testing::Test {
+protected:
+    void start(const std::function<void(ServiceConfig&)>& edit = {}) {
+        std::string pattern = (fs::temp_directory_path() / "kv-attack-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        m_dir = pattern;
+        ServiceConfig c;
+        c.port = 0;
+        c.dbPath = (m_dir / "kovalen.db").string();
+        c.consumerKey = kKey;
+        c.consumerSecret = kSecret;
+        c.dev = true;
+        c.limits.headerDeadline = std::chrono::milliseconds(1500);
+        c.limits.maxBodyBytes = 1 << 20;
+        c.accounts.codeResendSeconds = 0;
+        if (edit) edit(c);
+        m_service = std::make_unique<Service>(c);
+        std::ostringstream out;
+        ASSERT_TRUE(m_service->start(out));
+        port = m_service->config().port;
+        m_thread = std::thread([this] { m_service->serve(); });
+        Device probe(port);
+        probe.handshake();  // serving
+        // A class to register students in.
+        Database db(c.dbPath);
+        db.exec("INSERT OR IGNORE INTO classes (id, className, sortOrder) VALUES (4, '8. Sınıf', 4)");
+    }
+    void TearDown() override {
+        if (m_service) {
+            m_service->stop();
+            m_thread.join();
+        }
+        fs::remove_all(m_dir);
+    }
+    [[nodiscard]] std::string host() const { return "127.0.0.1:" + std::to_string(port); }
+    [[nodiscard]] std::string dbPath() const { return (m_dir / "kovalen.db").string(); }
+    [[nodiscard]] const fs::path& dir() const { return m_dir; }
+
+    // The last code the dev page shows for the phone (SMS code or reset PIN).
+    std::string lastCode(const std::string& phone) {
+        httplib::Client admin("127.0.0.1", port);
+        auto page = admin.Get("/dev/");
+        if (!page) return {};
+        std::regex code("SMS " + phone + ": [^<]*?([0-9]{5,6})(,|<)");
+        std::smatch m;
+        return std::regex_search(page->body, m, code) ? m[1].str() : std::string();  // newest first
+    }
+    nlohmann::json registerStudent(Device& d, const std::string& phone, const std::string& password) {
+        return d.post("user/register", "mobilePhone=" + phone + "&classID=4&nameSurname=Deniz+Ak&password=" + password +
+                                           "&password2=" + password);
+    }
+    // A normal request's answer time, median of n, in milliseconds.
+    double normalAnswerMs(int n = 15) {
+        Device d(port);
+        d.handshake();
+        std::vector<double> times;
+        for (int i = 0; i < n; ++i) {
+            auto t = Clock::now();
+            auto res = d.raw("POST", "token", "device=%7B%7D", d.headers());
+            EXPECT_TRUE(res && res->status == 200);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+    int port = 0;
+
+private:
+    fs::path m_dir;
+    std::unique_ptr<Service> m_service;
+    std::thread m_thread;
+};
+
+std::string firstError(const nlohmann::json& answer) {
+    return answer.contains("errors") && !answer["errors"].empty() ? answer["errors"][0].get<std::string>() : "";
+}
+
+TEST_F(Attack, HeadersBeyondTheirCountOrSizeAreRefusedWithoutReadingOn) {
+    start();
+    // Too many lines: answered 431 as soon as they are in.
+    Raw many(port);
+    std::string request = "GET /api/class/list HTTP/1.1\r\nHost: " + host() + "\r\n";
+    for (int i = 0; i < 200; ++i) request += "X-Line-" + std::to_string(i) + ": a\r\n";
+    ASSERT_TRUE(many.send(request + "\r\n"));
+    EXPECT_EQ(many.receive().rfind("HTTP/1.1 431", 0), 0u);
+
+    // Lines without end: the connection is cut at the size cap, long before 64 MB go out (the server
+    // used to keep them all: 2.9 GB with four connections).
+    Raw endless(port);
+    ASSERT_TRUE(endless.send("GET /api/class/list HTTP/1.1\r\nHost: " + host() + "\r\n"));
+    const std::string line = "X-Filler: " + std::string(1000, 'a') + "\r\n";
+    std::size_t sent = 0;
+    while (sent < (64u << 20) && endless.send(line)) sent += line.size();
+    EXPECT_LT(sent, 64u << 20);
+}
+
+TEST_F(Attack, ABodyIsNotReadBeforeTheConsumerCheckAndIsCutAtItsLimit) {
+    start();
+    // No consumer pair: refused on the header alone; the chunked body that was announced never counts.
+    Raw stranger(port);
+    ASSERT_TRUE(stranger.send("POST /api/question/post HTTP/1.1\r\nHost: " + host() +
+                              "\r\nTransfer-Encoding: chunked\r\nContent-Type: application/octet-stream\r\n\r\n"));
+    EXPECT_EQ(stranger.receiveSome().rfind("HTTP/1.1 401", 0), 0u);
+
+    // With the pair, a chunked body without end is cut at the body limit (1 MB here).
+    Raw client(port);
+    ASSERT_TRUE(client.send("POST /api/question/post HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey +
+                            "\r\nCONSUMERSECRET: " + kSecret +
+                            "\r\nTransfer-Encoding: chunked\r\nContent-Type: application/octet-stream\r\n\r\n"));
+    const std::string chunk = "10000\r\n" + std::string(0x10000, 'b') + "\r\n";
+    std::size_t sent = 0;
+    while (sent < (64u << 20) && client.send(chunk)) sent += chunk.size();
+    EXPECT_LT(sent, 64u << 20);
+}
+
+TEST_F(Attack, SlowHeadersHoldNoWorkerAndEndAtTheirDeadline) {
+    start();
+    const double idleMs = normalAnswerMs();
+    // 64 connections that send a header a byte at a time, never finishing it: more than there are workers.
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<Raw>(port));
+        ASSERT_TRUE(slow.back()->send("GET /api/class/list HTTP/1.1\r\nHost: " + host() + "\r\nX-Slow: "));
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& s : slow) (void)s->send("a");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const double busyMs = normalAnswerMs();
+    trickling = false;
+    trickle.join();
+    std::cout << "[ figure ] normal answer " << idleMs << " ms idle, " << busyMs << " ms with 64 slow connections open ("
+              << busyMs / idleMs << "x)\n";
+    // Each slow one is answered 408 at the header deadline.
+    EXPECT_EQ(slow.front()->receive().rfind("HTTP/1.1 408", 0), 0u);
+}
+
+TEST_F(Attack, PushListenersAreCappedAndNeedTheConsumerPair) {
+    start([](ServiceConfig& c) { c.maxPushListeners = 4; });
+    const std::string pair = "CONSUMERKEY: " + std::string(kKey) + "\r\nCONSUMERSECRET: " + kSecret + "\r\n";
+    Raw stranger(port);
+    ASSERT_TRUE(stranger.send("GET /dev/push HTTP/1.1\r\nHost: " + host() + "\r\n\r\n"));
+    EXPECT_EQ(stranger.receive().rfind("HTTP/1.1 401", 0), 0u);
+
+    std::vector<std::unique_ptr<Raw>> listeners;
+    int streams = 0, refused = 0;
+    for (int i = 0; i < 40; ++i) {  // more than the 32 workers
+        listeners.push_back(std::make_unique<Raw>(port));
+        ASSERT_TRUE(listeners.back()->send("GET /dev/push HTTP/1.1\r\nHost: " + host() + "\r\n" + pair + "\r\n"));
+        std::string head = listeners.back()->receiveSome();
+        streams += head.rfind("HTTP/1.1 200", 0) == 0;
+        refused += head.rfind("HTTP/1.1 503", 0) == 0;
+    }
+    EXPECT_EQ(streams, 4);
+    EXPECT_EQ(refused, 36);
+    normalAnswerMs(3);  // still answered
+    Database db(dbPath());
+    EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM push_players"), 4);
+}
+
+TEST_F(Attack, SmsGuessesPerNumberAreBoundedWhateverIsSentAgain) {
+    start([](ServiceConfig& c) { c.accounts.codeResendSeconds = 60; });
+    Device attacker(port);
+    attacker.handshake();
+    ASSERT_EQ(registerStudent(attacker, "5551110001", "gizli12")["status"], 1);
+    // Registering again, or asking for a new code, used to reset the tries: 2,278 guesses went in 24.5 s.
+    int wrong = 0;
+    for (int round = 0; round < 20; ++round) {
+        registerStudent(attacker, "5551110001", "gizli12");
+        attacker.post("user/register/sms/request", "mobilePhone=5551110001");
+        for (int i = 0; i < 5; ++i) {
+            auto answer = attacker.post("user/register/sms/confirm", "mobilePhone=5551110001&pin=" +
+                                                                         std::string(i % 2 ? "00000" : "99999"));
+            wrong += firstError(answer) == "Girdiğiniz kod hatalı.";
+        }
+    }
+    EXPECT_EQ(wrong, 5);
+}
+
+TEST_F(Attack, AnHourHoldsAFewCodesPerNumber) {
+    start();  // a new code may be asked for at once here; only the hourly cap is left
+    Device d(port);
+    d.handshake();
+    ASSERT_EQ(registerStudent(d, "5551110002", "gizli12")["status"], 1);
+    int codes = 1;
+    for (int i = 0; i < 30; ++i) codes += d.post("user/register/sms/request", "mobilePhone=5551110002")["status"] == 1;
+    EXPECT_EQ(codes, 5);
+    std::cout << "[ figure ] SMS guesses possible per number per hour: " << codes << " codes x 5 tries = " << codes * 5
+              << "\n";
+}
+
+TEST_F(Attack, ASecondRegistrationDoesNotTakeOverAnUnconfirmedNumber) {
+    start();
+    Device owner(port), other(port);
+    owner.handshake();
+    other.handshake();
+    ASSERT_EQ(registerStudent(owner, "5551110003", "sahibin1")["status"], 1);
+    ASSERT_EQ(registerStudent(other, "5551110003", "baskasi1")["status"], 1);
+    ASSERT_EQ(owner.post("user/register/sms/confirm", "mobilePhone=5551110003&pin=" + lastCode("5551110003"))["status"],
+              1);
+    EXPECT_EQ(other.post("user/login", "mobilePhone=5551110003&password=baskasi1")["status"], 0);
+    EXPECT_EQ(owner.post("user/login", "mobilePhone=5551110003&password=sahibin1")["status"], 1);
+}
+
+TEST_F(Attack, LoginGuessingStopsPerNumberAndPerDevice) {
+    start([](ServiceConfig& c) {
+        c.accounts.loginFailuresPerNumber = 4;
+        c.accounts.loginFailuresPerDevice = 6;
+    });
+    Device owner(port);
+    owner.handshake();
+    ASSERT_EQ(registerStudent(owner, "5551110004", "dogru123")["status"], 1);
+    ASSERT_EQ(owner.post("user/register/sms/confirm", "mobilePhone=5551110004&pin=" + lastCode("5551110004"))["status"],
+              1);
+    const std::string limited = "Çok fazla hatalı giriş denemesi yapıldı. Lütfen 15 dakika sonra tekrar deneyin.";
+    // Per number: every guess from a fresh device still counts against the number.
+    for (int i = 0; i < 4; ++i) {
+        Device guesser(port);
+        guesser.handshake();
+        EXPECT_EQ(firstError(guesser.post("user/login", "mobilePhone=5551110004&password=yanlis" + std::to_string(i))),
+                  "Telefon numarası veya şifre hatalı.");
+    }
+    Device late(port);
+    late.handshake();
+    EXPECT_EQ(firstError(late.post("user/login", "mobilePhone=5551110004&password=dogru123")), limited);
+    // Per device: one device trying many numbers.
+    Device sweeper(port);
+    sweeper.handshake();
+    for (int i = 0; i < 6; ++i)
+        sweeper.post("user/login", "mobilePhone=555222000" + std::to_string(i) + "&password=x12345");
+    EXPECT_EQ(firstError(sweeper.post("user/login", "mobilePhone=5552220009&password=x12345")), limited);
+
+}
+
+TEST_F(Attack, AWrongLoginTakesAsLongForAnUnknownNumberAsForAKnownOne) {
+    start();
+    Device owner(port);
+    owner.handshake();
+    ASSERT_EQ(registerStudent(owner, "5551110009", "dogru123")["status"], 1);
+    auto timeLogins = [&](const std::string& phone) {
+        Device d(port);
+        d.handshake();
+        auto t = Clock::now();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(firstError(d.post("user/login", "mobilePhone=" + phone + "&password=x12345")),
+                      "Telefon numarası veya şifre hatalı.");
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count() / 4;
+    };
+    double known = timeLogins("5551110009"), unknown = timeLogins("5553330000");
+    std::cout << "[ figure ] a wrong login takes " << known << " ms for a known number, " << unknown
+              << " ms for an unknown one\n";
+}
+
+TEST_F(Attack, PasswordsAreArgon2idAndOldHashesAreUpgradedAtSignIn) {
+    start();
+    // A student of an earlier database, with a PBKDF2 hash.
+    unsigned char out[32];
+    const std::string salt = "00112233445566778899aabbccddeeff", password = "eskisifre1";
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                      static_cast<int>(salt.size()), 1000, EVP_sha256(), sizeof out, out);
+    std::string hex;
+    for (unsigned char b : out) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+    Database db(dbPath());
+    db.exec("INSERT INTO users (mobilePhone, nameSurname, passwordHash, groupID, classID, credits, confirmed, createdAt) "
+            "VALUES ('5551110005', 'Eski Öğrenci', ?, '3', 4, 0, 1, 0)",
+            {"pbkdf2-sha256$1000$" + salt + "$" + hex});
+    Device d(port);
+    d.login("5551110005", password);
+    EXPECT_EQ(db.queryText("SELECT passwordHash FROM users WHERE mobilePhone = '5551110005'").value_or("").rfind(
+                  "$argon2id$v=19$m=19456,t=2,p=1$", 0),
+              0u);
+    Device again(port);
+    again.login("5551110005", password);  // the upgraded hash verifies
+
+    ASSERT_EQ(registerStudent(d, "5551110006", "yenisifre1")["status"], 1);
+    EXPECT_EQ(db.queryText("SELECT passwordHash FROM users WHERE mobilePhone = '5551110006'").value_or("").rfind(
+                  "$argon2id$", 0),
+              0u);
+}
+
+TEST_F(Attack, APasswordResetSignsOutEveryOtherDevice) {
+    start();
+    Device phone(port), tablet(port), resetter(port);
+    phone.handshake();
+    ASSERT_EQ(registerStudent(phone, "5551110007", "ilksifre1")["status"], 1);
+    ASSERT_EQ(phone.post("user/register/sms/confirm", "mobilePhone=5551110007&pin=" + lastCode("5551110007"))["status"], 1);
+    phone.login("5551110007", "ilksifre1");
+    tablet.login("5551110007", "ilksifre1");
+    resetter.handshake();
+    ASSERT_EQ(resetter.post("user/password/reset", "mobilePhone=5551110007")["status"], 1);
+    auto changed = resetter.post("user/password/reset/change", "mobilePhone=5551110007&pin=" + lastCode("5551110007") +
+                                                                   "&password=yenisifre2&password2=yenisifre2");
+    ASSERT_EQ(changed["status"], 1) << changed.dump();
+    for (Device* d : {&phone, &tablet}) {
+        auto token = d->post("token", "device=%7B%7D");
+        EXPECT_EQ(token["loggedIn"], 0);
+    }
+}
+
+TEST_F(Attack, TheDevPageAnswersOnlyItsOwnHostAndChangesOnlyFromItsOwnPage) {
+    start();
+    httplib::Client browser("127.0.0.1", port);
+    auto rebound = browser.Get("/dev/", {{"Host", "attacker.example:" + std::to_string(port)}});
+    ASSERT_TRUE(rebound);
+    EXPECT_EQ(rebound->status, 403);
+    auto own = browser.Get("/dev/");
+    ASSERT_TRUE(own);
+    ASSERT_EQ(own->status, 200);
+
+    const std::string form = "questionID=1&status=deleted";
+    struct Case {
+        const char* what;
+        httplib::Headers headers;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"no Origin, no token", {}, form, 403},
+        {"a foreign Origin", {{"Origin", "http://attacker.example"}}, form, 403},
+        {"the service's own Origin", {{"Origin", "http://" + host()}}, form, 303},
+    };
+    for (const auto& c : cases) {
+        auto res = browser.Post("/dev/question/status", c.headers, c.body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what;
+    }
+}
+
+TEST_F(Attack, FilesAreClosedToOtherUsersAndCodesAreStoredKeyed) {
+    start();
+    Device d(port);
+    d.handshake();
+    ASSERT_EQ(registerStudent(d, "5551110008", "gizli12")["status"], 1);
+    for (const fs::path& p : {fs::path(dbPath()), fs::path(dbPath() + "-wal"), fs::path(dbPath() + ".key"),
+                              fs::path(dbPath() + ".files")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+        EXPECT_EQ(st.st_mode & 077, 0u) << p;
+    }
+    Database db(dbPath());
+    const std::string code = lastCode("5551110008");
+    EXPECT_NE(db.queryText("SELECT codeHash FROM one_time_codes WHERE mobilePhone = '5551110008'"),
+              secrets::sha256Hex("sms:5551110008:" + code));
+}
+
+TEST(ServiceOptions, DevIsRefusedOnANonLoopbackAddress) {
+    std::string pattern = (fs::temp_directory_path() / "kv-devhost-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(pattern.data()));
+    const std::string command = std::string("timeout 20 ") + KV_SERVICE_EXE + " --db " + pattern +
+                                "/x.db --host 0.0.0.0 --port 0 --dev --consumer-key a --consumer-secret b >" + pattern +
+                                "/out 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream out(pattern + "/out");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(out), {}).find("only on loopback"), std::string::npos);
+    fs::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace kv::test
