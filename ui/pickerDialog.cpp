@@ -11,6 +11,7 @@
 #include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "ui/appScreen.h"
+#include "ui/overlayBackdrop.h"
 #include "ui/palette.h"
 
 #include <cmath>
@@ -109,13 +110,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     const double w = stage.contentWidth();
     const double h = stage.contentHeight();
 
-    const Rect area = stage.actualContentArea();
-    m_background = view.add<ImageObject>("images/seffafBg.png", area.width, area.height);
-    m_background->setId("pickerBackground");
-    m_background->setAnchor(0, 0);
-    m_background->setPosition(area.x, area.y);
-    m_background->setAlpha(0);
-    m_background->setHitTestable(true);
+    m_background = addOverlayBackdrop(view, "images/seffafBg.png", "pickerBackground");
     m_background->setOnTouch([this](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended)
             dismiss(true);
@@ -225,11 +220,7 @@ void PickerDialog::show(Phase phase, const nlohmann::json& /*params*/)
 {
     if (phase != Phase::Will || !m_background)
         return;
-    TweenSpec fadeIn;
-    fadeIn.alpha = 1.0;
-    fadeIn.delay = 250;
-    fadeIn.time = 200;
-    Tweens::to(m_background, std::move(fadeIn));
+    fadeInOverlayBackdrop(*m_background);
 }
 
 void PickerDialog::hide(Phase phase)

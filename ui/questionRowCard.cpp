@@ -5,7 +5,9 @@
 #include "platform/display/stage.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
+#include "ui/palette.h"
 
 #include <charconv>
 
@@ -13,7 +15,6 @@ namespace kv {
 
 namespace {
 const Color kWhite{1, 1, 1, 1};
-const Color kPressed = Color::rgb255(255, 254, 239);
 const Color kText = Color::rgb255(60, 62, 66);
 const Color kAgo = Color::rgb255(150, 152, 156);
 const Color kNoLecture = Color::rgb255(190, 192, 195);
@@ -42,9 +43,18 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
 {
     m_width = m_spec.width > 0 ? m_spec.width : platform().stage->contentWidth() / 1.1;
 
-    m_card = add<RectShape>(m_width, kHeight);
+    // The card itself takes the touches (the band and the texts drawn over it have none of their own).
+    PressableSpec press;
+    press.scroller = m_spec.scrollView;
+    press.onRelease = [this](const TouchEvent&) {
+        if (m_spec.onOpen)
+            m_spec.onOpen();
+    };
+    auto* pressable = add<Pressable>(std::move(press));
+    m_card = pressable->add<RectShape>(m_width, kHeight);
     m_card->setAnchor(0, 0);
     m_card->setFill(kWhite);
+    pressable->setPressLook(fillLook(*m_card, kWhite, palette::kRowPressed));
 
     auto* placeholder = add<ImageObject>("images/sorularimSayfa/questionLoadingPicture.png", kThumbWidth, kThumbHeight);
     placeholder->setAnchor(0, 0);
@@ -82,39 +92,6 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
         auto* arrow = add<ImageObject>("images/sorularimSayfa/listokicon.png", 24, 40);
         arrow->setPosition(m_width - 30, kHeight / 2);
     }
-
-    m_card->setOnTouch([this](const TouchEvent& e) { return handleTouch(e); });
-}
-
-bool QuestionRowCard::handleTouch(const TouchEvent& e)
-{
-    Stage* stage = Stage::current();
-    switch (e.phase) {
-    case TouchPhase::Began:
-        if (stage)
-            stage->setFocus(m_card, e.finger);
-        m_card->setFill(kPressed);
-        break;
-    case TouchPhase::Moved:
-        if (m_spec.scrollView && handOverIfMoved(*m_spec.scrollView, e)) {
-            m_card->setFill(kWhite);
-            return true;
-        }
-        break;
-    case TouchPhase::Ended: {
-        const bool onCard = m_card->contentBounds().contains({e.x, e.y});
-        if (stage && stage->focus(e.finger) == m_card)
-            stage->setFocus(nullptr, e.finger);
-        m_card->setFill(kWhite);
-        if (onCard && m_spec.onOpen)
-            m_spec.onOpen();
-        break;
-    }
-    case TouchPhase::Cancelled:
-        m_card->setFill(kWhite);
-        break;
-    }
-    return true;
 }
 
 bool QuestionRowCard::showThumbnail(const std::string& path)

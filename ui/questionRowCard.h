@@ -58,7 +58,6 @@ public:
     [[nodiscard]] static Color lectureColor(const std::string& colors);
 
 private:
-    bool handleTouch(const TouchEvent& e);
     QuestionRowSpec m_spec;
     double m_width = 0;
     RectShape* m_card = nullptr;

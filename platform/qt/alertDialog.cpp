@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -44,6 +45,8 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
     : QDialog(parent), m_buttonCount(static_cast<int>(buttons.size())), m_onButton(std::move(onButton))
 {
     setWindowTitle(QString::fromStdString(title));
+    setAccessibleName(QString::fromStdString(title));
+    setAccessibleDescription(QString::fromStdString(message));
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QString("QDialog { background: white; } QLabel { color: %1; }").arg(appcolours::kText.name()));
 
@@ -115,6 +118,13 @@ void AlertDialog::reject()
 {
     if (m_buttonCount == 1 && m_onButton)
         m_onButton(1);
+}
+
+void AlertDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    QAccessibleEvent event(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace kv

@@ -30,6 +30,8 @@ public:
 
 protected:
     void reject() override;
+    // Announced as an alert, as a message box would be: a screen reader reads its title and message.
+    void showEvent(QShowEvent* e) override;
 
 private:
     QScrollArea* m_scroll = nullptr;

@@ -165,13 +165,17 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
                          .id = "guncelleBtn",
                          .onRelease = [this](const TouchEvent&) { guncelleBtn(); }};
     auto* saveButton = view.add<ImageButton>(std::move(save));
+    saveButton->setAnchor(0.5, 0.5);
     saveButton->setPosition(w / 2, std::max(y + 90, area.y + area.height - 110));
 }
 
 void ProfileEditPage::buildHeading(Group& view, double top)
 {
     const double w = platform().stage->contentWidth();
-    view.add<ImageObject>("images/profilSayfa/profilText.png", 320, 64)->setPosition(w / 2, top + 55);
+    // The heading image is drawn flush left, like the rows under it.
+    auto* heading = view.add<ImageObject>("images/profilSayfa/profilText.png", 320, 64);
+    heading->setAnchor(0, 0.5);
+    heading->setPosition((w - kRowWidth) / 2, top + 55);
     view.add<ImageObject>("images/profileIcon.png", 130, 130)->setPosition(w / 2, top + 165);
     const nlohmann::json& userInfo = objectOf(globals().userData, "userInfo");
     TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 34, palette::kBlack, TextAlign::Center};

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
 #include "ui/appScreen.h"
+#include "ui/overlayBackdrop.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
@@ -49,14 +50,8 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
     const Stage& stage = *platform().stage;
     const double w = stage.contentWidth();
     const double h = stage.contentHeight();
-    const Rect area = stage.actualContentArea();
 
-    m_backdrop = view.add<ImageObject>("sifreDegistirDialog/images/seffafBg.png", area.width, area.height);
-    m_backdrop->setId("sifreDegistirBackground");
-    m_backdrop->setAnchor(0, 0);
-    m_backdrop->setPosition(area.x, area.y);
-    m_backdrop->setAlpha(0);
-    m_backdrop->setHitTestable(true);
+    m_backdrop = addOverlayBackdrop(view, "sifreDegistirDialog/images/seffafBg.png", "sifreDegistirBackground");
     m_backdrop->setOnTouch([](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended)
             platform().natives->setKeyboardFocus(nullptr);
@@ -73,11 +68,11 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
     });
 
     const double top = h / 2 - kDialogHeight / 2;
-    m_sifre1 = addEntry(view, "sifreDegistirDialog/images/sifreAlan.png", "yeniSifre1", top + 195);
-    m_sifre2 = addEntry(view, "sifreDegistirDialog/images/sifreTekrarAlan.png", "yeniSifre2", top + 290);
+    m_sifre1 = addEntry(view, "sifreDegistirDialog/images/sifreAlan.png", "yeniSifre1", top + 215);
+    m_sifre2 = addEntry(view, "sifreDegistirDialog/images/sifreTekrarAlan.png", "yeniSifre2", top + 305);
 
     TextStyle label{"fonts/Roboto-Regular.ttf", 30, palette::kWhite, TextAlign::Center};
-    const double buttonsY = top + 405;
+    const double buttonsY = top + 412;
     ImageButtonSpec degistir{.defaultImage = "sifreDegistirDialog/images/degistirBtn.png",
                              .overImage = "sifreDegistirDialog/images/degistirBtnHover.png",
                              .width = kButtonWidth,
@@ -86,7 +81,9 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
                              .labelStyle = label,
                              .id = "degistirBtn",
                              .onRelease = [this](const TouchEvent&) { degistirBtn(); }};
-    view.add<ImageButton>(std::move(degistir))->setPosition(w / 2 - kButtonWidth / 2 - 10, buttonsY);
+    auto* degistirButton = view.add<ImageButton>(std::move(degistir));
+    degistirButton->setAnchor(0.5, 0.5);
+    degistirButton->setPosition(w / 2 - kButtonWidth / 2 - 10, buttonsY);
     ImageButtonSpec vazgec{.defaultImage = "sifreDegistirDialog/images/vazgecBtn.png",
                            .overImage = "sifreDegistirDialog/images/vazgecBtnHover.png",
                            .width = kButtonWidth,
@@ -98,7 +95,9 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
                                platform().natives->setKeyboardFocus(nullptr);
                                close();
                            }};
-    view.add<ImageButton>(std::move(vazgec))->setPosition(w / 2 + kButtonWidth / 2 + 10, buttonsY);
+    auto* vazgecButton = view.add<ImageButton>(std::move(vazgec));
+    vazgecButton->setAnchor(0.5, 0.5);
+    vazgecButton->setPosition(w / 2 + kButtonWidth / 2 + 10, buttonsY);
 
     m_keys = std::make_unique<OverlayBackKey>([this] { close(); });
 }
@@ -158,11 +157,7 @@ void SifreDegistirDialog::show(Phase phase, const nlohmann::json& /*params*/)
 {
     if (phase != Phase::Will || !m_backdrop)
         return;
-    TweenSpec fadeIn;
-    fadeIn.alpha = 1.0;
-    fadeIn.delay = 250;
-    fadeIn.time = 200;
-    Tweens::to(m_backdrop, std::move(fadeIn));
+    fadeInOverlayBackdrop(*m_backdrop);
 }
 
 void SifreDegistirDialog::hide(Phase phase)

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
@@ -356,30 +357,25 @@ void NewQuestionPage::soruGonderBtnEvent()
     body.addField("classLectureID", idText(m_chosenLectureID));
     if (m_note->text() != kNotePlaceholder)
         body.addField("content", m_note->text());
-    const LifeGuard::Watch life = this->life().watch();
-    uploadMultipart("question/post", body, [this, life](const ServiceAnswer& answer) {
-        platform().natives->setActivityIndicator(false);
-        if (life.alive())
-            onSendAnswer(answer);
-    });
-    platform().natives->setActivityIndicator(true);
-}
-
-void NewQuestionPage::onSendAnswer(const ServiceAnswer& answer)
-{
-    if (answer.succeeded()) {
-        const LifeGuard::Watch life = this->life().watch();
-        platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [life](int) {
-            globalVars().sayfa = "";
-            platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-        });
-        return;
-    }
-    if (answer.refused())
-        platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
-    else if (!answer.networkError)
-        consoleLine("question/post: okunamayan cevap");
-    m_sendArmed = true;
+    // Anything but an accepted question arms the send button again, so the user can retry.
+    ServiceRequest::upload("question/post", std::move(body))
+        .guardedBy(life())
+        .onSuccess([](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [](int) {
+                globalVars().sayfa = "";
+                platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+            });
+        })
+        .onRefusal([this](const ServiceAnswer& answer) {
+            platform().natives->showAlert("Uyarı", answer.firstError().value_or(""), {"Tamam"});
+            m_sendArmed = true;
+        })
+        .onOther([this](const ServiceAnswer&) {
+            consoleLine("question/post: okunamayan cevap");
+            m_sendArmed = true;
+        })
+        .onNetworkError([this] { m_sendArmed = true; })
+        .send();
 }
 
 void NewQuestionPage::sahneGeriGit()

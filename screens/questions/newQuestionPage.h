@@ -54,7 +54,6 @@ private:
     void fotoCerceveTapped();
     void secimYapildi(int button);
     void soruGonderBtnEvent();
-    void onSendAnswer(const ServiceAnswer& answer);
     void vazgecBtnEvent();
     void sayfaCikis(const std::string& target);
     [[nodiscard]] std::string validationMessage() const;

@@ -196,4 +196,13 @@ bool DrivenClient::waitForScene(const std::string& name, double withinMs)
     return scene() == name;
 }
 
+void DrivenClient::signIn(const std::string& phone, const std::string& password)
+{
+    EXPECT_TRUE(waitForScene("welcomePage", 3000));
+    send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}, {"clear", true}});
+    send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}, {"clear", true}});
+    send({{"cmd", "blur"}});
+    send({{"cmd", "tap"}, {"id", "loginBtn"}});
+}
+
 } // namespace kv::e2e

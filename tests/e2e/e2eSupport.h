@@ -88,6 +88,9 @@ public:
     // Whether the scene is shown within withinMs of virtual time, looking every 100 ms.
     [[nodiscard]] bool waitForScene(const std::string& name, double withinMs = 5000);
     [[nodiscard]] bool visible(const std::string& id) { return isShown(id); }
+    // Waits for the welcome screen, types the phone and the password into the login panel and taps
+    // "GİRİŞ YAP"; the caller waits for where that leads.
+    void signIn(const std::string& phone, const std::string& password);
 
 private:
     std::unique_ptr<ChildProcess> m_process;

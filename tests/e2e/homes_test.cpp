@@ -28,15 +28,6 @@ using kv::e2e::kConsumerSecret;
 // How long a scene change may take here, in virtual time.
 constexpr double kSceneWithinMs = 3000;
 
-void signIn(DrivenClient& client, const std::string& phone, const std::string& password)
-{
-    ASSERT_TRUE(client.waitForScene("welcomePage", kSceneWithinMs));
-    client.send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}});
-    client.send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}});
-    client.send({{"cmd", "blur"}});
-    client.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-}
-
 void openMenuEntry(DrivenClient& client, const std::string& entry)
 {
     client.send({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
@@ -148,7 +139,7 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
 {
     auto student = client("student");
     student->advance(1000);
-    signIn(*student, "5550000001", "ogrenci123");
+    student->signIn("5550000001", "ogrenci123");
     ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     student->advance(500);
 
@@ -230,7 +221,7 @@ TEST_F(HomesEndToEnd, TeacherSeesRankingPoolAndAnsweredCounts)
 
     auto teacher = client("teacher");
     teacher->advance(1000);
-    signIn(*teacher, "5550000002", "ogretmen123");
+    teacher->signIn("5550000002", "ogretmen123");
     ASSERT_TRUE(teacher->waitForScene("homePageOgretmen", kSceneWithinMs));
     teacher->advance(500);
     EXPECT_TRUE(teacher->showsText("Ahmet Kaya"));

@@ -28,15 +28,6 @@ constexpr double kSceneWithinMs = 3000;
 constexpr const char* kStudentPhone = "5550000001";
 constexpr const char* kStudentPassword = "ogrenci123";
 
-void signIn(DrivenClient& client, const std::string& phone, const std::string& password)
-{
-    ASSERT_TRUE(client.waitForScene("welcomePage", kSceneWithinMs));
-    client.send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}, {"clear", true}});
-    client.send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}, {"clear", true}});
-    client.send({{"cmd", "blur"}});
-    client.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-}
-
 void openProfile(DrivenClient& client)
 {
     client.send({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
@@ -104,7 +95,7 @@ TEST_F(ProfileEndToEnd, StudentSavesNameCityAndClassThatLastAcrossAFreshStart)
 {
     auto student = client("student");
     student->advance(1000);
-    signIn(*student, kStudentPhone, kStudentPassword);
+    student->signIn(kStudentPhone, kStudentPassword);
     ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     openProfile(*student);
     EXPECT_TRUE(student->showsText(kStudentPhone));
@@ -158,7 +149,7 @@ TEST_F(ProfileEndToEnd, PasswordChangeRefusesTheOldPasswordAtLogin)
 {
     auto student = client("student");
     student->advance(1000);
-    signIn(*student, kStudentPhone, kStudentPassword);
+    student->signIn(kStudentPhone, kStudentPassword);
     ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     openProfile(*student);
 
@@ -185,10 +176,10 @@ TEST_F(ProfileEndToEnd, PasswordChangeRefusesTheOldPasswordAtLogin)
     // Another device: the old password is refused at the login screen, the new one lets in.
     auto other = client("other");
     other->advance(1000);
-    signIn(*other, kStudentPhone, kStudentPassword);
+    other->signIn(kStudentPhone, kStudentPassword);
     EXPECT_FALSE(other->acceptAlert("Uyarı").empty());
     EXPECT_EQ(other->scene(), "welcomePage");
-    signIn(*other, kStudentPhone, "yeniSifre42");
+    other->signIn(kStudentPhone, "yeniSifre42");
     EXPECT_TRUE(other->waitForScene("homePage", kSceneWithinMs));
 }
 
@@ -196,7 +187,7 @@ TEST_F(ProfileEndToEnd, TeacherRankingWithBannerPagesAndReloads)
 {
     auto teacher = client("teacher");
     teacher->advance(1000);
-    signIn(*teacher, "5550000002", "ogretmen123");
+    teacher->signIn("5550000002", "ogretmen123");
     ASSERT_TRUE(teacher->waitForScene("homePageOgretmen", kSceneWithinMs));
     teacher->advance(500);
     teacher->send({{"cmd", "tap"}, {"id", "siralamaGroup"}});

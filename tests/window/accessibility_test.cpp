@@ -11,6 +11,7 @@
 #include "platform/qt/qtWindow.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QTest>
 
 #include <functional>
@@ -130,6 +131,21 @@ TEST(Accessibility, WelcomeScreenListsNamedControlsAndThePressActionSignsIn)
     actions->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(app.waitFor([&] { return !app.requests("user/login").empty(); }));
     EXPECT_EQ(app.requests("user/login")[0].form, (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
+}
+
+TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    WindowHarness app(options);
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    app.click("loginBtn"); // both fields empty: the validation alert
+    ASSERT_TRUE(app.waitFor([&] { return app.openDialog() != nullptr; }));
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(static_cast<QObject*>(app.openDialog()));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), "Hata");
+    EXPECT_EQ(alert->text(QAccessible::Description).toStdString(), "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE");
 }
 
 TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)

@@ -51,7 +51,7 @@ def find(app, role, name, timeout=20):
 
 
 def sign_in(app, phone, password):
-    if find(app, "push button", "GİRİŞ YAP", 30) is None:
+    if find(app, "push button", "GİRİŞ YAP", 60) is None:
         sys.exit("readTree: the login form did not show")
     time.sleep(1.0)  # the welcome screen fades in
     for label, text in (("TELEFON NUMARASI", phone), ("ŞİFRE", password)):
@@ -68,7 +68,7 @@ def sign_in(app, phone, password):
 
 
 def main(argv):
-    app = find_app(30)
+    app = find_app(60)
     if "--sign-in" in argv:
         i = argv.index("--sign-in")
         sign_in(app, argv[i + 1], argv[i + 2])
@@ -76,7 +76,7 @@ def main(argv):
         time.sleep(float(argv[argv.index("--sleep") + 1]))
     if "--wait-for" in argv:
         name = argv[argv.index("--wait-for") + 1]
-        if find(app, None, name, 30) is None:
+        if find(app, None, name, 60) is None:
             sys.exit("readTree: nothing named " + name + " appeared")
         time.sleep(1.0)  # let the screen's transition end
     window = window_of(app)
