@@ -13,6 +13,7 @@ void registerScreens(ScreenManager& screens)
     registerHomeScreens(screens);
     registerContactScreens(screens);
     registerAnswerScreens(screens);
+    registerCreditScreens(screens);
     registerDetailScreens(screens);
     screens.registerScreen(kImageViewer, [] { return std::make_unique<ImageViewer>(); });
     registerQuestionScreens(screens);

@@ -19,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 thread_local bool t_closeAfterRequest = false;
 
 constexpr int kWriteTimeoutMs = 5000;
+// A kept-alive client usually sends its next request right after the answer: a worker waits this long for
+// it before giving the connection back to the gate, which saves two thread hops per request.
+constexpr int kFollowUpMs = 2;
 
 int msUntil(Clock::time_point t) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
@@ -318,17 +321,40 @@ void GuardedServer::drop(socket_t sock, const char* statusLine) {
     closeSocket(sock);
 }
 
+bool GuardedServer::headerWithinLimits(const std::string& buffer) const {
+    std::size_t end = headerEnd(buffer);
+    std::size_t headerPart = end == std::string::npos ? buffer.size() : end;
+    std::size_t lines = static_cast<std::size_t>(std::count(buffer.begin(), buffer.begin() + headerPart, '\n'));
+    return headerPart <= m_limits.maxHeaderBytes && lines <= m_limits.maxHeaderLines + 1;
+}
+
 void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::size_t served) {
-    GuardedStream stream(sock, std::move(buffer), m_limits);
-    bool last = served + 1 >= m_limits.requestsPerConnection;
-    bool closedByPeer = false;
-    t_closeAfterRequest = false;
-    bool answered = process_request(stream, last, closedByPeer, nullptr);
-    if (!answered || closedByPeer || last || t_closeAfterRequest || stream.broken() || !is_running()) {
-        closeSocket(sock);
-        return;
+    for (;;) {
+        GuardedStream stream(sock, std::move(buffer), m_limits);
+        bool last = served + 1 >= m_limits.requestsPerConnection;
+        bool closedByPeer = false;
+        t_closeAfterRequest = false;
+        bool answered = process_request(stream, last, closedByPeer, nullptr);
+        if (!answered || closedByPeer || last || t_closeAfterRequest || stream.broken() || !is_running()) {
+            closeSocket(sock);
+            return;
+        }
+        ++served;
+        buffer = stream.leftover();
+        if (headerEnd(buffer) == std::string::npos && waitFor(sock, POLLIN, kFollowUpMs)) {
+            char chunk[8 * 1024];
+            ssize_t n;
+            while (buffer.size() <= m_limits.maxHeaderBytes &&
+                   (n = ::recv(sock, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+                buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+        // Only a whole header within its limits is answered here; anything else waits in the gate, which
+        // applies the deadline and refuses what is too large.
+        if (headerEnd(buffer) == std::string::npos || !headerWithinLimits(buffer)) {
+            admit(sock, std::move(buffer), served);
+            return;
+        }
     }
-    admit(sock, stream.leftover(), served + 1);
 }
 
 }  // namespace kv

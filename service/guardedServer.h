@@ -58,6 +58,7 @@ private:
     void readWaiting(socket_t sock, Waiting& w);
     void answerOneRequest(socket_t sock, std::string buffer, std::size_t served);
     void drop(socket_t sock, const char* statusLine);
+    [[nodiscard]] bool headerWithinLimits(const std::string& buffer) const;
 
     ConnectionLimits m_limits;
     int m_epoll = -1;

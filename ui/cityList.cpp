@@ -1,7 +1,8 @@
 #include "ui/cityList.h"
 
 #include "app/jsonRead.h"
-#include "app/serviceAccess.h"
+#include "app/serviceRequest.h"
+#include "platform/core/console.h"
 #include "app/userDataFile.h"
 
 namespace kv {
@@ -32,11 +33,8 @@ CitySource loadCityList(std::function<void(CityList)> done)
         // A damaged file would keep the city step from ever working: ask the service and replace it.
         consoleLine("sehirler.json is not a city list; asking the service again");
     }
-    getPath("county/list", [done = std::move(done)](const ServiceAnswer& answer) {
-        if (answer.networkError) {
-            consoleLine("county/list: network error");
-            return;
-        }
+    // A background lookup: no indicator, and the network error is the request's console line only.
+    ServiceRequest::get("county/list").withoutIndicator().onAnswer([done = std::move(done)](const ServiceAnswer& answer) {
         if (answer.is404) {
             done({});
             return;
@@ -51,7 +49,7 @@ CitySource loadCityList(std::function<void(CityList)> done)
         }
         saveCities(*answer.json);
         done(std::move(*cities));
-    });
+    }).send();
     return CitySource::Service;
 }
 

@@ -20,8 +20,8 @@ namespace {
 
 constexpr double kSnapMs = 200;
 constexpr double kCloseMs = 400;
-constexpr double kPanSlack = 10;         // the image may be pulled this far past its edge
-constexpr double kDarkenDistance = 800;  // backdrop fades while the top edge is nearer the bottom than this
+constexpr double kPanSlack = 10;        // the image may be pulled this far past its edge
+constexpr double kDarkenDistance = 800; // backdrop fades while the top edge is nearer the bottom than this
 constexpr double kDragCloseDistance = 400;
 constexpr double kSwipeMaxMs = 400;
 constexpr double kSwipeMinDown = 70;
@@ -63,8 +63,8 @@ Size fitImage(Size image, Size screen)
 
 void openImageViewer(const std::string& dosyaAdi, const std::string& dosyaYolu)
 {
-    platform().screens->showOverlay(kImageViewer, {Effect::SlideUp, 300,
-                                                   nlohmann::json{{"dosyaAdi", dosyaAdi}, {"dosyaYolu", dosyaYolu}}});
+    platform().screens->showOverlay(
+        kImageViewer, {Effect::SlideUp, 300, nlohmann::json{{"dosyaAdi", dosyaAdi}, {"dosyaYolu", dosyaYolu}}});
 }
 
 ImageViewer::~ImageViewer()

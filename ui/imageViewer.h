@@ -34,8 +34,8 @@ class ImageViewer : public Screen {
 public:
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 2;
-    static constexpr double kFloorZoom = 0.7;   // a pinch released at or below this settles here
-    static constexpr double kCloseZoom = 0.4;   // a pinch below this closes the viewer
+    static constexpr double kFloorZoom = 0.7; // a pinch released at or below this settles here
+    static constexpr double kCloseZoom = 0.4; // a pinch below this closes the viewer
     static constexpr double kDoubleTapStep = 0.55;
     static constexpr double kDoubleTapTop = 1.55;
 

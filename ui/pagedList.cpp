@@ -127,7 +127,9 @@ void PagedList::addRow(const nlohmann::json& record)
     m_nextRowY += QuestionRowCard::kRowHeight + m_spec.rowGap;
     m_queue.push_back(row.get());
     m_rows.push_back(std::move(row));
-    if (m_spec.scrollToTopAfterRow)
+    // Only a new listing goes back to the top: a later page must not take the reader away from the
+    // rows they scrolled down to.
+    if (m_spec.scrollToTopAfterRow && m_pageOffset == 0)
         m_scroll->scrollToTop(400);
 }
 
@@ -144,11 +146,7 @@ void PagedList::scheduleStep()
     // One step waits at a time, however many tries asked for the next.
     if (m_queue.empty() || m_step.isActive() || !may(m_spec.mayTakeThumbnail, true))
         return;
-    const LifeGuard::Watch life = m_life.watch();
-    m_step = platform().scheduler.after(kThumbnailStepMs, [this, life] {
-        if (life.alive())
-            thumbnailStep();
-    });
+    m_step = platform().scheduler.after(kThumbnailStepMs, m_life.whileAlive([this] { thumbnailStep(); }));
 }
 
 void PagedList::thumbnailTry()
@@ -172,12 +170,10 @@ void PagedList::thumbnailTry()
     row->dosyaAdi = *name;
     if (underWay)
         return;
-    const LifeGuard::Watch life = m_life.watch();
-    downloadImage(url, kMarkerQuestion, [this, life, name = *name](const std::optional<std::string>& path) {
-        if (!life.alive() || !path)
-            return;
-        showDownloaded(name, *path);
-    });
+    downloadImage(url, kMarkerQuestion, m_life.whileAlive([this, name = *name](const std::optional<std::string>& path) {
+        if (path)
+            showDownloaded(name, *path);
+    }));
 }
 
 void PagedList::showDownloaded(const std::string& name, const std::string& path)

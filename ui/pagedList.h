@@ -66,7 +66,7 @@ struct PagedListSpec {
     std::function<bool()> mayTakeThumbnail{};
     // A thumbnail (cached or downloaded) is shown only while this holds; unset: always.
     std::function<bool()> mayShowThumbnail{};
-    // The student list scrolls to its top over 400 ms after each added row.
+    // The student list scrolls to its top over 400 ms after each row of a listing's first page.
     bool scrollToTopAfterRow = false;
     // A "404" answer leaves the request in flight (the teacher list) instead of clearing it.
     bool keepInFlightOn404 = false;

@@ -89,8 +89,8 @@ void BM_ConvertJpegSizeHint(benchmark::State& state)
 {
     const char* convert = access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert";
     const std::string size = std::to_string(kZoomTwo.width()) + "x" + std::to_string(kZoomTwo.height());
-    const std::string cmd = std::string(convert) + " -define jpeg:size=" + size + " '" + photo().path + "' -resize " + size +
-        " ppm:/dev/null";
+    const std::string cmd = std::string(convert) + " -define jpeg:size=" + size + " '" + photo().path + "' -resize " +
+                            size + " ppm:/dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(cmd.c_str()));
 }
@@ -170,7 +170,12 @@ void BM_ViewerDragFrame(benchmark::State& state)
 BENCHMARK(BM_ViewerOpenDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConvertJpegSizeHint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ViewerOpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ViewerPinchFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ViewerPinchFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ViewerDragFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -15,6 +15,9 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -32,7 +35,20 @@ void prepareEngine()
     if (geteuid() == 0 && !flags.contains("--no-sandbox"))
         flags += " --no-sandbox";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+
+    // A known scheme is a normal navigation, so it reaches the filter; an unknown one would be blocked
+    // or handed to the desktop before the filter is asked.
+    QWebEngineUrlScheme marker("zorvex");
+    marker.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(marker);
 }
+
+// Whatever the filter says, nothing is ever loaded from the marker scheme.
+class MarkerSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
 
 // Lets through file URLs only for the pages we were asked to show, and never lets a marker scheme load.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
@@ -72,6 +88,7 @@ Engine& engine()
         made.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         made.profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         made.profile->setSpellCheckEnabled(false);
+        made.profile->installUrlSchemeHandler("zorvex", new MarkerSchemeHandler(made.profile));
         made.guard = new LocalFileGuard(made.profile);
         made.profile->setUrlRequestInterceptor(made.guard);
         QObject::connect(made.profile, &QWebEngineProfile::downloadRequested,
@@ -79,7 +96,8 @@ Engine& engine()
 
         QWebEngineSettings* s = made.profile->settings();
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The page is a local file that posts to the bank: without this its own form could not leave.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);

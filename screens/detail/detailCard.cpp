@@ -80,8 +80,8 @@ void DetailCard::showFooter(const Footer& footer, const std::string& note)
         auto* noteIcon = content.add<ImageObject>("images/soruDetaySayfa/contentIcon.png");
         noteIcon->setPosition(pageWidth / 2, m_bottom + kNoteGap + noteIcon->height() / 2);
         const double boxTop = m_bottom + kNoteGap * 2 + noteIcon->height();
-        auto* text = content.add<TextObject>(note, TextStyle{"fonts/Roboto-Regular.ttf", 24, palette::kBlack, TextAlign::Left},
-                                             pageWidth * 5 / 6);
+        auto* text = content.add<TextObject>(
+            note, TextStyle{"fonts/Roboto-Regular.ttf", 24, palette::kBlack, TextAlign::Left}, pageWidth * 5 / 6);
         text->setAnchor(0, 0);
         const double boxHeight = text->height() + 2 * kNotePadding;
         auto* box = content.add<RectShape>(m_width, boxHeight);

@@ -7,7 +7,6 @@
 #include "platform/display/tween.h"
 #include "platform/widget/imageButton.h"
 
-
 namespace kv {
 
 namespace {
@@ -105,11 +104,14 @@ void RatingFaces::closeMenu()
 
 void RatingFaces::sendLike(int face)
 {
-    ServiceRequest::post("question/answer/like", {{"answerID", idOf(*m_answer, "answerID")}, {"smileID", std::to_string(face)}})
+    ServiceRequest::post("question/answer/like",
+                         {{"answerID", idOf(*m_answer, "answerID")}, {"smileID", std::to_string(face)}})
         .withoutIndicator()
         .named("question/answer/like")
         .onSuccess([](const ServiceAnswer&) { consoleLine("question/answer/like: puan kaydedildi"); })
-        .onRefusal([](const ServiceAnswer& a) { consoleLine("question/answer/like: " + a.firstError().value_or("reddedildi")); })
+        .onRefusal([](const ServiceAnswer& a) {
+            consoleLine("question/answer/like: " + a.firstError().value_or("reddedildi"));
+        })
         .send();
 }
 

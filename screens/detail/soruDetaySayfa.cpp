@@ -32,8 +32,8 @@ constexpr double kPlayerHeight = 440;
 const Color kWaitingAccent = Color::rgb255(245, 130, 32);
 
 // The keys the answering screen gets when the teacher edits, all as this screen received them.
-constexpr const char* kEditKeys[] = {"file", "content", "createdDateAgo", "status", "studentName",
-                                     "questionID", "classLectureID", "category"};
+constexpr const char* kEditKeys[] = {"file",        "content",    "createdDateAgo", "status",
+                                     "studentName", "questionID", "classLectureID", "category"};
 
 TextStyle centred(const char* font, double size, Color colour)
 {
@@ -44,7 +44,8 @@ TextStyle centred(const char* font, double size, Color colour)
 std::shared_ptr<nlohmann::json> sharedAnswer(const nlohmann::json& given)
 {
     const auto& held = globalVars().soruDetayCevap;
-    if (held && held->is_object() && !idOf(given, "answerID").empty() && idOf(*held, "answerID") == idOf(given, "answerID"))
+    if (held && held->is_object() && !idOf(given, "answerID").empty() &&
+        idOf(*held, "answerID") == idOf(given, "answerID"))
         return held;
     return std::make_shared<nlohmann::json>(given);
 }
@@ -154,9 +155,9 @@ void SoruDetaySayfa::showQuestionPhoto(const std::optional<std::string>& path)
         return;
     }
     m_questionCard->showPhoto(*path, *size, "zoomSayfaGit", [this, p = *path] { openViewer(p); });
-    m_questionCard->showFooter({"images/soruDetaySayfa/profilIcon.png", textOf(m_params, "studentName"),
-                                textOf(m_params, "createdDateAgo")},
-                               textOf(m_params, "content"));
+    m_questionCard->showFooter(
+        {"images/soruDetaySayfa/profilIcon.png", textOf(m_params, "studentName"), textOf(m_params, "createdDateAgo")},
+        textOf(m_params, "content"));
 }
 
 void SoruDetaySayfa::buildAnswerPage()
@@ -183,8 +184,9 @@ void SoruDetaySayfa::buildWaitingView()
     const double wrap = m_pageWidth * 5 / 6;
     auto* title = page.add<TextObject>("HENÜZ BİR CEVAP YOK", centred("fonts/Roboto-Bold.ttf", 48, palette::kBlack));
     title->setPosition(cx, 90);
-    auto* calm = page.add<TextObject>("Endişe etme, uzman eğitmenlerimiz size kısa süre içerisinde cevabınızı gönderecektir.",
-                                      centred("fonts/Roboto-Regular.ttf", 30, palette::kBlack), wrap);
+    auto* calm =
+        page.add<TextObject>("Endişe etme, uzman eğitmenlerimiz size kısa süre içerisinde cevabınızı gönderecektir.",
+                             centred("fonts/Roboto-Regular.ttf", 30, palette::kBlack), wrap);
     calm->setAnchor(0.5, 0);
     calm->setPosition(cx, 150);
     auto* icon = page.add<ImageObject>("images/soruDetaySayfa/waitingicon.png");
@@ -221,7 +223,8 @@ void SoruDetaySayfa::showAnswerMedium(const std::optional<std::string>& path)
     }
     (*m_cevapResimBilgi)["dosyaAdi"] = file.filename().string();
     (*m_cevapResimBilgi)["dosyaYolu"] = file.parent_path().string();
-    m_answerCard->showFooter({"images/soruDetaySayfa/egitmenIcon.png", textOf(objectOf(*m_answer, "teacherData"), "nameSurname"),
+    m_answerCard->showFooter({"images/soruDetaySayfa/egitmenIcon.png",
+                              textOf(objectOf(*m_answer, "teacherData"), "nameSurname"),
                               textOf(*m_answer, "answeredDateAgo")},
                              textOf(*m_answer, "content"));
     addAnswerControls();
@@ -296,8 +299,9 @@ void SoruDetaySayfa::confirmEdit()
                                       params["edit"] = true;
                                       params["cevapResimBilgi"] = *m_cevapResimBilgi;
                                       m_discardOnHide = false;
-                                      platform().screens->gotoScreen("soruCevaplaSayfa",
-                                                                     {Effect::SlideFromRight, kScreenChangeMs, std::move(params)});
+                                      platform().screens->gotoScreen(
+                                          "soruCevaplaSayfa",
+                                          {Effect::SlideFromRight, kScreenChangeMs, std::move(params)});
                                   }));
 }
 

@@ -17,7 +17,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kDialogTop = 300;   // dialog.png is 620 x 680, centred on the 1280-high content
+constexpr double kDialogTop = 300; // dialog.png is 620 x 680, centred on the 1280-high content
 constexpr double kFieldWidth = 540;
 constexpr double kFieldHeight = 90;
 constexpr double kButtonGap = 20;
@@ -83,7 +83,8 @@ void SorunBildirDialog::buildDialog(Group& view)
     m_dialog->setOnTouch([](const TouchEvent& e) { return clearsFocus(e, true); });
 
     view.add<ImageObject>("sorunBildirDialog/images/dialogIcon.png")->setPosition(cx, kDialogTop + 75);
-    view.add<TextObject>("RAPOR ET", style("fonts/Roboto-Bold.ttf", 27, palette::kBlack))->setPosition(cx, kDialogTop + 150);
+    view.add<TextObject>("RAPOR ET", style("fonts/Roboto-Bold.ttf", 27, palette::kBlack))
+        ->setPosition(cx, kDialogTop + 150);
     view.add<TextObject>("BU CEVAP HAKKINDA BİRŞEYLERİN YANLIŞ OLDUĞUNU DÜŞÜNÜYORSAN BİZE BİLDİR",
                          style("fonts/Roboto-Regular.ttf", 24, palette::kBlack), kFieldWidth)
         ->setPosition(cx, kDialogTop + 240);
@@ -100,10 +101,12 @@ void SorunBildirDialog::buildDialog(Group& view)
     box->setAnchor(0, 0);
     box->setFill(palette::kFieldBoxGrey);
     box->setStroke(palette::kFieldFrame, 2);
-    m_reasonText = reasonField->add<TextObject>(kKonuSecin, style("fonts/Roboto-Bold.ttf", 31, palette::kFieldText, TextAlign::Left));
+    m_reasonText = reasonField->add<TextObject>(
+        kKonuSecin, style("fonts/Roboto-Bold.ttf", 31, palette::kFieldText, TextAlign::Left));
     m_reasonText->setAnchor(0, 0.5);
     m_reasonText->setPosition(24, kFieldHeight / 2);
-    reasonField->add<ImageObject>("sorunBildirDialog/images/okIcon.png")->setPosition(kFieldWidth - 36, kFieldHeight / 2);
+    reasonField->add<ImageObject>("sorunBildirDialog/images/okIcon.png")
+        ->setPosition(kFieldWidth - 36, kFieldHeight / 2);
     m_reasonField = reasonField;
 
     const double buttonsY = kDialogTop + 510;
@@ -121,10 +124,10 @@ void SorunBildirDialog::buildDialog(Group& view)
         };
         view.add<ImageButton>(std::move(b))->setPosition(x, buttonsY);
     };
-    button("sorunGonderBtn", "sifreDegistirDialog/images/degistirBtn.png", "sifreDegistirDialog/images/degistirBtnHover.png",
-           "Gönder", cx - kFieldWidth / 2, [this] { send(); });
-    button("sorunVazgecBtn", "sifreDegistirDialog/images/vazgecBtn.png", "sifreDegistirDialog/images/vazgecBtnHover.png",
-           "Vazgeç", cx + kButtonGap / 2, [this] {
+    button("sorunGonderBtn", "sifreDegistirDialog/images/degistirBtn.png",
+           "sifreDegistirDialog/images/degistirBtnHover.png", "Gönder", cx - kFieldWidth / 2, [this] { send(); });
+    button("sorunVazgecBtn", "sifreDegistirDialog/images/vazgecBtn.png",
+           "sifreDegistirDialog/images/vazgecBtnHover.png", "Vazgeç", cx + kButtonGap / 2, [this] {
                platform().natives->setKeyboardFocus(nullptr);
                close();
            });

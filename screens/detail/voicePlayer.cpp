@@ -53,7 +53,8 @@ VoicePlayer::VoicePlayer(Group& parent, double centreX, double top, std::string 
         stop();
     };
     auto* stopButton = parent.add<ImageButton>(std::move(stopSpec));
-    stopButton->setPosition(centreX + size / 2 - stopButton->width() / 3, buttonTop + size - stopButton->height() * 2 / 3);
+    stopButton->setPosition(centreX + size / 2 - stopButton->width() / 3,
+                            buttonTop + size - stopButton->height() * 2 / 3);
 
     m_height = buttonTop + size - top;
     show(State::Stopped);

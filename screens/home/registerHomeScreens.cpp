@@ -6,6 +6,7 @@
 #include "screens/home/eniyilerSayfa.h"
 #include "screens/home/homePage.h"
 #include "screens/home/homePageOgretmen.h"
+#include "screens/home/sorularimList.h"
 #include "screens/screens.h"
 
 namespace kv {
@@ -23,20 +24,12 @@ void registerEmptyFrames(ScreenManager& screens)
     const auto frame = [&screens](const std::string& name, EmptyFrameSpec setup) {
         screens.registerScreen(name, [setup] { return std::make_unique<EmptyFrameScreen>(setup); });
     };
-    frame("sorularimList", {[] {
-                                return globalVars().sayfaTipi == "waiting" ? std::string("/cevapBekleyenSorular")
-                                                                           : std::string("/cevaplanmisSorular");
-                            },
-                            fixed("homePage")});
     frame("sorularimListOgretmen", {[] {
                                         return globalVars().sayfaTipi == "poll" ? std::string("/cozumBekleyenSorular")
                                                                                 : std::string("/cevapladigimSorular");
                                     },
                                     fixed("homePageOgretmen")});
-    frame("krediSayfa", {fixed("/krediSayfa"), fixed("homePage")});
     frame("soruCevaplaSayfa", {fixed("/soruCevapla"), fixed("sorularimListOgretmen")});
-    frame("odemeSayfa", {fixed("/odeme"), fixed("krediSayfa")});
-    frame("promosyonSayfa", {fixed("/promosyon"), fixed("krediSayfa")});
 }
 
 } // namespace
@@ -45,6 +38,7 @@ void registerHomeScreens(ScreenManager& screens)
 {
     screens.registerScreen("homePage", [] { return std::make_unique<HomePage>(); });
     screens.registerScreen("homePageOgretmen", [] { return std::make_unique<HomePageOgretmen>(); });
+    screens.registerScreen(SorularimList::kName, [] { return std::make_unique<SorularimList>(); });
     screens.registerScreen("bildirimlerSayfa", [] { return std::make_unique<BildirimlerSayfa>(); });
     screens.registerScreen("eniyilerSayfa", [] { return std::make_unique<EniyilerSayfa>(); });
     registerEmptyFrames(screens);

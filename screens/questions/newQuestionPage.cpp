@@ -124,7 +124,7 @@ void NewQuestionPage::buildCard(Group& view)
     send.id = "soruGonderBtn";
     send.onRelease = [this](const TouchEvent&) { soruGonderBtnEvent(); };
     auto* sendBtn = m_card->add<ImageButton>(send);
-    sendBtn->setPosition(width / 2 - kGap / 2 - kButtonWidth / 2, buttonsTop + kButtonHeight / 2);
+    sendBtn->setPosition(width / 2 - kGap / 2 - kButtonWidth, buttonsTop);
 
     ImageButtonSpec cancel = send;
     cancel.defaultImage = "images/vazgecBtn.png";
@@ -133,7 +133,7 @@ void NewQuestionPage::buildCard(Group& view)
     cancel.id = "vazgecBtn";
     cancel.onRelease = [this](const TouchEvent&) { vazgecBtnEvent(); };
     auto* cancelBtn = m_card->add<ImageButton>(cancel);
-    cancelBtn->setPosition(width / 2 + kGap / 2 + kButtonWidth / 2, buttonsTop + kButtonHeight / 2);
+    cancelBtn->setPosition(width / 2 + kGap / 2, buttonsTop);
 
     const double cardHeight = buttonsTop + kButtonHeight + kPadding;
     background->setSize(width, cardHeight);

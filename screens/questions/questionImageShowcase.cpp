@@ -32,8 +32,6 @@ std::string previewedPhoto(bool questionEdit)
 
 QuestionImageShowcase::QuestionImageShowcase() : AppScreen("") {}
 
-QuestionImageShowcase::~QuestionImageShowcase() = default;
-
 void QuestionImageShowcase::onCreate(Group& view, const nlohmann::json& params)
 {
     const nlohmann::json* edit = field(params, "questionEdit");
@@ -76,7 +74,7 @@ void QuestionImageShowcase::buildControls(Group& view)
     TextStyle labelStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
     auto* label = button->add<TextObject>("Yeni Fotoğraf Yükle", labelStyle);
     label->setPosition(wide / 2, kWideButtonHeight / 2);
-    button->setPosition(area.x + (area.width - wide) / 2 - 50, area.y + area.height - kWideButtonHeight - 30);
+    button->setPosition(area.x + 24, area.y + area.height - kWideButtonHeight - 30);
     fill->setOnTouch([this, fill](const TouchEvent& e) {
         Stage* stage = Stage::current();
         if (e.phase == TouchPhase::Began) {
@@ -101,7 +99,8 @@ void QuestionImageShowcase::buildControls(Group& view)
     back.id = "onizlemeGeriBtn";
     back.onRelease = [this](const TouchEvent&) { sahneGeriGit(); };
     auto* backBtn = view.add<ImageButton>(back);
-    backBtn->setPosition(area.x + area.width - 70, area.y + area.height - kWideButtonHeight / 2 - 30);
+    // Above the wide button, which takes most of the bottom edge.
+    backBtn->setPosition(area.x + area.width - 124, area.y + area.height - kWideButtonHeight - 30 - 120);
 
     ImageButtonSpec remove;
     remove.defaultImage = "images/removeBtnHoverOff.png";
@@ -111,16 +110,12 @@ void QuestionImageShowcase::buildControls(Group& view)
     remove.id = "resimSilBtn";
     remove.onRelease = [this](const TouchEvent&) { resimSilBtnEvent(); };
     auto* removeBtn = view.add<ImageButton>(remove);
-    removeBtn->setPosition(area.x + area.width - 70, area.y + 70);
+    removeBtn->setPosition(area.x + area.width - 124, area.y + 24);
 }
 
 void QuestionImageShowcase::yeniFotografBtnEvent()
 {
-    const LifeGuard::Watch life = this->life().watch();
-    showPhotoSourceChoice([this, life](int button) {
-        if (life.alive())
-            secimYapildi(button);
-    });
+    showPhotoSourceChoice(life().whileAlive([this](int button) { secimYapildi(button); }));
 }
 
 void QuestionImageShowcase::secimYapildi(int button)
@@ -132,10 +127,7 @@ void QuestionImageShowcase::secimYapildi(int button)
     auto& vars = globalVars();
     vars.cacheResimID += 1;
     m_capturing = true;
-    const LifeGuard::Watch life = this->life().watch();
-    capturePhoto(*source, vars.cacheResimID, [this, life](const std::optional<std::string>& path) {
-        if (!life.alive())
-            return;
+    capturePhoto(*source, vars.cacheResimID, life().whileAlive([this](const std::optional<std::string>& path) {
         m_capturing = false;
         if (!path)
             return;
@@ -147,19 +139,18 @@ void QuestionImageShowcase::secimYapildi(int button)
         }
         globalVars().sayfa = "questionImageShowcase";
         returnToCaller();
-    });
+    }));
 }
 
 void QuestionImageShowcase::resimSilBtnEvent()
 {
-    const LifeGuard::Watch life = this->life().watch();
     platform().natives->showAlert("Uyarı!", "Cevap fotoğrafını silmek istediğinize emin misiniz ?",
-                                  {"Tamam", "İptal"}, [this, life](int button) {
-                                      if (!life.alive() || button != 1)
+                                  {"Tamam", "İptal"}, life().whileAlive([this](int button) {
+                                      if (button != 1)
                                           return;
                                       globalVars().sayfa = "questionImageShowcaseResimSil";
                                       returnToCaller();
-                                  });
+                                  }));
 }
 
 void QuestionImageShowcase::sahneGeriGit()

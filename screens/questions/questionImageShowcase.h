@@ -11,8 +11,6 @@
 
 #include "ui/appScreen.h"
 
-#include <memory>
-
 namespace kv {
 
 class QuestionImageShowcase : public AppScreen {
@@ -20,7 +18,6 @@ public:
     static constexpr const char* kName = "questionImageShowcase";
 
     QuestionImageShowcase();
-    ~QuestionImageShowcase() override;
 
     void sahneGeriGit() override;
 

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "platform/navigation/screenManager.h"
 #include "tests/support/appHarness.h"
+#include "tests/support/testPhotos.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,50 @@ std::vector<Endpoint> endpoints()
                         {"awards", {{{"image", "http://127.0.0.1:1/files/award1.png"}}}},
                         {"list", {{{"listOrder", 1}, {"nameSurname", "Zeynep Demir"}, {"score", 42}, {"isSelfStat", true}}}}},
          [](AppHarness& app) { freshScreen(app, "eniyilerSayfa"); }},
+        {"NewQuestionLectures", "class/8/lecture/list", "3",
+         nlohmann::json::array({{{"lectureName", "Matematik"}, {"classLectureID", "16"}}}),
+         [](AppHarness& app) { freshScreen(app, "newQuestionPage"); }},
+        {"QuestionPost", "question/post", "3", nlohmann::json{{"status", 1}, {"message", "Gönderildi"}},
+         [](AppHarness& app) {
+             // Back from the preview with a lecture and a photo, so that "Gönder" sends at once.
+             writeJpeg((app.tempDir() / "soruResmi1.jpg").string(), 40, 30);
+             globalVars().cacheResimID = 1;
+             globalVars().sayfa = "questionImageShowcase";
+             globalVars().seciliDersText = "Matematik";
+             globalVars().seciliDersID = "16";
+             freshScreen(app, "newQuestionPage");
+             app.tap("soruGonderBtn");
+         }},
+        {"StudentListPage", "question/my/list", "3",
+         nlohmann::json{{"status", 1},
+                        {"recordsFiltered", "1"},
+                        {"data", {{{"questionID", "7"}, {"status", "answered"}, {"fileSmall", "http://127.0.0.1:1/question/t.jpg"},
+                                   {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
+                                   {"category", {{"name", "Sayılar"}, {"catID", "3"}}},
+                                   {"answer", {{"answeredDateAgo", "1 saat önce"}}},
+                                   {"studentData", {{"name", "Ayşe"}}}}}}},
+         [](AppHarness& app) {
+             globalVars().sayfaTipi = "answered";
+             freshScreen(app, "sorularimList");
+         }},
+        {"AnsweredLectures", "question/my/answered/class/lecture/list", "3",
+         nlohmann::json::array({{{"lectureName", "Matematik"}, {"classLectureID", "16"}}}),
+         [](AppHarness& app) {
+             globalVars().sayfaTipi = "answered";
+             freshScreen(app, "sorularimList");
+         }},
+        {"AnsweredTopics", "question/my/answered/class/lecture/16/category/list", "3",
+         nlohmann::json::array({{{"name", "Sayılar"}, {"catID", "3"}}}),
+         [](AppHarness& app) {
+             app.service().answer("question/my/answered/class/lecture/list",
+                                  nlohmann::json::array({{{"lectureName", "Matematik"}, {"classLectureID", "16"}}}));
+             globalVars().sayfaTipi = "answered";
+             freshScreen(app, "sorularimList");
+             app.tap("dersSecBtn");
+             app.advance(400);
+             app.tap("pickerItem-2");
+             app.advance(900);
+         }},
         {"Logout", "user/logout", "3", nlohmann::json{{"status", 1}},
          [](AppHarness& app) {
              freshScreen(app, "homePage");

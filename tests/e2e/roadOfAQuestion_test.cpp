@@ -202,14 +202,95 @@ protected:
         device.signIn("5550000002", "ogretmen123");
         ASSERT_EQ(device.post("question/" + questionID + "/take", {}).value("status", 0), 1);
         const std::string lecture = value("SELECT classLectureID FROM questions WHERE id = " + questionID + ";");
-        const std::string catID = value("SELECT id FROM categories WHERE classLectureID = " + lecture + " ORDER BY id LIMIT 1;");
+        const std::string catID =
+            value("SELECT id FROM categories WHERE classLectureID = " + lecture + " ORDER BY id LIMIT 1;");
         const fs::path wav = m_dir / "cevapSesi.wav";
         run("sox -n -r 16000 -c 1 -b 16 '" + wav.string() + "' synth 4 sine 440 vol 0.3");
-        const auto sent = device.upload("question/answer/post", {{"questionID", questionID, "", ""},
-                                                                 {"catID", catID, "", ""},
-                                                                 {"content", "Sesli çözümü dinleyin.", "", ""},
-                                                                 {"answerSound", fileBytes(wav), "cevapSesi.wav", "sound/wav"}});
+        const auto sent =
+            device.upload("question/answer/post", {{"questionID", questionID, "", ""},
+                                                   {"catID", catID, "", ""},
+                                                   {"content", "Sesli çözümü dinleyin.", "", ""},
+                                                   {"answerSound", fileBytes(wav), "cevapSesi.wav", "sound/wav"}});
         ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
+    }
+
+    // Step 2 in the teacher's client: the pool, the take, twelve seconds of voice, a category, sent.
+    void answerWithVoiceInClient(const std::string& questionID)
+    {
+        const std::string row = "soru-" + questionID;
+        teacher->tap("soruSayisiGroup");
+        ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
+        teacher->advance(500);
+        ASSERT_TRUE(teacher->isShown(row)) << "the new question is in the pool";
+        teacher->tap(row);
+        ASSERT_TRUE(teacher->waitForScene("soruCevaplaSayfa", kSceneWithinMs));
+        teacher->advance(600);
+        teacher->tap("cevapBtn");
+        teacher->pressAlert("Evet");
+        teacher->advance(500);
+        teacher->tap("fotoCerceve");
+        teacher->pressAlert("Sesli Cevap");
+        teacher->advance(500);
+        const auto b = teacher->find("sesBtn")["bounds"];
+        const double x = b[0].get<double>() + b[2].get<double>() / 2, y = b[1].get<double>() + b[3].get<double>() / 2;
+        teacher->touch("began", x, y);
+        teacher->advance(4100);
+        teacher->touch("ended", x, y);
+        teacher->tap("kapatBtn");
+        teacher->tap("dersSecBtn");
+        teacher->tap("pickerItem-1");
+        teacher->advance(500);
+        teacher->tap("soruGonderBtn");
+        teacher->acceptAlert("Tebrikler");
+        ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
+        teacher->advance(500);
+    }
+
+    // Step 4 in the teacher's client: the answered list, the detail, "Düzenle", the recording replaced by a
+    // photo, saved.
+    void editWithPhotoInClient(const std::string& questionID)
+    {
+        const std::string row = "soru-" + questionID;
+        teacher->tap("geriBtn");
+        ASSERT_TRUE(teacher->waitForScene("homePageOgretmen", kSceneWithinMs));
+        teacher->advance(500);
+        teacher->tap("cevapSayisiGroup");
+        ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
+        teacher->advance(500);
+        ASSERT_TRUE(teacher->isShown(row)) << "the answered question is in the teacher's answered list";
+        teacher->tap(row);
+        ASSERT_TRUE(teacher->waitForScene("soruDetaySayfa", kSceneWithinMs));
+        teacher->advance(1500);
+        teacher->tap("cevapBtn");
+        EXPECT_TRUE(teacher->isShown("sesDinleBtn"));
+        EXPECT_FALSE(teacher->isShown("smiley4")) << "a teacher never sees a face";
+        teacher->tap("editBtn");
+        teacher->pressAlert("Düzenle");
+        ASSERT_TRUE(teacher->waitForScene("soruCevaplaSayfa", kSceneWithinMs));
+        teacher->advance(600);
+        teacher->tap("fotoCerceve");
+        teacher->advance(500);
+        teacher->tap("sesSilBtn");
+        teacher->pressAlert("Sil");
+        teacher->tap("kapatBtn");
+        teacher->tap("fotoCerceve");
+        teacher->pressAlert("Kameradan Resim");
+        const fs::path photo = m_dir / "cevap.jpg";
+        run("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
+        teacher->send({{"cmd", "camera"}, {"result", "completed"}, {"source", photo.string()}});
+        teacher->advance(300);
+        teacher->tap("soruGonderBtn");
+        teacher->acceptAlert("Tebrikler");
+        ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
+    }
+
+    // The rating as the teacher's account receives it with the question.
+    void expectTeacherSeesRating(const std::string& questionID, int face)
+    {
+        ServiceCaller device(m_service->port());
+        device.signIn("5550000002", "ogretmen123");
+        const auto q = device.get("question/get/" + questionID);
+        EXPECT_EQ(q["data"].value("answer", json::object())["like"].value("smileID", -1), face) << q.dump();
     }
 
     // Step 4b: the teacher edits the answer with a photo.
@@ -222,10 +303,11 @@ protected:
         EXPECT_EQ(answer["like"].value("smileID", -1), 4) << q.dump(); // the teacher sees face 4
         const fs::path photo = m_dir / "cevap.jpg";
         run("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
-        const auto sent = device.upload("question/answer/edit", {{"questionID", questionID, "", ""},
-                                                                 {"answerID", answer.value("answerID", ""), "", ""},
-                                                                 {"catID", q["data"]["category"].value("catID", ""), "", ""},
-                                                                 {"answerPhoto", fileBytes(photo), "soruResmi1.jpg", "image/jpeg"}});
+        const auto sent =
+            device.upload("question/answer/edit", {{"questionID", questionID, "", ""},
+                                                   {"answerID", answer.value("answerID", ""), "", ""},
+                                                   {"catID", q["data"]["category"].value("catID", ""), "", ""},
+                                                   {"answerPhoto", fileBytes(photo), "soruResmi1.jpg", "image/jpeg"}});
         ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
     }
 
@@ -249,7 +331,6 @@ protected:
     std::unique_ptr<DrivenClient> student;
     std::unique_ptr<DrivenClient> teacher;
 };
-
 
 TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
 {

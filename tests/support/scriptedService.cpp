@@ -46,9 +46,10 @@ struct ScriptedService::Impl {
     std::map<std::string, std::string> files;
     std::vector<RecordedRequest> requests;
 
-    void handle(const httplib::Request& req, httplib::Response& res)
+    void handle(const httplib::Request& req, httplib::Response& res, std::vector<RecordedPart> parts = {})
     {
         RecordedRequest r;
+        r.parts = std::move(parts);
         r.method = req.method;
         r.path = req.path.rfind("/api/", 0) == 0 ? req.path.substr(5) : req.path;
         for (const auto& [k, v] : req.headers)
@@ -114,7 +115,31 @@ void ScriptedService::setReachable(bool on)
     m->server = std::make_unique<httplib::Server>();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { m->handle(req, res); };
     m->server->Get(".*", handler);
-    m->server->Post(".*", handler);
+    // POST reads its own body, so that a multipart upload is recorded part by part in its order.
+    m->server->Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+        if (!req.is_multipart_form_data()) {
+            httplib::Request copy = req;
+            reader([&](const char* data, size_t n) {
+                copy.body.append(data, n);
+                return true;
+            });
+            m->handle(copy, res);
+            return;
+        }
+        std::vector<RecordedPart> parts;
+        reader(
+            [&](const httplib::MultipartFormData& head) {
+                parts.push_back({head.name, head.filename, head.content_type, {}});
+                return true;
+            },
+            [&](const char* data, size_t n) {
+                if (!parts.empty())
+                    parts.back().value.append(data, n);
+                return true;
+            });
+        m->handle(req, res, std::move(parts));
+    });
     // One request per connection: stopping never waits for an idle keep-alive connection to time out.
     m->server->set_keep_alive_max_count(1);
     if (m->port == 0) {

@@ -18,12 +18,18 @@
 
 namespace kv::test {
 
+// One part of a multipart/form-data body, in the order it was sent.
+struct RecordedPart {
+    std::string name, fileName, contentType, value;
+};
+
 struct RecordedRequest {
     std::string method;
     std::string path; // without "/api/"
     std::map<std::string, std::string> headers; // names as sent
     std::string body;
     FormFields form; // decoded when the body is form-encoded
+    std::vector<RecordedPart> parts; // a multipart body, part by part (its body is then empty)
 
     [[nodiscard]] std::optional<std::string> header(const std::string& name) const; // case-insensitive
     [[nodiscard]] std::optional<std::string> formValue(const std::string& key) const;

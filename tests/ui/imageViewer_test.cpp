@@ -20,13 +20,11 @@ TEST(ImageViewerFit, FitsByWidthUnlessTall)
     struct Case {
         Size image, fitted;
     } cases[] = {
-        {{600, 800}, {720, 960}},    // below 1000 high: the screen's width
-        {{300, 1000}, {384, 1280}},  // tall: the screen's height
-        {{900, 900}, {720, 720}},    // square by height comes out square: by width instead
-        {{1000, 1000}, {720, 720}},
-        {{4000, 3000}, {720, 540}},  // a landscape photo too wide for the height rule
-        {{3000, 4000}, {720, 960}},
-        {{800, 4000}, {256, 1280}},
+        {{600, 800}, {720, 960}},                               // below 1000 high: the screen's width
+        {{300, 1000}, {384, 1280}},                             // tall: the screen's height
+        {{900, 900}, {720, 720}},                               // square by height comes out square: by width instead
+        {{1000, 1000}, {720, 720}}, {{4000, 3000}, {720, 540}}, // a landscape photo too wide for the height rule
+        {{3000, 4000}, {720, 960}}, {{800, 4000}, {256, 1280}},
     };
     for (const auto& c : cases) {
         const Size got = fitImage(c.image, {720, 1280});
@@ -55,7 +53,9 @@ protected:
     void SetUp() override
     {
         HarnessOptions o;
-        o.registerExtra = [](ScreenManager& s) { s.registerScreen("viewerHost", [] { return std::make_unique<ViewerHost>(); }); };
+        o.registerExtra = [](ScreenManager& s) {
+            s.registerScreen("viewerHost", [] { return std::make_unique<ViewerHost>(); });
+        };
         app = std::make_unique<AppHarness>(o);
         app->start();
         ASSERT_TRUE(app->waitForScene("homePage"));

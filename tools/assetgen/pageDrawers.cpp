@@ -228,6 +228,8 @@ void addPageDrawers(DrawerTable& t) {
         QPainterPath mask;
         mask.addRoundedRect(whole(s), 16, 16);
         mask.addRect(QRectF(s.width() / 2, 0, s.width() / 2, s.height()));
+        // Winding, so the square right half adds to the rounded shape instead of cutting it out.
+        mask.setFillRule(Qt::WindingFill);
         p.setPen(Qt::NoPen);
         p.setBrush(kWhite);
         p.drawPath(mask.simplified());

@@ -66,13 +66,14 @@ protected:
                             {"classLectureID", "16"},
                             {"category", {{"catID", "52"}, {"name", "Sayılar"}}}};
         if (status == "answered")
-            q["answer"] = {{"answerID", "5"},
-                           {"file", fileUrl(fileType == "sound" ? "answer/2026/12/ses1.wav" : "answer/2026/12/cevap1.jpg")},
-                           {"fileType", fileType},
-                           {"content", "Önce paydaları eşitle."},
-                           {"answeredDateAgo", "1 saat önce"},
-                           {"teacherData", {{"teacherID", "2"}, {"nameSurname", "Ahmet Kaya"}}},
-                           {"like", {{"liked", true}, {"smileID", 2}}}};
+            q["answer"] = {
+                {"answerID", "5"},
+                {"file", fileUrl(fileType == "sound" ? "answer/2026/12/ses1.wav" : "answer/2026/12/cevap1.jpg")},
+                {"fileType", fileType},
+                {"content", "Önce paydaları eşitle."},
+                {"answeredDateAgo", "1 saat önce"},
+                {"teacherData", {{"teacherID", "2"}, {"nameSurname", "Ahmet Kaya"}}},
+                {"like", {{"liked", true}, {"smileID", 2}}}};
         return q;
     }
 

@@ -261,7 +261,12 @@ TEST_F(DetailTest, AMalformedAnswerLeavesTheLoadingPictureAndNoControls)
         {"no marker", [this](nlohmann::json& q) { q["answer"]["file"] = fileUrl("cevaplar/x.jpg"); }},
         {"unknown type", [](nlohmann::json& q) { q["answer"]["fileType"] = "video"; }},
         {"not an image", [this](nlohmann::json& q) { q["answer"]["file"] = fileUrl("answer/2026/12/ses1.wav"); }},
-        {"a record of another shape", [](nlohmann::json& q) { q["answer"]["teacherData"] = 7; q["answer"]["like"] = "x"; q["answer"]["file"] = 3; }},
+        {"a record of another shape",
+         [](nlohmann::json& q) {
+             q["answer"]["teacherData"] = 7;
+             q["answer"]["like"] = "x";
+             q["answer"]["file"] = 3;
+         }},
     };
     for (const auto& c : cases) {
         start();

@@ -24,7 +24,9 @@ protected:
     {
         HarnessOptions o;
         o.platformName = platformName;
-        o.registerExtra = [](ScreenManager& s) { s.registerScreen("reportHost", [] { return std::make_unique<ReportHost>(); }); };
+        o.registerExtra = [](ScreenManager& s) {
+            s.registerScreen("reportHost", [] { return std::make_unique<ReportHost>(); });
+        };
         app = std::make_unique<AppHarness>(o);
         app->start();
         ASSERT_TRUE(app->waitForScene("homePage"));
@@ -58,7 +60,8 @@ TEST_F(SorunBildirDialogTest, SendingWithoutReasonIsRefusedOnTheDevice)
 TEST_F(SorunBildirDialogTest, ChosenReasonIsSentAsListedAndTheConfirmationCloses)
 {
     start();
-    app->service().answer("question/report", {{"status", 1}, {"message", "Bildiriminiz alındı."}, {"errors", nlohmann::json::array()}});
+    app->service().answer("question/report",
+                          {{"status", 1}, {"message", "Bildiriminiz alındı."}, {"errors", nlohmann::json::array()}});
     chooseReason(1);
     EXPECT_FALSE(dialog()->isChooserOpen());
     EXPECT_TRUE(app->showsText("Hatalı Fotoğraf"));

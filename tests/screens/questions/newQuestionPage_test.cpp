@@ -1,0 +1,337 @@
+// The new-question screen and the photo preview in the real app on the headless backend: validation, the
+// note's byte limit, the multipart upload, the way out, and the photo's trip through the preview.
+#include "app/globals.h"
+#include "screens/questions/newQuestionPage.h"
+#include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/testPhotos.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kv::test {
+namespace {
+
+std::string bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class NewQuestion : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = startHome("3", [](nlohmann::json& meta) {
+            meta["class"] = {{"classID", "4"}, {"className", "8. Sınıf"}};
+        });
+        app->service().answer("class/4/lecture/list", nlohmann::json::parse(
+            R"([{"lectureName":"Matematik","classLectureID":"16"},{"lectureName":"Fen Bilimleri","classLectureID":17}])"));
+        globalVars().statu = "ogrenci";
+        ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
+        app->advance(100);
+    }
+
+    std::string photo(const std::string& name, int w, int h)
+    {
+        return writeJpeg((std::filesystem::path(testing::TempDir()) / name).string(), w, h);
+    }
+
+    void chooseLecture(int n)
+    {
+        app->tap("dersSecBtn");
+        app->advance(400);
+        app->tap("pickerItem-" + std::to_string(n));
+        app->advance(600);
+    }
+
+    // The source choice from the frame (or the preview's button), then the camera's answer.
+    void capture(const std::string& from, const nlohmann::json& answer)
+    {
+        app->tap(from);
+        ASSERT_EQ(app->topAlert().value("title", ""), "Fotoğraf Yükle");
+        app->pressAlert("Kameradan");
+        ASSERT_TRUE(app->state()["capture"].is_object());
+        app->driver(answer);
+        app->advance(100);
+    }
+    void takePhoto(const std::string& source, const std::string& from = "fotoCerceve")
+    {
+        capture(from, {{"cmd", "camera"}, {"result", "completed"}, {"source", source}});
+    }
+    void cancelPhoto(const std::string& from) { capture(from, {{"cmd", "camera"}, {"result", "cancelled"}}); }
+
+    bool frameHoldsPhoto() { return app->find("fotoCerceveResim").value("found", false); }
+
+    std::unique_ptr<AppHarness> app;
+};
+
+TEST_F(NewQuestion, ValidationListsEachMissingItemOnItsOwnLine)
+{
+    app->tap("soruGonderBtn");
+    EXPECT_EQ(app->topAlert().value("title", ""), "Hata");
+    EXPECT_EQ(app->topAlert().value("message", ""), "Bu alanları boş bırakmayın\nDERS SEÇİMİ\nFOTOĞRAF YÜKLEYİN");
+    app->pressAlert("Tamam");
+
+    chooseLecture(1);
+    EXPECT_EQ(app->text("dersSecText"), "Matematik");
+    app->tap("soruGonderBtn");
+    EXPECT_EQ(app->topAlert().value("message", ""), "Bu alanları boş bırakmayın\nFOTOĞRAF YÜKLEYİN");
+    EXPECT_TRUE(app->requests("question/post").empty());
+}
+
+TEST_F(NewQuestion, NoteIsCutTo500BytesNeverInsideALetter)
+{
+    struct Case {
+        std::string typed, kept;
+    } cases[] = {
+        {std::string(600, 'a'), std::string(500, 'a')},
+        {[] { std::string s; for (int i = 0; i < 300; ++i) s += "ş"; return s; }(),
+         [] { std::string s; for (int i = 0; i < 250; ++i) s += "ş"; return s; }()},
+    };
+    for (const auto& c : cases) {
+        app->driver({{"cmd", "type"}, {"id", "aciklamaText"}, {"text", c.typed}, {"paste", true}, {"clear", true}});
+        EXPECT_EQ(app->fieldText("aciklamaText"), c.kept);
+    }
+}
+
+TEST_F(NewQuestion, SendPostsPhotoLectureAndNoteInOrderAndGoesHome)
+{
+    app->service().answer("question/post", nlohmann::json{{"status", 1}, {"message", "Sorunuz gönderildi."}});
+    chooseLecture(2);
+    takePhoto(photo("big.jpg", 800, 600));
+    ASSERT_TRUE(frameHoldsPhoto());
+    const std::string note = "Üçgenin iç açıları toplamı kaç derece? ğüşıöç & = %";
+    app->fill("aciklamaText", note);
+    app->tap("soruGonderBtn");
+    EXPECT_TRUE(app->state().value("activity", false));
+    app->advance(100);
+
+    const auto posts = app->requests("question/post");
+    ASSERT_EQ(posts.size(), 1u);
+    const auto parts = posts[0].parts;
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].name, "questionPhoto");
+    EXPECT_EQ(parts[0].fileName, "question.jpg");
+    EXPECT_EQ(parts[0].contentType, "image/jpeg");
+    EXPECT_EQ(parts[0].value, bytesOf((app->tempDir() / "question.jpg").string()));
+    EXPECT_EQ(parts[1].name, "classLectureID");
+    EXPECT_EQ(parts[1].value, "17");
+    EXPECT_EQ(parts[2].name, "content");
+    EXPECT_EQ(parts[2].value, note);
+    EXPECT_EQ(posts[0].header("Auth"), "tok-handshake");
+    EXPECT_FALSE(posts[0].header("oldToken"));
+
+    EXPECT_FALSE(app->state().value("activity", true));
+    EXPECT_EQ(app->topAlert().value("title", ""), "Tebrikler");
+    EXPECT_EQ(app->topAlert().value("message", ""), "Sorunuz gönderildi.");
+    globalVars().sayfa = "questionImageShowcase";
+    app->pressAlert("Tamam");
+    EXPECT_TRUE(app->waitForScene("homePage"));
+    EXPECT_EQ(globalVars().sayfa, "");
+}
+
+TEST_F(NewQuestion, UntouchedOrEmptiedNoteSendsNoContentAndASmallPhotoGoesAsCaptured)
+{
+    app->service().answer("question/post", nlohmann::json{{"status", 0}, {"errors", {"Krediniz kalmadı."}}});
+    chooseLecture(1);
+    const std::string small = photo("small.jpg", 640, 280);
+    takePhoto(small);
+    app->tap("soruGonderBtn");
+    app->advance(100);
+    EXPECT_EQ(app->topAlert().value("title", ""), "Uyarı");
+    EXPECT_EQ(app->topAlert().value("message", ""), "Krediniz kalmadı.");
+    app->pressAlert("Tamam");
+
+    // Typed, then deleted: the placeholder comes back when editing ends.
+    app->type("aciklamaText", "x");
+    app->driver({{"cmd", "type"}, {"id", "aciklamaText"}, {"text", ""}, {"clear", true}});
+    app->driver({{"cmd", "blur"}});
+    EXPECT_EQ(app->fieldText("aciklamaText"), NewQuestionPage::kNotePlaceholder);
+    app->tap("soruGonderBtn");
+    app->advance(100);
+
+    const auto posts = app->requests("question/post");
+    ASSERT_EQ(posts.size(), 2u) << "a refusal leaves the screen ready to send again";
+    for (const auto& post : posts) {
+        const auto parts = post.parts;
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[0].fileName, "soruResmi1.jpg");
+        EXPECT_EQ(parts[0].value, bytesOf(small));
+        EXPECT_EQ(parts[1].value, "16");
+    }
+}
+
+TEST_F(NewQuestion, NetworkErrorOrUnreadableAnswerShowsNothingAndSendingStaysPossible)
+{
+    chooseLecture(1);
+    takePhoto(photo("p.jpg", 200, 200));
+    app->service().setReachable(false);
+    app->tap("soruGonderBtn");
+    app->advance(100);
+    EXPECT_TRUE(app->alerts().empty());
+    EXPECT_FALSE(app->state().value("activity", true));
+    app->service().setReachable(true);
+    app->service().answerText("question/post", "<html>bad gateway</html>");
+    app->tap("soruGonderBtn");
+    app->advance(100);
+    app->tap("soruGonderBtn");
+    app->advance(100);
+    EXPECT_TRUE(app->alerts().empty());
+    EXPECT_EQ(app->requests("question/post").size(), 2u);
+    EXPECT_EQ(app->scene(), NewQuestionPage::kName);
+}
+
+TEST_F(NewQuestion, EveryWayOutAsksFirstAndCancelStays)
+{
+    const std::function<void()> ways[] = {
+        [&] { app->tap("geriBtn"); },
+        [&] { app->tap("vazgecBtn"); },
+        [&] { app->key("back"); },
+    };
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(i);
+        if (app->scene() != NewQuestionPage::kName) {
+            ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
+            app->advance(100);
+        }
+        ways[i]();
+        ASSERT_EQ(app->alerts().size(), 1u);
+        EXPECT_EQ(app->topAlert().value("title", ""), "Uyarı");
+        EXPECT_EQ(app->topAlert().value("message", ""), "Soru sormadan çıkmak istediğinize emin misiniz?");
+        EXPECT_EQ(app->topAlert()["buttons"], nlohmann::json({"Tamam", "İptal"}));
+        app->pressAlert("İptal");
+        app->advance(500);
+        EXPECT_EQ(app->scene(), NewQuestionPage::kName);
+        ways[i]();
+        app->pressAlert("Tamam");
+        EXPECT_TRUE(app->waitForScene("homePage"));
+    }
+}
+
+TEST_F(NewQuestion, BackKeyWhileThePickerIsOpenDoesNotAskToLeave)
+{
+    app->tap("dersSecBtn");
+    app->tap("dersSecBtn");
+    app->advance(400);
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
+    app->key("back");
+    app->advance(600);
+    EXPECT_TRUE(app->alerts().empty());
+    EXPECT_EQ(app->scene(), NewQuestionPage::kName);
+}
+
+TEST_F(NewQuestion, PreviewRoundTripKeepsLectureNoteAndPhoto)
+{
+    chooseLecture(2);
+    app->fill("aciklamaText", "Bu soruyu anlamadım");
+    takePhoto(photo("p.jpg", 1200, 900));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    EXPECT_TRUE(app->isShown("onizlemeResim"));
+    app->tap("onizlemeGeriBtn");
+    ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
+    EXPECT_EQ(app->text("dersSecText"), "Fen Bilimleri");
+    EXPECT_EQ(app->fieldText("aciklamaText"), "Bu soruyu anlamadım");
+    EXPECT_TRUE(frameHoldsPhoto());
+    EXPECT_EQ(app->requests("class/4/lecture/list").size(), 2u) << "rebuilt, so it asks for the lectures again";
+
+    app->service().answer("question/post", nlohmann::json{{"status", 0}, {"errors", {"x"}}});
+    app->tap("soruGonderBtn");
+    app->advance(100);
+    const auto parts = app->requests("question/post").at(0).parts;
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[1].value, "17");
+    EXPECT_EQ(parts[2].value, "Bu soruyu anlamadım");
+}
+
+TEST_F(NewQuestion, ReplacingInThePreviewTakesTheNextNumber)
+{
+    takePhoto(photo("first.jpg", 400, 300));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    takePhoto(photo("second.jpg", 300, 400), "yeniFotografBtn");
+    ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
+    EXPECT_EQ(globalVars().cacheResimID, 2);
+    EXPECT_TRUE(frameHoldsPhoto());
+    EXPECT_EQ(bytesOf((app->tempDir() / "soruResmi2.jpg").string()),
+              bytesOf((std::filesystem::path(testing::TempDir()) / "second.jpg").string()));
+}
+
+TEST_F(NewQuestion, CancelledReplacementFallsBackOneNumberOnly)
+{
+    struct Case {
+        int cancels;
+        bool photoShown;
+        int numberAfter;
+    } cases[] = {{1, true, 1}, {2, false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancels);
+        for (const auto& e : std::filesystem::directory_iterator(app->tempDir()))
+            std::filesystem::remove(e.path());
+        globalVars().cacheResimID = 1;
+        globalVars().sayfa = "";
+        ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
+        takePhoto(photo("p.jpg", 400, 300));
+        app->tap("fotoCerceve");
+        ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+        for (int i = 0; i < c.cancels; ++i)
+            cancelPhoto("yeniFotografBtn");
+        EXPECT_EQ(app->scene(), "questionImageShowcase") << "a cancelled capture leaves the preview as it was";
+        app->tap("onizlemeGeriBtn");
+        ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
+        EXPECT_EQ(frameHoldsPhoto(), c.photoShown);
+        EXPECT_EQ(app->isShown("fotoCerceve"), true);
+        EXPECT_EQ(globalVars().cacheResimID, c.numberAfter);
+    }
+}
+
+TEST_F(NewQuestion, DeletingInThePreviewAsksAndReturnsToAnEmptyFrame)
+{
+    takePhoto(photo("p.jpg", 400, 300));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    app->tap("resimSilBtn");
+    EXPECT_EQ(app->topAlert().value("title", ""), "Uyarı!");
+    EXPECT_EQ(app->topAlert().value("message", ""), "Cevap fotoğrafını silmek istediğinize emin misiniz ?");
+    app->pressAlert("İptal");
+    app->advance(400);
+    EXPECT_EQ(app->scene(), "questionImageShowcase");
+    app->tap("resimSilBtn");
+    app->pressAlert("Tamam");
+    ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
+    EXPECT_EQ(globalVars().sayfa, "questionImageShowcaseResimSil");
+    EXPECT_FALSE(frameHoldsPhoto());
+    EXPECT_TRUE(std::filesystem::exists(app->tempDir() / "soruResmi1.jpg")) << "the file itself stays";
+}
+
+TEST_F(NewQuestion, ACaptureThatIsNotAJpegLeavesTheFrameEmpty)
+{
+    const auto dir = std::filesystem::path(testing::TempDir());
+    std::ofstream(dir / "empty.jpg", std::ios::binary);
+    std::ofstream(dir / "text.jpg", std::ios::binary) << "not a photo";
+    writePng((dir / "png.jpg").string(), 50, 50);
+    for (const char* name : {"empty.jpg", "text.jpg", "png.jpg"}) {
+        SCOPED_TRACE(name);
+        takePhoto((dir / name).string());
+        EXPECT_FALSE(frameHoldsPhoto());
+        EXPECT_TRUE(app->isShown("fotoCerceve"));
+    }
+    chooseLecture(1);
+    app->tap("soruGonderBtn");
+    EXPECT_EQ(app->topAlert().value("message", ""), "Bu alanları boş bırakmayın\nFOTOĞRAF YÜKLEYİN");
+}
+
+TEST_F(NewQuestion, ASidewaysTouchOnTheFrameOpensNothing)
+{
+    app->pressAndMove("fotoCerceve", 12, 0);
+    app->advance(100);
+    EXPECT_TRUE(app->alerts().empty());
+    app->pressAndMove("fotoCerceve", 6, 0);
+    EXPECT_EQ(app->topAlert().value("title", ""), "Fotoğraf Yükle");
+}
+
+} // namespace
+} // namespace kv::test
