@@ -11,6 +11,7 @@
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtTextMeasurer.h"
 #include "platform/qt/qtWindow.h"
+#include "platform/qt/singleInstance.h"
 #include "platform/qt/ssePushClient.h"
 
 #include "platform/device/consoleAnalytics.h"
@@ -80,7 +81,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 {
     ensureApplication(options);
     Platform& p = m_platform;
-    p.console = std::make_unique<RecordingConsole>();
+    p.console = std::make_unique<RecordingConsole>(true, options.verbose);
     p.analytics = std::make_unique<RecordingAnalytics>();
     p.system.info = deviceInfo(options);
     p.system.launchUrl = options.launchUrl;
@@ -142,6 +143,17 @@ QtBackend::~QtBackend()
 void QtBackend::start(const std::function<void()>& startApp)
 {
     installPlatform(&m_platform);
+    if (m_options.singleInstance) {
+        m_instance = std::make_unique<InstanceListener>([this](const std::string& link) {
+            // A later start: its window is this one. The link goes to the app as an opened-with-URL event.
+            m_window->showNormal();
+            m_window->raise();
+            m_window->activateWindow();
+            if (!link.empty())
+                guarded("url", [&] { m_platform.system.openedWithUrl(link); });
+            m_window->pump();
+        });
+    }
     m_window->show();
     m_window->setFocus(Qt::OtherFocusReason);
     if (startApp)
@@ -153,6 +165,11 @@ int QtBackend::run(const std::function<void()>& startApp)
 {
     start(startApp);
     return QApplication::exec();
+}
+
+bool handToRunningWindow(const std::optional<std::string>& link)
+{
+    return kv::handToRunningWindowSocket(link);
 }
 
 std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options)
