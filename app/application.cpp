@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/connectionBanner.h"
 #include "app/globals.h"
 #include "app/headerSet.h"
 #include "app/refreshPage.h"
@@ -109,6 +110,7 @@ void startApplication(const Settings& settings)
     g.alert.reset();
 
     clearOldQuestionPhotos();
+    startConnectionBanner();
     takeLaunchLinkAndOpenFirstScreen();
 
     setUnhandledErrorListener(onUnhandledError);

@@ -21,6 +21,26 @@ bool parseScreen(std::string_view s, int& w, int& h)
 
 } // namespace
 
+std::string usageText()
+{
+    return "Usage: kovalen [OPTION]... [kovalen://LINK]\n"
+           "Kovalen: one-to-one homework help.\n"
+           "\n"
+           "  --settings FILE    deployment settings (default $XDG_CONFIG_HOME/kovalen/settings.json)\n"
+           "  --data-dir DIR     where the sign-in and other documents are kept\n"
+           "  --temp-dir DIR     where photos and downloads are kept for a while\n"
+           "  --resources DIR    the asset set (default <program dir>/../assets)\n"
+           "  --platform NAME    the platform name the app sees (default Linux)\n"
+           "  --screen WxH       the device size in pixels (default 720x1280)\n"
+           "  --headless         no window: virtual time and simulated devices\n"
+           "  --drive            with --headless: take driver commands on standard input\n"
+           "  --verbose          write every console line, the routine ones too\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "\n"
+           "A kovalen:// link given while a window is open goes to that window.\n";
+}
+
 CommandLineResult parseCommandLine(int argc, const char* const* argv)
 {
     CommandLineResult r;
@@ -35,7 +55,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             target = argv[++i];
             return true;
         };
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            c.help = true;
+        } else if (arg == "--version") {
+            c.version = true;
+        } else if (arg == "--verbose") {
+            c.verbose = true;
+        } else if (arg == "--headless") {
             c.headless = true;
         } else if (arg == "--drive") {
             c.drive = true;

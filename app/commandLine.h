@@ -1,7 +1,8 @@
 #pragma once
 // The command line of kovalen:
 //   kovalen [--headless [--drive]] [--settings FILE] [--data-dir DIR] [--temp-dir DIR] [--platform NAME]
-//           [--screen WxH] [--resources DIR] [URL]
+//           [--screen WxH] [--resources DIR] [--verbose] [URL]
+//   kovalen --help | --version
 
 #include <optional>
 #include <string>
@@ -16,7 +17,13 @@ struct CommandLine {
     std::string platformName;
     int screenWidth = 720, screenHeight = 1280;
     std::optional<std::string> launchUrl;
+    bool verbose = false; // every console line, the routine ones too
+    bool help = false;
+    bool version = false;
 };
+
+// What --help prints.
+[[nodiscard]] std::string usageText();
 
 struct CommandLineResult {
     std::optional<CommandLine> options;

@@ -52,6 +52,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto& o = *cl.options;
+    if (o.help) {
+        std::cout << kv::usageText();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "kovalen " KOVALEN_VERSION "\n";
+        return 0;
+    }
 
     const std::string settingsPath = o.settingsFile.value_or(kv::defaultSettingsPath());
     const auto loaded = kv::loadSettingsFile(settingsPath);
@@ -84,6 +92,8 @@ int main(int argc, char** argv)
     b.screenHeight = o.screenHeight;
     b.launchUrl = o.launchUrl;
     b.drive = o.drive;
+    b.verbose = o.verbose;
+    b.singleInstance = !o.headless;
     b.caCertificate = settings.caCertificate.value_or("");
     if (!b.documentsDir.empty() && !ensureDir(b.documentsDir)) {
         std::cerr << "kovalen: cannot create the directory " << b.documentsDir << "\n";
@@ -92,7 +102,11 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     {
-        auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
+        // Only the real window is single: a second start hands its link to the open window and ends.
+    if (!o.headless && kv::handToRunningWindow(o.launchUrl))
+        return 0;
+
+    auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
         exitCode = backend->run([&settings] {
             auto& screens = *kv::platform().screens;
             kv::registerAppScreens(screens);

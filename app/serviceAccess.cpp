@@ -1,5 +1,6 @@
 #include "app/serviceAccess.h"
 
+#include "app/connectionBanner.h"
 #include "app/globals.h"
 #include "app/jsonRead.h"
 #include "platform/platform.h"
@@ -80,6 +81,7 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
 void getMeta()
 {
     getPath("user/meta/check", [](const ServiceAnswer& a) {
+        serviceAnswered(!a.networkError);
         if (a.networkError)
             return; // already on the console
         const auto* userID = a.json ? field(*a.json, "userID") : nullptr;

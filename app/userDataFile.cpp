@@ -24,6 +24,10 @@ bool saveJson(const char* name, const nlohmann::json& value)
 {
     // Text that is not valid UTF-8 (typed by a user, say) is replaced rather than losing the whole file.
     const auto text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The home screens save after every metadata answer, nearly always the same bytes: writing (and
+    // syncing) those again would cost the disk over a thousand writes an hour for nothing.
+    if (platform().files->readText(name, BaseDir::Documents) == text)
+        return true;
     if (platform().files->writeTextAtomic(name, BaseDir::Documents, text))
         return true;
     consoleLine(std::string(name) + " yazılamadı");

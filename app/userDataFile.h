@@ -1,7 +1,7 @@
 #pragma once
 // userData.json in the documents directory: the sign-in record {token, userInfo}, always written whole
 // (temporary file renamed over the old one, readable by the user only), so a crash never leaves half a
-// file.
+// file; and only when its bytes change.
 
 #include <nlohmann/json.hpp>
 

@@ -22,6 +22,8 @@ struct BackendOptions {
     std::optional<std::string> launchUrl;       // positional kovalen:// URL
     bool drive = false;       // headless only: take driver commands on standard input
     std::string caCertificate; // extra trusted CA file from the settings; "" for none
+    bool verbose = false;      // the console echoes routine lines too (each request, each screen)
+    bool singleInstance = false; // window only: later starts hand their link to this one
 };
 
 class Backend {
@@ -34,6 +36,8 @@ public:
 };
 
 std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options);       // platform/qt
+// Gives the link (or nothing) to a window already open for this user; true when one took it.
+bool handToRunningWindow(const std::optional<std::string>& link);           // platform/qt
 std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& options); // platform/headless
 
 } // namespace kv

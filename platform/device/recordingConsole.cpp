@@ -4,10 +4,22 @@
 
 namespace kv {
 
+bool RecordingConsole::isRoutine(const std::string& line)
+{
+    if (line.starts_with("analytics: "))
+        return true;
+    // "HTTP GET /api/user/meta/check -> 200": answered with a success status.
+    if (line.starts_with("HTTP ")) {
+        const auto arrow = line.rfind(" -> ");
+        return arrow != std::string::npos && line.size() == arrow + 7 && line[arrow + 4] == '2';
+    }
+    return false;
+}
+
 void RecordingConsole::write(const std::string& line)
 {
     std::lock_guard lock(m_mutex);
-    if (m_echo)
+    if (m_echo && (m_verbose || !isRoutine(line)))
         std::cerr << "kovalen: " << line << '\n';
     m_lines.push_back(line);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The console of both backends: every line goes to standard error at once (prefixed, so it stands out
-// among other programs' output) and is kept until takeLines() collects it for the driver or a test.
+// The console of both backends: every line is kept until takeLines() collects it for the driver or a
+// test, and goes to standard error at once (prefixed, so it stands out among other programs' output) —
+// except the routine ones a person need not read (a request that was answered, a screen's analytics
+// name), which stderr gets only when verbose: one line per failure or change, not one per poll.
 
 #include "platform/device/system.h"
 
@@ -12,13 +14,16 @@ namespace kv {
 
 class RecordingConsole : public Console {
 public:
-    explicit RecordingConsole(bool echo = true) : m_echo(echo) {}
+    explicit RecordingConsole(bool echo = true, bool verbose = false) : m_echo(echo), m_verbose(verbose) {}
     void write(const std::string& line) override;
     // The lines written since the last call.
     [[nodiscard]] std::vector<std::string> takeLines();
+    // A line of what happens all the time when all is well.
+    [[nodiscard]] static bool isRoutine(const std::string& line);
 
 private:
     bool m_echo;
+    bool m_verbose;
     std::mutex m_mutex; // network helpers may write from their own threads
     std::vector<std::string> m_lines;
 };

@@ -59,7 +59,7 @@ HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(opti
         m_options.resourceDir = KV_DEFAULT_ASSET_DIR;
 
     Platform& p = m_platform;
-    auto console = std::make_unique<RecordingConsole>();
+    auto console = std::make_unique<RecordingConsole>(true, options.verbose);
     m_console = console.get();
     p.console = std::move(console);
     installPlatform(&p);

@@ -101,6 +101,14 @@ void Natives::showNotice(std::string text, double ms)
     });
 }
 
+void Natives::setBanner(std::optional<std::string> text)
+{
+    if (text == m_banner)
+        return;
+    m_banner = std::move(text);
+    bannerChanged();
+}
+
 void Natives::showWebPage(WebPageInfo page, NavigationFilter filter, WebPageErrorHandler onError)
 {
     m_web = std::move(page);

@@ -57,6 +57,10 @@ public:
     void showNotice(std::string text, double ms = 2000);
     [[nodiscard]] const std::optional<std::string>& notice() const { return m_notice; }
 
+    // --- the connection banner: a thin line of text across the top of every screen, until cleared ---
+    void setBanner(std::optional<std::string> text);
+    [[nodiscard]] const std::optional<std::string>& banner() const { return m_banner; }
+
     // --- web page ---
     void showWebPage(WebPageInfo page, NavigationFilter filter, WebPageErrorHandler onError = {});
     void closeWebPage();
@@ -72,6 +76,7 @@ protected:
     virtual void alertClosed(std::uint64_t) {}
     virtual void activityChanged(bool) {}
     virtual void noticeChanged() {}
+    virtual void bannerChanged() {}
     virtual void webPageOpened(const WebPageInfo&) {}
     virtual void webPageClosed() {}
     virtual void focusChanged(NativeField*) {}
@@ -87,6 +92,7 @@ private:
     bool m_activity = false;
     std::optional<std::string> m_notice;
     std::uint64_t m_noticeSeq = 0;
+    std::optional<std::string> m_banner;
     std::optional<WebPageInfo> m_web;
     NavigationFilter m_filter;
     WebPageErrorHandler m_webError;

@@ -11,12 +11,17 @@
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtTextMeasurer.h"
 #include "platform/qt/qtWindow.h"
+#include "platform/qt/singleInstance.h"
 #include "platform/qt/ssePushClient.h"
 
 #include "platform/device/consoleAnalytics.h"
 #include "platform/device/recordingConsole.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QDesktopServices>
 #include <QScreen>
 #include <QCryptographicHash>
@@ -40,6 +45,11 @@ void ensureApplication(const BackendOptions& options)
     static char* fallbackArgv[] = {fallbackName, nullptr};
     static char** argv = options.argc > 0 && options.argv ? options.argv : fallbackArgv;
     new QApplication(argc, argv); // lives for the process, like the event thread it stands for
+    // Qt's own texts (a field's context menu, its undo and paste) in Turkish, like the app's.
+    static QTranslator qtTurkish;
+    if (qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTurkish);
 }
 
 // The window opens at the device size, shrunk to fit the desktop with the same aspect.
@@ -80,7 +90,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 {
     ensureApplication(options);
     Platform& p = m_platform;
-    p.console = std::make_unique<RecordingConsole>();
+    p.console = std::make_unique<RecordingConsole>(true, options.verbose);
     p.analytics = std::make_unique<RecordingAnalytics>();
     p.system.info = deviceInfo(options);
     p.system.launchUrl = options.launchUrl;
@@ -101,6 +111,9 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 
     m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
     m_window->setWindowTitle("Kovalen");
+    m_window->setWindowIcon(QIcon(QString::fromStdString(options.resourceDir + "/images/logo.png")));
+    // Smaller than a quarter of a phone screen, nothing can be read or hit.
+    m_window->setMinimumSize(270, 480);
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
     QtWindow* window = m_window.get();
     installSceneAccessibility(*window);
@@ -142,6 +155,17 @@ QtBackend::~QtBackend()
 void QtBackend::start(const std::function<void()>& startApp)
 {
     installPlatform(&m_platform);
+    if (m_options.singleInstance) {
+        m_instance = std::make_unique<InstanceListener>([this](const std::string& link) {
+            // A later start: its window is this one. The link goes to the app as an opened-with-URL event.
+            m_window->showNormal();
+            m_window->raise();
+            m_window->activateWindow();
+            if (!link.empty())
+                guarded("url", [&] { m_platform.system.openedWithUrl(link); });
+            m_window->pump();
+        });
+    }
     m_window->show();
     m_window->setFocus(Qt::OtherFocusReason);
     if (startApp)
@@ -153,6 +177,11 @@ int QtBackend::run(const std::function<void()>& startApp)
 {
     start(startApp);
     return QApplication::exec();
+}
+
+bool handToRunningWindow(const std::optional<std::string>& link)
+{
+    return kv::handToRunningWindowSocket(link);
 }
 
 std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options)

@@ -11,6 +11,7 @@ namespace kv {
 class QtWindow;
 class QtFonts;
 class QtTextMeasurer;
+class InstanceListener;
 
 class QtBackend : public Backend {
 public:
@@ -32,6 +33,7 @@ private:
     std::shared_ptr<QtFonts> m_fonts;
     std::unique_ptr<QtTextMeasurer> m_measurer;
     std::unique_ptr<QtWindow> m_window;
+    std::unique_ptr<InstanceListener> m_instance;
 };
 
 } // namespace kv

@@ -339,6 +339,8 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
             w->setFocus(Qt::OtherFocusReason);
     }
     w->raise();
+    if (m_banner && m_banner->isVisible())
+        m_banner->raise();
     if (m_activity->isVisible())
         m_activity->raise();
 }
@@ -400,6 +402,28 @@ void QtNatives::noticeChanged()
     }
 }
 
+void QtNatives::bannerChanged()
+{
+    if (!banner()) {
+        if (m_banner)
+            m_banner->hide();
+        return;
+    }
+    if (!m_banner) {
+        m_banner = new QLabel(&m_window);
+        m_banner->setObjectName("connectionBanner");
+        m_banner->setAlignment(Qt::AlignCenter);
+        // Clicks go through to the header beneath: the banner tells, it does not stand in the way.
+        m_banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_banner->setFont(m_fonts->font("fonts/Roboto-Medium.ttf", 13));
+        m_banner->setStyleSheet(QString("QLabel { background: rgba(51,51,51,230); color: white; padding: 4px; }"));
+    }
+    m_banner->setText(QString::fromStdString(*banner()));
+    layoutOverlays();
+    m_banner->show();
+    m_banner->raise();
+}
+
 void QtNatives::webPageOpened(const WebPageInfo& page)
 {
     m_web->open(
@@ -425,6 +449,8 @@ void QtNatives::webPageClosed()
 void QtNatives::layoutOverlays()
 {
     m_activity->setGeometry(m_window.rect());
+    if (m_banner)
+        m_banner->setGeometry(0, 0, m_window.width(), m_banner->sizeHint().height());
     if (m_notice) {
         const int w = std::min(m_window.width() - 40, 480);
         m_notice->setFixedWidth(std::max(100, w));

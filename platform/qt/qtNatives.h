@@ -42,6 +42,7 @@ protected:
     void alertClosed(std::uint64_t) override;
     void activityChanged(bool) override;
     void noticeChanged() override;
+    void bannerChanged() override;
     void webPageOpened(const WebPageInfo&) override;
     void webPageClosed() override;
     void focusChanged(NativeField*) override;
@@ -59,6 +60,7 @@ private:
     std::map<std::uint64_t, QPointer<AlertDialog>> m_alerts;
     ActivityLayer* m_activity = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_banner = nullptr;
     std::unique_ptr<WebPageLoader> m_web;
     bool m_syncing = false;
 };

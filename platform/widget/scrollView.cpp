@@ -46,6 +46,7 @@ ScrollView::ScrollView(ScrollViewSpec setup) : m_spec(std::move(setup))
     }
     m_content = add<Group>();
     setOnTouch([this](const TouchEvent& e) { return handle(e); });
+    setOnWheel([this](const WheelEvent& e) { return wheel(e); });
 }
 
 ScrollView::~ScrollView()
@@ -116,6 +117,23 @@ void ScrollView::scrollTo(double offset, double ms)
     }
     m_animation = ScrollAnimation{contentOffset(), offset, now(), ms};
     startMotion();
+}
+
+bool ScrollView::wheel(const WheelEvent& e)
+{
+    // A sideways scroll belongs to a slide view; a locked view or one with nothing to scroll lets the
+    // wheel go on to whatever is beneath it.
+    if (m_spec.locked || std::abs(e.dy) <= std::abs(e.dx) || minOffset() >= 0)
+        return false;
+    if (e.phase == WheelPhase::Momentum && m_dragging)
+        return true;
+    m_animation.reset();
+    m_velocity = 0;
+    stopMotion();
+    // The wheel moves the content as a drag of the same distance would, inside the same limits, but
+    // without the rubber band: a wheel has no release for the spring to follow.
+    setOffset(std::clamp(contentOffset() + e.dy, minOffset(), 0.0));
+    return true;
 }
 
 void ScrollView::startMotion()

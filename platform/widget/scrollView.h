@@ -1,6 +1,7 @@
 #pragma once
 // A vertical scroll view: a clipping window over a content group that a drag scrolls, with momentum
-// (friction per frame, maximum velocity in units per frame) and a spring back at the ends.
+// (friction per frame, maximum velocity in units per frame) and a spring back at the ends. A mouse wheel
+// or a touchpad's two-finger scroll over it moves the content within the same ends.
 // Rows inside hand a touch over with takeFocus(event) once it has moved more than kHandOverDistance units
 // (handOverIfMoved below; Pressable does it for its rows and cards).
 
@@ -54,6 +55,7 @@ private:
     [[nodiscard]] double contentHeight() const;
     void setOffset(double offset);
     bool handle(const TouchEvent& e);
+    bool wheel(const WheelEvent& e);
     void onFrame(double now);
     ScrollViewSpec m_spec;
     Group* m_content = nullptr;

@@ -52,9 +52,11 @@ QString encodeChime(const GeneratorOptions& o, const QString& target) {
 
 } // namespace
 
-QImage drawImage(const ManifestEntry& e) {
+QImage drawImage(const ManifestEntry& e, QStringList* clipped) {
     const auto it = drawers().constFind(e.path);
     if (it == drawers().constEnd()) return {};
+    QStringList ignored;
+    const ClipReport report(clipped ? *clipped : ignored);
     QImage image(e.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(isJpeg(e.path) ? Qt::white : Qt::transparent);
     {
@@ -86,7 +88,13 @@ QString generate(const QList<ManifestEntry>& manifest, const GeneratorOptions& o
     auto worker = [&] {
         for (qsizetype i = next++; i < images.size(); i = next++) {
             const ManifestEntry& e = *images[i];
-            const QImage image = drawImage(e);
+            QStringList clipped;
+            const QImage image = drawImage(e, &clipped);
+            if (!clipped.isEmpty()) {
+                QMutexLocker lock(&errorLock);
+                error = e.path + ": a text is cut: " + clipped.join("; ");
+                continue;
+            }
             QImageWriter writer(o.outDir + "/" + e.path, isJpeg(e.path) ? "jpg" : "png");
             if (isJpeg(e.path)) writer.setQuality(92);
             if (!writer.write(image)) {

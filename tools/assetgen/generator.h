@@ -21,7 +21,8 @@ struct GeneratorOptions {
 // Returns "" on success, otherwise what went wrong.
 [[nodiscard]] QString generate(const QList<ManifestEntry>& manifest, const GeneratorOptions& options);
 
-// Draws one image of the manifest; a null image when nothing draws that path.
-[[nodiscard]] QImage drawImage(const ManifestEntry& entry);
+// Draws one image of the manifest; a null image when nothing draws that path. Texts that did not fit
+// their boxes are added to `clipped` when given.
+[[nodiscard]] QImage drawImage(const ManifestEntry& entry, QStringList* clipped = nullptr);
 
 } // namespace kv::assetgen

@@ -58,9 +58,33 @@ void cardShadow(QPainter& p, const QRectF& r, qreal radius, int spread) {
     }
 }
 
+namespace {
+
+thread_local QStringList* t_clipped = nullptr;
+
+bool fitsIn(const QString& s, const QFont& f, const QRectF& r, int flags) {
+    const QRectF needed = QFontMetricsF(f).boundingRect(r, flags, s);
+    return needed.width() <= r.width() + 0.5 && needed.height() <= r.height() + 0.5;
+}
+
+} // namespace
+
+ClipReport::ClipReport(QStringList& into) : m_previous(t_clipped) { t_clipped = &into; }
+ClipReport::~ClipReport() { t_clipped = m_previous; }
+
 void text(QPainter& p, const QRectF& r, const QString& s, const QFont& f, const QColor& c, int flags) {
+    // A text that does not fit its box is drawn smaller, down to 80% of its size (more would stand out
+    // next to its neighbours); still too big, it is drawn as it is and reported, and the set is refused.
+    QFont font = f;
+    const int design = f.pixelSize();
+    while (!fitsIn(s, font, r, flags) && font.pixelSize() > qMax(8, design * 8 / 10)) font.setPixelSize(font.pixelSize() - 1);
+    if (!fitsIn(s, font, r, flags) && t_clipped) {
+        const QRectF needed = QFontMetricsF(font).boundingRect(r, flags, s);
+        t_clipped->append(QString("\"%1\" needs %2 x %3 in a %4 x %5 box").arg(s.left(40)).arg(needed.width(), 0, 'f', 0)
+                              .arg(needed.height(), 0, 'f', 0).arg(r.width(), 0, 'f', 0).arg(r.height(), 0, 'f', 0));
+    }
     p.save();
-    p.setFont(f);
+    p.setFont(font);
     p.setPen(c);
     p.drawText(r, flags, s);
     p.restore();

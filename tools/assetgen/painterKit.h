@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 namespace kv::assetgen {
 
@@ -42,7 +43,21 @@ void strokeRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c, 
 void disc(QPainter& p, QPointF centre, qreal radius, const QColor& c);
 // A soft drop shadow under a rounded card, drawn as a few widening translucent outlines.
 void cardShadow(QPainter& p, const QRectF& r, qreal radius, int spread);
+// Draws s in r, smaller when it would not fit (see ClipReport for what still does not).
 void text(QPainter& p, const QRectF& r, const QString& s, const QFont& f, const QColor& c, int flags = Qt::AlignCenter);
+
+// While one lives, every text() on this thread that cannot fit its box, even made smaller, is added to
+// `into`: the generator refuses an image with a cut text.
+class ClipReport {
+public:
+    explicit ClipReport(QStringList& into);
+    ~ClipReport();
+    ClipReport(const ClipReport&) = delete;
+    ClipReport& operator=(const ClipReport&) = delete;
+
+private:
+    QStringList* m_previous;
+};
 // Shrinks the font until the text fits the width.
 [[nodiscard]] QFont fitted(const QString& s, QFont f, qreal width);
 
