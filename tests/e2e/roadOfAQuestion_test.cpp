@@ -311,16 +311,15 @@ protected:
         ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
     }
 
-    // The student opens the question's detail again, from the notification of its answer.
-    void studentOpensDetailAgain()
+    // The student opens the question's detail again from the answered list, which the detail's back
+    // button leads to.
+    void studentOpensDetailAgain(const std::string& questionID)
     {
-        student->send({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
-        student->advance(300);
-        student->send({{"cmd", "tap"}, {"id", "bildirimlerBtn"}});
-        ASSERT_TRUE(student->waitForScene("bildirimlerSayfa", kSceneWithinMs));
-        student->advance(500);
-        student->send({{"cmd", "tap"}, {"id", "bildirim-1"}});
-        student->send({{"cmd", "alert"}, {"button", "Git"}});
+        student->tap("geriBtn");
+        ASSERT_TRUE(student->waitForScene("sorularimList", kSceneWithinMs));
+        student->advance(1000);
+        ASSERT_TRUE(student->isShown("soru-" + questionID));
+        student->tap("soru-" + questionID);
         ASSERT_TRUE(student->waitForScene("soruDetaySayfa", kSceneWithinMs));
         student->advance(1000);
     }
@@ -388,12 +387,7 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
     //    shows the photo.
     editWithPhoto(questionID);
     EXPECT_EQ(value("SELECT fileType FROM answers WHERE questionID = " + questionID + ";"), "image");
-    student->tap("geriBtn");
-    ASSERT_TRUE(student->waitForScene("sorularimList", kSceneWithinMs));
-    student->tap("geriBtn");
-    ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
-    student->advance(500);
-    studentOpensDetailAgain();
+    studentOpensDetailAgain(questionID);
     student->tap("cevapBtn");
     EXPECT_TRUE(student->isShown("cevapZoomSayfaGit"));
     EXPECT_FALSE(student->find("sesDinleBtn").value("found", true));
