@@ -18,6 +18,10 @@
 #include "platform/device/recordingConsole.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QDesktopServices>
 #include <QScreen>
 #include <QCryptographicHash>
@@ -41,6 +45,11 @@ void ensureApplication(const BackendOptions& options)
     static char* fallbackArgv[] = {fallbackName, nullptr};
     static char** argv = options.argc > 0 && options.argv ? options.argv : fallbackArgv;
     new QApplication(argc, argv); // lives for the process, like the event thread it stands for
+    // Qt's own texts (a field's context menu, its undo and paste) in Turkish, like the app's.
+    static QTranslator qtTurkish;
+    if (qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTurkish);
 }
 
 // The window opens at the device size, shrunk to fit the desktop with the same aspect.
@@ -102,6 +111,9 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 
     m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
     m_window->setWindowTitle("Kovalen");
+    m_window->setWindowIcon(QIcon(QString::fromStdString(options.resourceDir + "/images/logo.png")));
+    // Smaller than a quarter of a phone screen, nothing can be read or hit.
+    m_window->setMinimumSize(270, 480);
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
     QtWindow* window = m_window.get();
     installSceneAccessibility(*window);

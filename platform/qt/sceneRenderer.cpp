@@ -72,7 +72,7 @@ QString SceneRenderer::resolve(const std::string& path, int baseDir) const
 void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target)
 {
     painter.save();
-    painter.fillRect(target, Qt::black);
+    painter.fillRect(target, kLetterbox);
     const QTransform toTarget = contentToTarget(stage, target);
     const Rect area = paintedArea(stage);
     painter.setClipRect(toTarget.mapRect(QRectF(area.x, area.y, area.width, area.height)), Qt::IntersectClip);

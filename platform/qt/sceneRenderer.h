@@ -10,6 +10,7 @@
 #include "platform/qt/imageCache.h"
 #include "platform/qt/qtFonts.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
@@ -27,6 +28,10 @@ class NativeField;
 
 class SceneRenderer {
 public:
+    // Beside the content area when the window's shape differs from the device's: the screens' own grey,
+    // so the margins read as part of the app rather than a hole in it.
+    static inline const QColor kLetterbox{220, 221, 223};
+
     SceneRenderer(const Files& files, std::shared_ptr<QtFonts> fonts, Console* console);
 
     void setDrawNativeFields(bool on) { m_drawNativeFields = on; }

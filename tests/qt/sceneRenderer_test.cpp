@@ -67,8 +67,8 @@ TEST(SceneRenderer, LetterboxesClipsAndDrawsMissingImagesAsPlaceholders)
         int x, y;
         QColor expected;
     } probes[] = {
-        {"bar above", 180, 40, Qt::black},
-        {"bar below", 180, 770, Qt::black},
+        {"bar above", 180, 40, SceneRenderer::kLetterbox},
+        {"bar below", 180, 770, SceneRenderer::kLetterbox},
         {"red rect", 50, 80 + 50, Qt::red},
         {"missing image placeholder", 155, 80 + 325, QColor(220, 220, 220)},
         {"image scaled to its box", 75, 80 + 475, Qt::blue},

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,26 @@ QWidget* WindowHarness::focusWidget() const
 {
     QWidget* w = QApplication::focusWidget();
     return w ? w : &m_backend->window();
+}
+
+void WindowHarness::screenshot(const std::string& name)
+{
+    const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    settle();
+    QImage shot = window().grab().toImage();
+    if (QDialog* d = openDialog()) {
+        const QImage dialog = d->grab().toImage();
+        QImage both(shot.width() + dialog.width() + 20, std::max(shot.height(), dialog.height()), QImage::Format_RGB32);
+        both.fill(Qt::white);
+        QPainter p(&both);
+        p.drawImage(0, 0, shot);
+        p.drawImage(shot.width() + 20, 0, dialog);
+        p.end();
+        shot = both;
+    }
+    shot.save(dir + "/" + QString::fromStdString(name) + ".png");
 }
 
 QDialog* WindowHarness::openDialog() const

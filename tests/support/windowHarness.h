@@ -83,6 +83,9 @@ public:
     [[nodiscard]] NativeField* field(const std::string& id) const;
     // Where typed keys go now: the application's focus widget (the window itself when no field has it).
     [[nodiscard]] QWidget* focusWidget() const;
+    // With KV_SCREENSHOT_DIR set, saves what the window shows (and an open dialog beside it) as <name>.png
+    // there, for looking at by eye; does nothing otherwise.
+    void screenshot(const std::string& name);
     // The top open message box or dialog of the app, or nullptr.
     [[nodiscard]] QDialog* openDialog() const;
 

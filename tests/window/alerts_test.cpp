@@ -39,6 +39,7 @@ TEST(Alerts, TheTermsOfUseScrollInsideAnAlertThatFitsTheScreenAndCloses)
     EXPECT_TRUE(dialog->rect().contains(ok->geometry())) << "the button is outside its alert";
     ASSERT_NE(dialog->findChild<QScrollArea*>(), nullptr) << "the long message does not scroll";
 
+    app.screenshot("terms-alert");
     QTest::mouseClick(ok, Qt::LeftButton);
     ASSERT_TRUE(app.waitFor([&] { return app.platform().natives->openAlerts().empty() && !app.openDialog(); }));
 }

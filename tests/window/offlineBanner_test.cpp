@@ -35,6 +35,7 @@ TEST(OfflineBanner, ComesWithinSixSecondsOfAStopAndGoesWithinFourOfTheReturn)
     EXPECT_GE(shownBanner(*app)->geometry().top(), 0);
     EXPECT_LE(shownBanner(*app)->height(), app->window().height() / 10) << "a thin banner, not a wall";
     EXPECT_TRUE(app->platform().natives->openAlerts().empty());
+    app->screenshot("offline-banner");
 
     app->service().setReachable(true);
     ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000)) << "the banner stayed 4 s after the return";
