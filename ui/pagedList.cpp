@@ -20,6 +20,7 @@ PagedList::PagedList(Group& view, PagedListSpec spec) : m_spec(std::move(spec))
     ScrollViewSpec setup;
     setup.width = m_spec.area.width;
     setup.height = m_spec.area.height;
+    setup.onScroll = m_spec.onScroll;
     m_scroll = view.add<ScrollView>(setup);
     m_scroll->setAnchor(0, 0);
     m_scroll->setPosition(m_spec.area.x, m_spec.area.y);
@@ -193,19 +194,33 @@ void PagedList::showDownloaded(const std::string& name, const std::string& path)
 
 void PagedList::removeRow(const ListRow* row, double ms)
 {
-    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.get() == row; });
-    if (it == m_rows.end())
+    removeRows({row}, ms);
+}
+
+void PagedList::removeRows(const std::vector<const ListRow*>& rows, double ms)
+{
+    std::size_t firstRemoved = m_rows.size();
+    bool removed = false;
+    for (const ListRow* row : rows) {
+        const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r.get() == row; });
+        if (it == m_rows.end())
+            continue;
+        firstRemoved = std::min(firstRemoved, static_cast<std::size_t>(it - m_rows.begin()));
+        std::erase(m_queue, row);
+        std::erase(m_waiting, row);
+        (*it)->card->removeSelf();
+        m_rows.erase(it);
+        removed = true;
+    }
+    if (!removed)
         return;
-    std::erase(m_queue, row);
-    std::erase(m_waiting, row);
-    (*it)->card->removeSelf();
-    m_rows.erase(it);
-    double y = 0;
-    for (const auto& r : m_rows) {
+    // The rows above the first removed one keep their places (and any move already under way to them).
+    double y = static_cast<double>(firstRemoved) * (QuestionRowCard::kRowHeight + m_spec.rowGap);
+    for (std::size_t i = firstRemoved; i < m_rows.size(); ++i) {
         TweenSpec move;
         move.y = y;
         move.time = ms;
-        Tweens::to(r->card, move);
+        Tweens::to(m_rows[i]->card, move);
         y += QuestionRowCard::kRowHeight + m_spec.rowGap;
     }
     m_nextRowY = y;

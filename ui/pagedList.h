@@ -70,6 +70,8 @@ struct PagedListSpec {
     bool scrollToTopAfterRow = false;
     // A "404" answer leaves the request in flight (the teacher list) instead of clearing it.
     bool keepInFlightOn404 = false;
+    // Every touch phase the scroll view handles itself (the pool's pull to reload).
+    std::function<void(const TouchEvent&)> onScroll{};
 };
 
 class PagedList {
@@ -106,6 +108,8 @@ public:
 
     // Removes one row (the teacher's pool drops answered questions) and, over ms, moves the others up.
     void removeRow(const ListRow* row, double ms = 200);
+    // The same for several rows at once, with one move of the rows that stay.
+    void removeRows(const std::vector<const ListRow*>& rows, double ms = 200);
 
 private:
     void addRow(const nlohmann::json& record);

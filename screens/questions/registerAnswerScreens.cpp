@@ -1,11 +1,13 @@
 #include "platform/navigation/screenManager.h"
 #include "screens/questions/sesKaydetDialog.h"
+#include "screens/questions/soruCevaplaSayfa.h"
 #include "screens/screens.h"
 
 namespace kv {
 
 void registerAnswerScreens(ScreenManager& screens)
 {
+    screens.registerScreen("soruCevaplaSayfa", [] { return std::make_unique<SoruCevaplaSayfa>(); });
     screens.registerScreen(kSesKaydetDialog, [] { return std::make_unique<SesKaydetDialog>(); });
 }
 

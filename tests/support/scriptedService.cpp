@@ -28,6 +28,14 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     return std::nullopt;
 }
 
+const RecordedPart* RecordedRequest::part(const std::string& name) const
+{
+    for (const auto& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
 std::optional<std::string> RecordedRequest::formValue(const std::string& key) const
 {
     for (const auto& [k, v] : form) {

@@ -31,6 +31,8 @@ struct RecordedRequest {
     FormFields form; // decoded when the body is form-encoded
     std::vector<RecordedPart> parts; // a multipart body, part by part (its body is then empty)
 
+    [[nodiscard]] const RecordedPart* part(const std::string& name) const; // the first of that name
+
     [[nodiscard]] std::optional<std::string> header(const std::string& name) const; // case-insensitive
     [[nodiscard]] std::optional<std::string> formValue(const std::string& key) const;
 };
