@@ -62,11 +62,20 @@ void Api::mountQuestions(httplib::Server& server) {
             auto count = m_db.prepare("SELECT COUNT(*) " + from + where);
             count.bindAll(values);
             if (count.step()) total = count.integer(0);
-            // The page is chosen on the bare questions first, so the joins run for its 20 rows only.
-            auto st = m_db.prepare(questionSelect() + "WHERE q.id IN (SELECT q.id " + from + where +
-                                   " ORDER BY q.id DESC LIMIT ? OFFSET ?) ORDER BY q.id DESC");
-            values.push_back(length);
-            values.push_back(start);
+            // The page is chosen on the bare questions first, so the joins run for its 20 rows only. An
+            // offset walks the index up to the page, so a page in the older half is counted from the
+            // oldest end: the last page costs what the first does.
+            const bool fromOldest = total > 0 && start >= total / 2 && start < total;
+            std::int64_t limit = length, offset = start;
+            if (fromOldest) {
+                const std::int64_t end = std::min(total, start + length); // one past the page's oldest row, newest first
+                offset = total - end;
+                limit = end - start;
+            }
+            auto st = m_db.prepare(questionSelect() + "WHERE q.id IN (SELECT q.id " + from + where + " ORDER BY q.id " +
+                                   (fromOldest ? "ASC" : "DESC") + " LIMIT ? OFFSET ?) ORDER BY q.id DESC");
+            values.push_back(limit);
+            values.push_back(offset);
             st.bindAll(values);
             while (st.step()) rows.push_back(questionRecord(st));
         }

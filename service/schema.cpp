@@ -59,6 +59,9 @@ const char* const kTables[] = {
         holderID INTEGER REFERENCES users(id), holdUntil INTEGER NOT NULL DEFAULT 0,
         createdAt INTEGER NOT NULL))",
     "CREATE INDEX IF NOT EXISTS questions_by_student ON questions(studentID, status, id)",
+    // The waiting list asks for two statuses, newest first: walking this one in id order (the status
+    // read from the index) serves the page without sorting every matching row first.
+    "CREATE INDEX IF NOT EXISTS questions_by_student_newest ON questions(studentID, id, status)",
     "CREATE INDEX IF NOT EXISTS questions_held ON questions(status, holdUntil)",
     "CREATE INDEX IF NOT EXISTS questions_by_lecture ON questions(classLectureID, status, id)",
     R"(CREATE TABLE IF NOT EXISTS answers (

@@ -47,20 +47,22 @@ struct Running {
     }
 };
 
-void QuestionMyListPageOf20(benchmark::State& state) {
+// One page of 20 of the student's 10,000 waiting questions, at the offset given: the first and the last
+// page should cost the same, as an index serves the order instead of a sort of every matching row.
+void QuestionMyListPage(benchmark::State& state) {
     static Running service;
     httplib::Client c("127.0.0.1", kPort);
     c.set_keep_alive(true);
     c.set_tcp_nodelay(true);
     httplib::Headers h{{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}, {"Auth", service.token}};
-    int page = 0;
+    const std::string body = "start=" + std::to_string(state.range(0)) +
+                             "&length=20&classLectureID=0&catID=0&dataRequest=waiting";
     for (auto _ : state) {
-        std::string body = "start=" + std::to_string((page++ % 400) * 20) + "&length=20&classLectureID=0&catID=0&dataRequest=waiting";
         auto res = c.Post("/api/question/my/list", h, body, "application/x-www-form-urlencoded");
         if (!res || res->body.size() < 1000) state.SkipWithError("no page");
     }
 }
-BENCHMARK(QuestionMyListPageOf20)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(QuestionMyListPage)->Arg(0)->Arg(9980)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 BENCHMARK_MAIN();

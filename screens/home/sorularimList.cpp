@@ -286,11 +286,14 @@ QuestionRowCard* SorularimList::makeRow(Group& content, const nlohmann::json& qu
     else if (status == "answered")
         row.agoText = textOf(objectOf(question, "answer"), "answeredDateAgo");
     row.scrollView = &m_list->scrollView();
-    row.onOpen = [this, question] { openRow(question); };
+    // The row keeps its answer record as one shared record: the detail rates this very record, so the
+    // row opened again shows the new face without a reload.
+    auto answer = std::make_shared<nlohmann::json>(objectOf(question, "answer"));
+    row.onOpen = [this, question, answer] { openRow(question, answer); };
     return content.add<QuestionRowCard>(row);
 }
 
-void SorularimList::openRow(const nlohmann::json& question)
+void SorularimList::openRow(const nlohmann::json& question, const std::shared_ptr<nlohmann::json>& answer)
 {
     addAction("soruDetayGit");
     m_leaveForGood = false;
@@ -299,9 +302,10 @@ void SorularimList::openRow(const nlohmann::json& question)
         if (const nlohmann::json* value = field(question, key))
             params[key] = *value;
     params["studentName"] = textOf(objectOf(question, "studentData"), "name");
-    if (textOf(question, "status") == "answered")
-        if (const nlohmann::json* answer = field(question, "answer"))
-            params["answer"] = *answer;
+    if (textOf(question, "status") == "answered" && field(question, "answer")) {
+        params["answer"] = *answer;
+        globalVars().soruDetayCevap = answer;
+    }
     platform().screens->gotoScreen("soruDetaySayfa", {Effect::SlideFromRight, 400, params});
 }
 

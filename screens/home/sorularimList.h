@@ -69,7 +69,7 @@ private:
     void startListing(const std::string& lecture, const std::string& topic);
     void requestPage(int start);
     QuestionRowCard* makeRow(Group& content, const nlohmann::json& question);
-    void openRow(const nlohmann::json& question);
+    void openRow(const nlohmann::json& question, const std::shared_ptr<nlohmann::json>& answer);
     void stopForGood();
 
     std::string m_kind; // sayfaTipi when built

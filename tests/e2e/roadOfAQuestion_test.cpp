@@ -1,6 +1,7 @@
 // The road of one question between two driven clients and one development service, nothing faked between
 // them: a new student asks, a teacher answers with a voice recording, the push reaches the student, who
-// plays, rates and zooms; the teacher sees the rating and edits the answer with a photo; the student
+// plays, rates and zooms; the teacher finds it in the answered list, gets its rating with it and edits
+// the answer with a photo, which the student sees on opening the detail again; the student
 // reports a problem and the service holds the report.
 
 #include "e2eSupport.h"
@@ -43,8 +44,8 @@ std::string run(const std::string& command)
     return out;
 }
 
-// Another device of a user, speaking to the service directly: stands in where a screen of the road is
-// not in the client yet.
+// Another device of the teacher's account, speaking to the service directly: what the teacher's screens
+// receive of the rating, which no teacher's screen shows.
 class ServiceCaller {
 public:
     explicit ServiceCaller(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(30); }
@@ -56,11 +57,6 @@ public:
     json get(const std::string& path)
     {
         auto res = m_http.Get(("/api/" + path).c_str(), headers());
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    json upload(const std::string& path, const httplib::MultipartFormDataItems& items)
-    {
-        auto res = m_http.Post(("/api/" + path).c_str(), headers(), items);
         return res ? json::parse(res->body, nullptr, false) : json();
     }
     void signIn(const std::string& phone, const std::string& password)
@@ -82,11 +78,6 @@ private:
     httplib::Client m_http;
     std::string m_token;
 };
-
-std::string fileBytes(const fs::path& path)
-{
-    return run("cat '" + path.string() + "'");
-}
 
 class RoadOfAQuestion : public testing::Test {
 protected:
@@ -195,25 +186,6 @@ protected:
         student->advance(500);
     }
 
-    // Step 2: the teacher takes the question from the pool and answers with a voice recording.
-    void answerWithVoice(const std::string& questionID)
-    {
-        ServiceCaller device(m_service->port());
-        device.signIn("5550000002", "ogretmen123");
-        ASSERT_EQ(device.post("question/" + questionID + "/take", {}).value("status", 0), 1);
-        const std::string lecture = value("SELECT classLectureID FROM questions WHERE id = " + questionID + ";");
-        const std::string catID =
-            value("SELECT id FROM categories WHERE classLectureID = " + lecture + " ORDER BY id LIMIT 1;");
-        const fs::path wav = m_dir / "cevapSesi.wav";
-        run("sox -n -r 16000 -c 1 -b 16 '" + wav.string() + "' synth 4 sine 440 vol 0.3");
-        const auto sent =
-            device.upload("question/answer/post", {{"questionID", questionID, "", ""},
-                                                   {"catID", catID, "", ""},
-                                                   {"content", "Sesli çözümü dinleyin.", "", ""},
-                                                   {"answerSound", fileBytes(wav), "cevapSesi.wav", "sound/wav"}});
-        ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
-    }
-
     // Step 2 in the teacher's client: the pool, the take, twelve seconds of voice, a category, sent.
     void answerWithVoiceInClient(const std::string& questionID)
     {
@@ -293,34 +265,15 @@ protected:
         EXPECT_EQ(q["data"].value("answer", json::object())["like"].value("smileID", -1), face) << q.dump();
     }
 
-    // Step 4b: the teacher edits the answer with a photo.
-    void editWithPhoto(const std::string& questionID)
+    // The student opens the question's detail again from the answered list, which the detail's back
+    // button leads to.
+    void studentOpensDetailAgain(const std::string& questionID)
     {
-        ServiceCaller device(m_service->port());
-        device.signIn("5550000002", "ogretmen123");
-        const auto q = device.get("question/get/" + questionID);
-        const json answer = q["data"].value("answer", json::object());
-        EXPECT_EQ(answer["like"].value("smileID", -1), 4) << q.dump(); // the teacher sees face 4
-        const fs::path photo = m_dir / "cevap.jpg";
-        run("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
-        const auto sent =
-            device.upload("question/answer/edit", {{"questionID", questionID, "", ""},
-                                                   {"answerID", answer.value("answerID", ""), "", ""},
-                                                   {"catID", q["data"]["category"].value("catID", ""), "", ""},
-                                                   {"answerPhoto", fileBytes(photo), "soruResmi1.jpg", "image/jpeg"}});
-        ASSERT_EQ(sent.value("status", 0), 1) << sent.dump();
-    }
-
-    // The student opens the question's detail again, from the notification of its answer.
-    void studentOpensDetailAgain()
-    {
-        student->send({{"cmd", "tap"}, {"id", "yanMenuBtn"}});
-        student->advance(300);
-        student->send({{"cmd", "tap"}, {"id", "bildirimlerBtn"}});
-        ASSERT_TRUE(student->waitForScene("bildirimlerSayfa", kSceneWithinMs));
-        student->advance(500);
-        student->send({{"cmd", "tap"}, {"id", "bildirim-1"}});
-        student->send({{"cmd", "alert"}, {"button", "Git"}});
+        student->tap("geriBtn");
+        ASSERT_TRUE(student->waitForScene("sorularimList", kSceneWithinMs));
+        student->advance(1000);
+        ASSERT_TRUE(student->isShown("soru-" + questionID));
+        student->tap("soru-" + questionID);
         ASSERT_TRUE(student->waitForScene("soruDetaySayfa", kSceneWithinMs));
         student->advance(1000);
     }
@@ -345,7 +298,7 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
 
     // 2. The teacher answers it with a voice recording and a category.
     signInTeacher();
-    answerWithVoice(questionID);
+    answerWithVoiceInClient(questionID);
     EXPECT_EQ(value("SELECT fileType FROM answers WHERE questionID = " + questionID + ";"), "sound");
 
     // 3. The push reaches the student over the push channel; the home opens the detail through question/get.
@@ -386,14 +339,10 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
 
     // 4. The teacher sees face 4 and edits the answer with a photo; the student's detail, opened again,
     //    shows the photo.
-    editWithPhoto(questionID);
+    expectTeacherSeesRating(questionID, 4);
+    editWithPhotoInClient(questionID);
     EXPECT_EQ(value("SELECT fileType FROM answers WHERE questionID = " + questionID + ";"), "image");
-    student->tap("geriBtn");
-    ASSERT_TRUE(student->waitForScene("sorularimList", kSceneWithinMs));
-    student->tap("geriBtn");
-    ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
-    student->advance(500);
-    studentOpensDetailAgain();
+    studentOpensDetailAgain(questionID);
     student->tap("cevapBtn");
     EXPECT_TRUE(student->isShown("cevapZoomSayfaGit"));
     EXPECT_FALSE(student->find("sesDinleBtn").value("found", true));

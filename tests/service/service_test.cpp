@@ -367,3 +367,34 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace kv::test {
+namespace {
+
+// The pages of a list, whichever end the service counts them from, add up to the whole list, newest first.
+TEST_F(Service, PagesOfTheWaitingListAddUpToTheWholeListNewestFirst) {
+    auto student = signedIn(kStudent, "ogrenci123");
+    const std::string math = mathLectureOfStudent(student);
+    for (int i = 0; i < 20; ++i) askQuestion(student, math, "soru " + std::to_string(i));
+    const auto page = [&](int start, int length) {
+        std::vector<std::string> ids;
+        auto answer = student.post("question/my/list", "start=" + std::to_string(start) + "&length=" + std::to_string(length) +
+                                                           "&classLectureID=0&catID=0&dataRequest=waiting");
+        EXPECT_EQ(answer["recordsFiltered"], "23");
+        for (auto& q : answer["data"]) ids.push_back(q["questionID"].get<std::string>());
+        return ids;
+    };
+    const auto all = page(0, 100);
+    ASSERT_EQ(all.size(), 23u);
+    for (std::size_t i = 1; i < all.size(); ++i) EXPECT_GT(std::stoll(all[i - 1]), std::stoll(all[i]));
+    std::vector<std::string> joined;
+    for (int start = 0; start < 30; start += 5)
+        for (auto& id : page(start, 5)) joined.push_back(id);
+    EXPECT_EQ(joined, all);
+    EXPECT_EQ(page(12, 5), std::vector<std::string>(all.begin() + 12, all.begin() + 17)); // across the middle
+    EXPECT_EQ(page(22, 20), std::vector<std::string>{all.back()});
+    EXPECT_TRUE(page(23, 20).empty());
+}
+
+}  // namespace
+}  // namespace kv::test

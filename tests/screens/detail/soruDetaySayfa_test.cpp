@@ -110,6 +110,46 @@ TEST_F(DetailTest, EachChoiceOfAFaceIsSentOnceAndLandsInTheListsRecord)
     EXPECT_FALSE(app->state()["activity"].get<bool>());
 }
 
+TEST_F(DetailTest, AFaceChosenHereShowsWhenTheListOpensTheSameRowAgainWithoutAReload)
+{
+    start();
+    app->service().answer("question/answer/like", {{"status", 1}, {"message", "Puanınız kaydedildi."}});
+    app->service().answerText("question/my/answered/class/lecture/list", "404");
+    nlohmann::json row = question();
+    row["studentData"] = {{"name", "Ayşe Yılmaz"}};
+    row["lecture"] = {{"lectureName", "Matematik"}, {"colors", "40,183,175"}};
+    app->service().answer("question/my/list", [row](const RecordedRequest& r) {
+        const bool first = r.formValue("start").value_or("0") == "0";
+        const nlohmann::json rows = first ? nlohmann::json::array({row}) : nlohmann::json::array();
+        return CannedAnswer{200, nlohmann::json{{"status", 1}, {"data", rows}, {"recordsFiltered", "1"}}.dump()};
+    });
+    globalVars().sayfaTipi = "answered";
+    ASSERT_TRUE(app->openScreen("sorularimList"));
+    app->advance(500);
+
+    app->tap("soru-77");
+    ASSERT_TRUE(app->waitForScene("soruDetaySayfa"));
+    app->advance(700);
+    toAnswerTab();
+    app->tap("smiley2");
+    app->advance(250);
+    app->tap("smiley4");
+    app->advance(250);
+    app->tap("geriBtn");
+    ASSERT_TRUE(app->waitForScene("sorularimList"));
+
+    app->tap("soru-77");
+    ASSERT_TRUE(app->waitForScene("soruDetaySayfa"));
+    app->advance(700);
+    toAnswerTab();
+    EXPECT_TRUE(app->isShown("smiley4"));
+    EXPECT_FALSE(app->isShown("smiley2"));
+    const auto pages = app->requests("question/my/list").size();
+    app->tap("geriBtn");
+    ASSERT_TRUE(app->waitForScene("sorularimList"));
+    EXPECT_EQ(app->requests("question/my/list").size(), pages); // the kept list, not reloaded
+}
+
 TEST_F(DetailTest, ATouchOnThePageFoldsTheFacesWithoutARequest)
 {
     start();
