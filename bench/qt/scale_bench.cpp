@@ -5,7 +5,9 @@
 // decodes all 12 megapixels: about twice as slow, and not a fair comparison.)
 // Peak memory of the scaling is measured in a forked child, so the parent's own memory does not count.
 #include "bench/qt/cameraPhoto.h"
+#include "platform/platform.h"
 #include "platform/qt/qtImages.h"
+#include "ui/photoPipeline.h"
 
 #include <QTemporaryDir>
 
@@ -48,6 +50,23 @@ void BM_QtImagesScaleToJpeg(benchmark::State& state)
     kv::QtImages images;
     for (auto _ : state)
         benchmark::DoNotOptimize(images.scaleToJpeg(ph.in, ph.out, 300, 0.9));
+}
+
+// The upload preparation as the question screen runs it (size from the header, then the scaled copy
+// "question.jpg"), on a platform that holds only what it uses.
+void BM_PrepareUpload(benchmark::State& state)
+{
+    Photo& ph = photo();
+    kv::Platform platform;
+    platform.files = std::make_unique<kv::Files>("", ph.dir.path().toStdString(), ph.dir.path().toStdString());
+    platform.images = std::make_unique<kv::QtImages>();
+    kv::installPlatform(&platform);
+    for (auto _ : state) {
+        const auto upload = kv::prepareUpload(ph.in, 300, 0.9);
+        if (!upload || !upload->copied)
+            state.SkipWithError("no copy");
+    }
+    kv::installPlatform(nullptr);
 }
 
 void BM_ImageMagickConvert(benchmark::State& state)
@@ -93,6 +112,7 @@ void BM_QtImagesScalePeakMemory(benchmark::State& state)
 }
 
 BENCHMARK(BM_QtImagesScaleToJpeg)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrepareUpload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QtImagesScalePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
