@@ -119,7 +119,7 @@ private:
             kind = AccessibleKind::Field;
         } else if (obj.kind() == ObjectKind::Text) {
             kind = kind.value_or(AccessibleKind::StaticText);
-        } else if (!kind && !obj.id().empty() && obj.hasInputListener() && !holdsControls(obj)) {
+        } else if (!kind && !obj.id().empty() && takesTouches(obj) && !holdsControls(obj)) {
             kind = AccessibleKind::Button;
         } else if (!kind && obj.kind() == ObjectKind::Image) {
             kind = AccessibleKind::Picture; // named by the lookup (a picture of a text), else left out
@@ -159,6 +159,21 @@ private:
             united.height = bottom - united.y;
         }
         return united;
+    }
+
+    // An object takes touches itself, or through a child without an id of its own (a group named
+    // "dersSecBtn" whose invisible hit area listens).
+    static bool takesTouches(const DisplayObject& obj)
+    {
+        if (obj.hasInputListener())
+            return true;
+        if (obj.kind() != ObjectKind::Group)
+            return false;
+        for (const auto& child : static_cast<const Group&>(obj).children()) {
+            if (child->id().empty() && child->hasInputListener())
+                return true;
+        }
+        return false;
     }
 
     // A touchable group around other controls (a scroll view, a panel) is a container, not one button.

@@ -5,7 +5,7 @@
 // The scene is read, not declared: image buttons and cards (pressables) are buttons named by their label
 // or the texts inside them, pressables inside a scroll view list items, switches check boxes or radio
 // buttons, the tabs of a tab bar page tabs, native fields fields, texts static text, and any other object
-// with an id and a touch listener a button. An object's
+// with an id that takes touches (itself, or through a child without an id: its hit area) a button. An object's
 // AccessibleInfo overrides the role and the name. Texts inside a control are its name, not separate
 // entries. Hidden, clipped and transparent objects are left out, like anything a person cannot see.
 
