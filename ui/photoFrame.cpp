@@ -15,7 +15,7 @@ constexpr Size kFrameImage{585, 440};
 constexpr double kTapTravel = 10;
 } // namespace
 
-PhotoFrame::PhotoFrame(PhotoFrameSpec spec) : m_spec(std::move(spec))
+PhotoFrame::PhotoFrame(PhotoFrameSpec setup) : m_spec(std::move(setup))
 {
     setId(kId);
     const double width = m_spec.width > 0 ? m_spec.width : platform().stage->actualContentArea().width / 1.23;

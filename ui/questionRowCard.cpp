@@ -40,7 +40,7 @@ Color QuestionRowCard::lectureColor(const std::string& colors)
     return Color::rgb255(rgb[0], rgb[1], rgb[2]);
 }
 
-QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
+QuestionRowCard::QuestionRowCard(QuestionRowSpec setup) : m_spec(std::move(setup))
 {
     m_width = m_spec.width > 0 ? m_spec.width : platform().stage->contentWidth() / 1.1;
 
