@@ -15,7 +15,7 @@ namespace {
 const Color kEmptyColor = Color::rgb255(120, 122, 126);
 } // namespace
 
-PagedList::PagedList(Group& view, PagedListSpec spec) : m_spec(std::move(spec))
+PagedList::PagedList(Group& view, PagedListSpec options) : m_spec(std::move(options))
 {
     ScrollViewSpec setup;
     setup.width = m_spec.area.width;

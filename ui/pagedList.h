@@ -4,11 +4,11 @@
 // queue that shows each row's picture (from the temporary directory when it is there, else downloaded).
 // The screens differ in their requests and rows, not in these mechanics:
 //
-//     PagedListSpec spec;
-//     spec.area = {x, top, width, height};
-//     spec.requestPage = [this](int start) { postForm("question/my/list", body(start), handler); };
-//     spec.makeRow = [this](Group& content, const nlohmann::json& q) { return content.add<QuestionRowCard>(...); };
-//     m_list = std::make_unique<PagedList>(view, spec);
+//     PagedListSpec setup;
+//     setup.area = {x, top, width, height};
+//     setup.requestPage = [this](int start) { postForm("question/my/list", body(start), handler); };
+//     setup.makeRow = [this](Group& content, const nlohmann::json& q) { return content.add<QuestionRowCard>(...); };
+//     m_list = std::make_unique<PagedList>(view, setup);
 //     m_list->startListing();                   // page 0; the handler calls m_list->onPageAnswer(answer)
 //     addFrameListener([this](double) { m_list->pagingCheck(); });
 //
@@ -79,7 +79,7 @@ public:
     static constexpr const char* kEmptyText = "Görüntülenecek içerik bulunamadı.";
     static constexpr double kThumbnailStepMs = 200;
 
-    PagedList(Group& view, PagedListSpec spec);
+    PagedList(Group& view, PagedListSpec setup);
     ~PagedList();
     PagedList(const PagedList&) = delete;
     PagedList& operator=(const PagedList&) = delete;

@@ -6,6 +6,7 @@
 #include "ui/photoPipeline.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace kv {
 
@@ -14,7 +15,7 @@ constexpr Size kFrameImage{585, 440};
 constexpr double kTapTravel = 10;
 } // namespace
 
-PhotoFrame::PhotoFrame(PhotoFrameSpec spec) : m_spec(std::move(spec))
+PhotoFrame::PhotoFrame(PhotoFrameSpec setup) : m_spec(std::move(setup))
 {
     setId(kId);
     const double width = m_spec.width > 0 ? m_spec.width : platform().stage->actualContentArea().width / 1.23;
@@ -73,7 +74,9 @@ bool PhotoFrame::showPhoto(const std::string& path)
     const auto size = platform().images->sizeOf(path);
     const double scale = frameFitScale(*size, m_frameSize);
     // Sized at the drawn size, so the renderer decodes a 12 MP photo straight to what the frame shows.
-    auto* photo = m_clip->add<ImageObject>(path, size->width * scale, size->height * scale, BaseDir::Temporary);
+    // An absolute path: a relative one would be taken as relative to the temporary directory again.
+    auto* photo = m_clip->add<ImageObject>(std::filesystem::absolute(path).string(), size->width * scale,
+                                           size->height * scale, BaseDir::Temporary);
     photo->setId("fotoCerceveResim");
     const auto clip = *m_clip->clip();
     photo->setPosition(clip.width / 2, clip.height / 2);

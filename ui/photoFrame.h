@@ -6,11 +6,11 @@
 // travel calls onTap (the caller shows the source choice or goes to the preview by hasPhoto()); one that
 // moves more than 10 units up or down is handed to the screen's scroll view.
 //
-//     PhotoFrameSpec spec;
-//     spec.promptImage = "images/fotografCekVeyaYukleBtn.png";
-//     spec.scrollView = m_scroll;
-//     spec.onTap = [this] { m_frame->hasPhoto() ? gotoPreview() : showPhotoSourceChoice(...); };
-//     m_frame = card.add<PhotoFrame>(spec);
+//     PhotoFrameSpec setup;
+//     setup.promptImage = "images/fotografCekVeyaYukleBtn.png";
+//     setup.scrollView = m_scroll;
+//     setup.onTap = [this] { m_frame->hasPhoto() ? gotoPreview() : showPhotoSourceChoice(...); };
+//     m_frame = card.add<PhotoFrame>(setup);
 //     m_frame->showPhoto(path);   // frame fit, decoded at the size it is drawn
 
 #include "platform/display/group.h"
@@ -36,7 +36,7 @@ public:
     static constexpr const char* kId = "fotoCerceve";
     static constexpr double kClipInset = 25;
 
-    explicit PhotoFrame(PhotoFrameSpec spec);
+    explicit PhotoFrame(PhotoFrameSpec setup);
 
     // Puts the photo into the clipping area with the frame fit, replacing what was there; false (and
     // the frame left empty) when the file is not a usable photo.

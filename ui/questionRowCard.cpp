@@ -10,6 +10,7 @@
 #include "ui/palette.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace kv {
 
@@ -39,7 +40,7 @@ Color QuestionRowCard::lectureColor(const std::string& colors)
     return Color::rgb255(rgb[0], rgb[1], rgb[2]);
 }
 
-QuestionRowCard::QuestionRowCard(QuestionRowSpec spec) : m_spec(std::move(spec))
+QuestionRowCard::QuestionRowCard(QuestionRowSpec setup) : m_spec(std::move(setup))
 {
     m_width = m_spec.width > 0 ? m_spec.width : platform().stage->contentWidth() / 1.1;
 
@@ -109,7 +110,8 @@ bool QuestionRowCard::showThumbnail(const std::string& path)
     m_thumb->setClip(kThumbWidth, kThumbHeight);
     m_thumb->setMask("images/sorularimSayfa/soruMaske.png");
     m_thumb->setPosition(kBandWidth, 0);
-    auto* picture = m_thumb->add<ImageObject>(path, size->width * scale, size->height * scale, BaseDir::Temporary);
+    auto* picture = m_thumb->add<ImageObject>(std::filesystem::absolute(path).string(), size->width * scale,
+                                              size->height * scale, BaseDir::Temporary);
     picture->setAnchor(0, 0);
     m_thumb->setAlpha(0);
     TweenSpec fade;

@@ -42,7 +42,7 @@ public:
     static constexpr double kThumbWidth = 284;
     static constexpr double kThumbHeight = 170;
 
-    explicit QuestionRowCard(QuestionRowSpec spec);
+    explicit QuestionRowCard(QuestionRowSpec setup);
 
     // Covers the placeholder with the picture at path (scaled to 284 wide, at least 170 high, masked by
     // images/sorularimSayfa/soruMaske.png, faded in over 200 ms). False when the file is not an image:

@@ -188,12 +188,12 @@ Pressable* ProfileEditPage::addChoiceRow(Group& parent, const std::string& id, d
                                          TextObject** label)
 {
     const double left = (platform().stage->contentWidth() - kRowWidth) / 2;
-    PressableSpec spec{.id = id};
+    PressableSpec setup{.id = id};
     if (id == "cinsiyetSecGroup")
-        spec.onPress = [this](const TouchEvent&) { cinsiyetSecGroup(); }; // opens at the touch, no release needed
+        setup.onPress = [this](const TouchEvent&) { cinsiyetSecGroup(); }; // opens at the touch, no release needed
     else
-        spec.onRelease = [this](const TouchEvent&) { sinifSecGroup(); };
-    auto* row = parent.add<Pressable>(std::move(spec));
+        setup.onRelease = [this](const TouchEvent&) { sinifSecGroup(); };
+    auto* row = parent.add<Pressable>(std::move(setup));
     row->setPosition(left, y);
     auto* box = addBox(*row, kBoxFill);
     row->setPressLook(fillLook(*box, kBoxFill, palette::kRowPressed));

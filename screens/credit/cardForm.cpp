@@ -144,8 +144,8 @@ CardForm::~CardForm() = default;
 
 void CardForm::buildEntry(std::size_t index, Group& card, double y, double width)
 {
-    const EntrySpec& spec = kEntries[index];
-    auto* label = card.add<TextObject>(spec.label, style(28, true));
+    const EntrySpec& setup = kEntries[index];
+    auto* label = card.add<TextObject>(setup.label, style(28, true));
     label->setAnchor(0, 0);
     label->setPosition(kPadding, y);
     const double boxTop = y + 40 + kLabelGap;
@@ -161,21 +161,21 @@ void CardForm::buildEntry(std::size_t index, Group& card, double y, double width
     TextStyle font = style(34);
     font.font = "fonts/Roboto-Light.ttf";
     auto* field = card.add<TextField>(fieldWidth, kBoxHeight - 16);
-    field->setId(spec.id);
+    field->setId(setup.id);
     field->setAnchor(0, 0);
     field->setPosition(kPadding + kInner, boxTop + 8);
     field->setFont(font);
     field->setHasBackground(false);
-    field->setKeyboardType(spec.keyboard);
+    field->setKeyboardType(setup.keyboard);
     field->setAutocorrection(false);
     m_fields[index] = field;
 
     auto* mirror = card.add<TextObject>("", font, fieldWidth, kBoxHeight - 16);
-    mirror->setId(spec.mirrorId);
+    mirror->setId(setup.mirrorId);
     mirror->setAnchor(0, 0);
     mirror->setPosition(kPadding + kInner, boxTop + 8 + 12);
     m_mirrors[index] = mirror;
-    m_pairs[index] = std::make_unique<GeciciPair>(*mirror, *field, spec.mirrorId);
+    m_pairs[index] = std::make_unique<GeciciPair>(*mirror, *field, setup.mirrorId);
     // The mirror lies in the scroll view: a finger that moves on it scrolls the form instead.
     mirror->setOnTouch([this, index](const TouchEvent& e) {
         if (e.phase == TouchPhase::Moved)
@@ -186,8 +186,8 @@ void CardForm::buildEntry(std::size_t index, Group& card, double y, double width
     });
 
     FieldRules rules;
-    rules.maxBytes = spec.limit;
-    rules.actionName = spec.id;
+    rules.maxBytes = setup.limit;
+    rules.actionName = setup.id;
     rules.onEvent = [this, index](const EditEvent& e) {
         if (e.phase == EditPhase::Began && index == kCvc && m_host.closePicker)
             m_host.closePicker();

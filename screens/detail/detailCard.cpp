@@ -37,11 +37,11 @@ DetailCard::DetailCard(ScrollView& page, const std::string& loadingId) : m_page(
 void DetailCard::showPhoto(const std::string& path, Size pixels, const std::string& id, std::function<void()> onTap)
 {
     const double height = m_width * pixels.height / pixels.width;
-    PressableSpec spec;
-    spec.id = id;
-    spec.scroller = &m_page; // a finger that moves on the photo scrolls the page instead
-    spec.onRelease = [onTap = std::move(onTap)](const TouchEvent&) { onTap(); };
-    auto* photoButton = m_card->add<Pressable>(std::move(spec));
+    PressableSpec setup;
+    setup.id = id;
+    setup.scroller = &m_page; // a finger that moves on the photo scrolls the page instead
+    setup.onRelease = [onTap = std::move(onTap)](const TouchEvent&) { onTap(); };
+    auto* photoButton = m_card->add<Pressable>(std::move(setup));
     auto* photo = photoButton->add<ImageObject>(path, m_width, height, BaseDir::Temporary);
     photo->setAnchor(0, 0);
     photo->setAlpha(0);

@@ -34,12 +34,12 @@ RatingFaces::RatingFaces(Group& parent, Point rest, std::shared_ptr<nlohmann::js
 {
     for (int k = 0; k < kFaces; ++k) {
         const std::string image = "images/smiley/" + std::to_string(k) + ".png";
-        ImageButtonSpec spec;
-        spec.id = "smiley" + std::to_string(k);
-        spec.defaultImage = image;
-        spec.overImage = image;
-        spec.onRelease = [this, k](const TouchEvent&) { tapped(k); };
-        auto* face = parent.add<ImageButton>(std::move(spec));
+        ImageButtonSpec setup;
+        setup.id = "smiley" + std::to_string(k);
+        setup.defaultImage = image;
+        setup.overImage = image;
+        setup.onRelease = [this, k](const TouchEvent&) { tapped(k); };
+        auto* face = parent.add<ImageButton>(std::move(setup));
         face->setPosition(rest.x - face->width() / 2, rest.y - face->height() / 2);
         face->setAlpha(0);
         m_faces[static_cast<std::size_t>(k)] = face;

@@ -96,17 +96,17 @@ ScrollView* SoruDetaySayfa::addPage(Group& view, double x, const char* id)
 {
     const Rect area = platform().stage->actualContentArea();
     const double top = m_tabs->y() + m_tabs->tabHeight();
-    ScrollViewSpec spec;
-    spec.width = area.width;
-    spec.height = area.y + area.height - top;
-    spec.friction = 0.95;
-    spec.maxVelocity = 10;
+    ScrollViewSpec setup;
+    setup.width = area.width;
+    setup.height = area.y + area.height - top;
+    setup.friction = 0.95;
+    setup.maxVelocity = 10;
     if (std::string(id) == "cevapSayfasi")
-        spec.onScroll = [this](const TouchEvent& e) {
+        setup.onScroll = [this](const TouchEvent& e) {
             if (e.phase == TouchPhase::Ended && m_faces)
                 m_faces->closeMenu();
         };
-    auto* page = view.add<ScrollView>(spec);
+    auto* page = view.add<ScrollView>(setup);
     page->setId(id);
     page->setAnchor(0, 0);
     page->setPosition(x, top);
@@ -235,11 +235,11 @@ void SoruDetaySayfa::addAnswerControls()
     Group& card = m_answerCard->group();
     const Point right = m_answerCard->footerPoint(60);
     const auto corner = [&](const char* id, const char* image, std::function<void()> action) {
-        ImageButtonSpec spec;
-        spec.id = id;
-        spec.defaultImage = image;
-        spec.onRelease = [action = std::move(action)](const TouchEvent&) { action(); };
-        auto* button = card.add<ImageButton>(std::move(spec));
+        ImageButtonSpec setup;
+        setup.id = id;
+        setup.defaultImage = image;
+        setup.onRelease = [action = std::move(action)](const TouchEvent&) { action(); };
+        auto* button = card.add<ImageButton>(std::move(setup));
         button->setPosition(right.x - button->width() / 2, right.y - button->height() / 2);
     };
     if (!isStudent()) {

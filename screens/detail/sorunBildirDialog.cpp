@@ -165,11 +165,11 @@ void SorunBildirDialog::openChooser()
     list->setPosition((w - windowWidth) / 2, windowTop);
 
     for (std::size_t i = 0; i < kSorunNedenleri.size(); ++i) {
-        PressableSpec spec;
-        spec.id = "sorunNedeni-" + std::to_string(i + 1);
-        spec.scroller = list;
-        spec.onRelease = [this, i](const TouchEvent&) { choose(i); };
-        auto* row = list->content().add<Pressable>(std::move(spec));
+        PressableSpec setup;
+        setup.id = "sorunNedeni-" + std::to_string(i + 1);
+        setup.scroller = list;
+        setup.onRelease = [this, i](const TouchEvent&) { choose(i); };
+        auto* row = list->content().add<Pressable>(std::move(setup));
         row->setPosition(0, kReasonHeight * static_cast<double>(i));
         auto* box = row->add<RectShape>(rowWidth, kReasonHeight);
         box->setAnchor(0, 0);

@@ -78,16 +78,16 @@ void SorularimList::onCreate(Group& view, const nlohmann::json& /*params*/)
         m_topicBox.group->setVisible(false);
     }
 
-    PagedListSpec spec;
-    spec.area = {0, top + kListGap, stage.contentWidth(), area.y + area.height - top - kListGap};
-    spec.emptyMessageY = top + kListGap + 20;
-    spec.requestPage = [this](int start) { requestPage(start); };
-    spec.makeRow = [this](Group& content, const nlohmann::json& q) { return makeRow(content, q); };
-    spec.mayAddRows = [this] { return m_active; };
-    spec.mayTakeThumbnail = [this] { return isCurrent(); };
-    spec.mayShowThumbnail = [this] { return m_active; };
-    spec.scrollToTopAfterRow = true;
-    m_list = std::make_unique<PagedList>(view, spec);
+    PagedListSpec setup;
+    setup.area = {0, top + kListGap, stage.contentWidth(), area.y + area.height - top - kListGap};
+    setup.emptyMessageY = top + kListGap + 20;
+    setup.requestPage = [this](int start) { requestPage(start); };
+    setup.makeRow = [this](Group& content, const nlohmann::json& q) { return makeRow(content, q); };
+    setup.mayAddRows = [this] { return m_active; };
+    setup.mayTakeThumbnail = [this] { return isCurrent(); };
+    setup.mayShowThumbnail = [this] { return m_active; };
+    setup.scrollToTopAfterRow = true;
+    m_list = std::make_unique<PagedList>(view, setup);
 
     requestLectures();
     platform().natives->setActivityIndicator(true);

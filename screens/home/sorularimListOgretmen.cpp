@@ -89,20 +89,20 @@ void SorularimListOgretmen::onCreate(Group& view, const nlohmann::json& /*params
     buildTopicBox(view, kListTop);
     m_topicBox->setVisible(!pool);
 
-    PagedListSpec spec;
-    spec.area = {area.x, listTop, area.width, area.y + area.height - listTop};
-    spec.emptyMessageY = listTop + 30;
-    spec.keepInFlightOn404 = true;
-    spec.requestPage = [this](int start) { sendPage(start); };
-    spec.makeRow = [this](Group& content, const nlohmann::json& record) { return makeRow(content, record); };
-    spec.mayAddRows = [this] { return isCurrent(); };
-    spec.mayTakeThumbnail = [this] { return m_thumbnailsEnabled; };
+    PagedListSpec setup;
+    setup.area = {area.x, listTop, area.width, area.y + area.height - listTop};
+    setup.emptyMessageY = listTop + 30;
+    setup.keepInFlightOn404 = true;
+    setup.requestPage = [this](int start) { sendPage(start); };
+    setup.makeRow = [this](Group& content, const nlohmann::json& record) { return makeRow(content, record); };
+    setup.mayAddRows = [this] { return isCurrent(); };
+    setup.mayTakeThumbnail = [this] { return m_thumbnailsEnabled; };
     if (pool)
-        spec.onScroll = [this](const TouchEvent& e) {
+        setup.onScroll = [this](const TouchEvent& e) {
             if (m_pull)
                 m_pull->onScroll(e);
         };
-    m_list = std::make_unique<PagedList>(view, spec);
+    m_list = std::make_unique<PagedList>(view, setup);
     if (pool)
         m_pull = std::make_unique<PullToReload>(m_list->scrollView(), kPullIconAbove, [this] { reload(); });
 
@@ -255,15 +255,15 @@ QuestionRowCard* SorularimListOgretmen::makeRow(Group& content, const nlohmann::
 {
     const std::string status = textOf(record, "status");
     const nlohmann::json& answer = objectOf(record, "answer");
-    QuestionRowSpec spec;
-    spec.lecture = objectOf(record, "lecture");
-    spec.text = textOf(objectOf(record, "category"), "name");
-    spec.agoText = status == "answered" ? textOf(answer, "answeredDateAgo") : textOf(record, "createdDateAgo");
-    spec.withArrow = false;
-    spec.scrollView = &m_list->scrollView();
+    QuestionRowSpec setup;
+    setup.lecture = objectOf(record, "lecture");
+    setup.text = textOf(objectOf(record, "category"), "name");
+    setup.agoText = status == "answered" ? textOf(answer, "answeredDateAgo") : textOf(record, "createdDateAgo");
+    setup.withArrow = false;
+    setup.scrollView = &m_list->scrollView();
     const nlohmann::json kept = record;
-    spec.onOpen = [this, kept] { openRow(kept); };
-    auto* card = content.add<QuestionRowCard>(spec);
+    setup.onOpen = [this, kept] { openRow(kept); };
+    auto* card = content.add<QuestionRowCard>(setup);
 
     const double right = card->cardWidth() - 60;
     auto* text = card->add<TextObject>(textOf(record, "statusText"), TextStyle{"fonts/Roboto-Regular.ttf", 24, kStatusGrey, TextAlign::Right}, 300);

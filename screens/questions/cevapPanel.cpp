@@ -49,7 +49,7 @@ bool isSendableSound(const std::string& path)
 
 } // namespace
 
-CevapPanel::CevapPanel(ScrollView& scroll, CevapPanelSpec spec) : m_scroll(scroll), m_spec(std::move(spec))
+CevapPanel::CevapPanel(ScrollView& scroll, CevapPanelSpec setup) : m_scroll(scroll), m_spec(std::move(setup))
 {
     if (!m_spec.media)
         m_spec.media = std::make_shared<nlohmann::json>(nlohmann::json::object());

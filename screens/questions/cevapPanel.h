@@ -52,7 +52,7 @@ public:
     static constexpr const char* kCategoryPrompt = "BU SORUNUZ HANGİ KONU İÇİN ?";
     static constexpr const char* kNotePlaceholder = "BURAYA CEVABINIZ İLE İLGİLİ AÇIKLAMA YAZABİLİRSİNİZ...";
 
-    CevapPanel(ScrollView& scroll, CevapPanelSpec spec);
+    CevapPanel(ScrollView& scroll, CevapPanelSpec setup);
     ~CevapPanel();
     CevapPanel(const CevapPanel&) = delete;
     CevapPanel& operator=(const CevapPanel&) = delete;

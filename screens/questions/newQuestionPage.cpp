@@ -36,10 +36,10 @@ constexpr double kGap = 30;
 
 void fade(DisplayObject* object, double alpha)
 {
-    TweenSpec spec;
-    spec.alpha = alpha;
-    spec.time = 200;
-    Tweens::to(object, spec);
+    TweenSpec setup;
+    setup.alpha = alpha;
+    setup.time = 200;
+    Tweens::to(object, setup);
 }
 
 bool isIPhone()

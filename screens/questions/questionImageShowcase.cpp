@@ -56,7 +56,8 @@ void QuestionImageShowcase::buildPicture(Group& view, const std::string& path)
     const Rect area = stage.actualContentArea();
     // Whatever its orientation the picture spans the content width; a tall one runs past the edges.
     const double scale = area.width / size->width;
-    auto* picture = view.add<ImageObject>(path, size->width * scale, size->height * scale, BaseDir::Temporary);
+    auto* picture = view.add<ImageObject>(std::filesystem::absolute(path).string(), size->width * scale,
+                                         size->height * scale, BaseDir::Temporary);
     picture->setId("onizlemeResim");
     picture->setPosition(area.x + area.width / 2, area.y + area.height / 2);
 }

@@ -22,7 +22,7 @@ const Color kBlack{0, 0, 0, 1};
 
 } // namespace
 
-SoruPanel::SoruPanel(ScrollView& scroll, SoruPanelSpec spec) : m_scroll(scroll), m_spec(std::move(spec))
+SoruPanel::SoruPanel(ScrollView& scroll, SoruPanelSpec setup) : m_scroll(scroll), m_spec(std::move(setup))
 {
     const Rect area = platform().stage->actualContentArea();
     m_cardWidth = area.width / 1.1;

@@ -31,7 +31,7 @@ struct SoruPanelSpec {
 
 class SoruPanel {
 public:
-    SoruPanel(ScrollView& scroll, SoruPanelSpec spec);
+    SoruPanel(ScrollView& scroll, SoruPanelSpec setup);
     ~SoruPanel();
     SoruPanel(const SoruPanel&) = delete;
     SoruPanel& operator=(const SoruPanel&) = delete;
