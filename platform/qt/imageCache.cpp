@@ -81,15 +81,44 @@ QImage ImageCache::decodeAt(const QString& path, const QSize& deviceSize)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (!reader.size().isValid())
+    const QSize stored = reader.size();
+    if (!stored.isValid())
         return {};
     // The decoder scales the stored picture before it turns it upright.
     const bool swapsAxes = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    reader.setScaledSize(swapsAxes ? deviceSize.transposed() : deviceSize);
+    const QSize wanted = swapsAxes ? deviceSize.transposed() : deviceSize;
+    // A JPEG decodes cheaply only at 1/1, 1/2, 1/4 and 1/8 of its size; any other size is a bigger decode
+    // smoothed down on Qt's thread pool, most of a cold start's cost. So the decoder makes the smallest of
+    // those fractions that is at least 80% of the device size, and one bilinear pass of the painter makes
+    // the exact size: a step of under 1.25:1 up, or under 2:1 down, where bilinear loses next to nothing
+    // (a splash of 720x1280 in a 405x720 window decodes at 1/2 rather than 5/8).
+    int denominator = 8;
+    const auto covers = [&](int d) {
+        return stored.width() * 5 >= wanted.width() * 4 * d && stored.height() * 5 >= wanted.height() * 4 * d;
+    };
+    while (denominator > 1 && !covers(denominator))
+        denominator /= 2;
+    const QSize fast(stored.width() / denominator, stored.height() / denominator);
+    if (fast != stored)
+        reader.setScaledSize(fast);
     QImage image = reader.read();
-    if (image.size() != deviceSize)
+    if (image.isNull())
         return {};
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.size() == deviceSize)
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage exact(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    exact.fill(Qt::transparent);
+    QPainter p(&exact);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Qt's raster engine hands a draw of more than about a hundred rows to its thread pool, whose threads
+    // cost a cold start more than they save on one picture; bands of 64 rows stay on this thread, and
+    // bilinear sampling depends on the position alone, so the bands leave no seams.
+    constexpr int kBandRows = 64;
+    for (int top = 0; top < deviceSize.height(); top += kBandRows) {
+        p.setClipRect(QRect(0, top, deviceSize.width(), kBandRows));
+        p.drawImage(QRect(QPoint(0, 0), deviceSize), image);
+    }
+    return exact;
 }
 
 const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QRect& sourceRect, const QSize& deviceSize)

@@ -36,6 +36,16 @@ double devicePixelRatio(const QPainter& p)
     return p.device() ? p.device()->devicePixelRatioF() : 1.0;
 }
 
+// Qt's raster engine hands a blit of more than about a hundred rows to its thread pool; starting those
+// threads costs more than one picture's copy (a cold start's splash paid about a third of its time for
+// them) and a copy is bound by memory, not by the processor. Bands of 64 rows stay on this thread.
+void blitInBands(QPainter& p, const QPoint& topLeft, const QImage& img)
+{
+    constexpr int kBandRows = 64;
+    for (int top = 0; top < img.height(); top += kBandRows)
+        p.drawImage(topLeft + QPoint(0, top), img, QRect(0, top, img.width(), std::min(kBandRows, img.height() - top)));
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(const Files& files, std::shared_ptr<QtFonts> fonts, Console* console)
@@ -231,7 +241,7 @@ void SceneRenderer::paintImage(QPainter& p, const QString& path, bool mutableFil
                            qMax(1, qRound(device.height())));
         p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
         if (const QImage* img = m_images.scaled(path, mutableFile, source, pixels.size()))
-            p.drawImage(pixels.topLeft(), *img);
+            blitInBands(p, pixels.topLeft(), *img);
         else
             p.drawImage(pixels.topLeft(), ImageCache::placeholder(pixels.size()));
         return;

@@ -106,5 +106,32 @@ TEST(SceneRenderer, PaintsAtDevicePixelRatioTwo)
     EXPECT_EQ(target.pixelColor(1395, 2525).rgb(), QColor(Qt::white).rgb());
 }
 
+// A picture taller than the blit's bands (64 rows) arrives whole: every row, the last short band too,
+// lands where it belongs and nothing spills under it.
+TEST(SceneRenderer, BlitsATallPictureRowForRow)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("images");
+    QImage rows(20, 150, QImage::Format_RGB32);
+    for (int y = 0; y < rows.height(); ++y)
+        for (int x = 0; x < rows.width(); ++x)
+            rows.setPixelColor(x, y, QColor(y, 255 - y, 40));
+    ASSERT_TRUE(rows.save(dir.filePath("images/rows.png")));
+    Files files(dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString());
+    SceneRenderer renderer(files, std::make_shared<QtFonts>(dir.path().toStdString(), nullptr), nullptr);
+    Stage stage(100, 200);
+    placeTopLeft(stage.add<RectShape>(100, 200), 0, 0)->setFill(Color{1, 1, 1, 1});
+    placeTopLeft(stage.add<ImageObject>("images/rows.png", 20, 150), 30, 17);
+    QImage target(100, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    renderer.render(p, stage, QRectF(0, 0, 100, 200));
+    p.end();
+    for (int y = 0; y < rows.height(); ++y)
+        for (const int x : {0, 19})
+            ASSERT_EQ(target.pixelColor(30 + x, 17 + y).rgb(), rows.pixelColor(x, y).rgb()) << "row " << y;
+    EXPECT_EQ(target.pixelColor(35, 17 + 150).rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(target.pixelColor(35, 16).rgb(), QColor(Qt::white).rgb());
+}
+
 } // namespace
 } // namespace kv

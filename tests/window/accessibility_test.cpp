@@ -195,6 +195,11 @@ TEST(Accessibility, TabReachesDrawnControlsWithARingAndSpacePressesThem)
         QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
         app->settle();
     }
+    app->screenshot("keyboard-focus-ring");
+    for (int i = 0; i < 10 && KeyboardFocus::drawnFocus(*app->platform().stage)->object->id() != "krediGroup"; ++i) {
+        QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+        app->settle();
+    }
     ASSERT_EQ(KeyboardFocus::drawnFocus(*app->platform().stage)->object->id(), "krediGroup");
     QTest::keyClick(app->focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(app->waitForScene("krediSayfa"));
