@@ -34,10 +34,16 @@ protected:
         app->advance(100);
     }
 
-    std::string photo(const std::string& name, int w, int h)
+    // Where the test's camera finds its pictures: inside this harness's own folder, since every test
+    // runs in a process of its own at the same time as the others, and a shared folder would let one
+    // test read another's p.jpg half written.
+    std::filesystem::path cameraDir()
     {
-        return writeJpeg((std::filesystem::path(testing::TempDir()) / name).string(), w, h);
+        const auto dir = app->dataDir().parent_path() / "camera";
+        std::filesystem::create_directories(dir);
+        return dir;
     }
+    std::string photo(const std::string& name, int w, int h) { return writeJpeg((cameraDir() / name).string(), w, h); }
 
     void chooseLecture(int n)
     {
@@ -257,7 +263,7 @@ TEST_F(NewQuestion, ReplacingInThePreviewTakesTheNextNumber)
     EXPECT_EQ(globalVars().cacheResimID, 2);
     EXPECT_TRUE(frameHoldsPhoto());
     EXPECT_EQ(bytesOf((app->tempDir() / "soruResmi2.jpg").string()),
-              bytesOf((std::filesystem::path(testing::TempDir()) / "second.jpg").string()));
+              bytesOf((cameraDir() / "second.jpg").string()));
 }
 
 TEST_F(NewQuestion, CancelledReplacementFallsBackOneNumberOnly)
@@ -309,7 +315,7 @@ TEST_F(NewQuestion, DeletingInThePreviewAsksAndReturnsToAnEmptyFrame)
 
 TEST_F(NewQuestion, ACaptureThatIsNotAJpegLeavesTheFrameEmpty)
 {
-    const auto dir = std::filesystem::path(testing::TempDir());
+    const auto dir = cameraDir();
     std::ofstream(dir / "empty.jpg", std::ios::binary);
     std::ofstream(dir / "text.jpg", std::ios::binary) << "not a photo";
     writePng((dir / "png.jpg").string(), 50, 50);
