@@ -236,6 +236,13 @@ void teacherList(AppHarness& app, const std::string& kind)
 
 void openAnswering(AppHarness& app, const nlohmann::json& params)
 {
+    // A question taken by the body before is left the screen's own way, which gives it back.
+    if (app.scene() == "soruCevaplaSayfa") {
+        app.tap("geriBtn");
+        if (!app.alerts().empty())
+            app.pressAlert("Çıkış");
+        app.advance(600);
+    }
     app.openScreen("hostileBounce");
     app.openScreen("soruCevaplaSayfa", params);
     app.advance(100);
@@ -494,7 +501,18 @@ std::vector<Endpoint> endpoints()
              app.advance(3100);
          },
          [](ScriptedService& s) { s.answer("question/my/list", kPoolPage); }},
-        // The answering screen: the give-back, the answer and its edit.
+        // The answering screen: the take, the topics, the give-back, the answer and its edit.
+        {"Take", "question/9/take", "2", nlohmann::json{{"status", 1}, {"message", "Soru ayrıldı."}},
+         [](AppHarness& app) {
+             openAnswering(app, kPoolQuestion);
+             askToTake(app);
+         },
+         scriptTake},
+        {"AnswerCategories", "class/lecture/16/category/list", "2", kCategories,
+         [](AppHarness& app) {
+             takeQuestion(app); // the answer panel asks for the topics once the question is taken
+         },
+         [](ScriptedService& s) { s.answer("question/9/take", nlohmann::json{{"status", 1}, {"message", "Soru ayrıldı."}}); }},
         {"GiveBack", "question/9/take/update/cancel", "2", nlohmann::json{{"status", 1}},
          [](AppHarness& app) {
              takeQuestion(app);
@@ -639,7 +657,7 @@ TEST_P(HostileScreenAnswers, NoAnswerMakesAHandlerThrow)
         const std::size_t before = app.requests(e.path).size();
         e.send(app);
         app.advance(100);
-        ASSERT_GT(app.requests(e.path).size(), before) << "the screen did not ask; body " << next;
+        ASSERT_GT(app.requests(e.path).size(), before) << "the screen did not ask; body " << next << " on " << app.scene();
         ASSERT_TRUE(app.requests("error/app").empty()) << "error report after " << current;
         for (auto alerts = app.alerts(); !alerts.empty(); alerts = app.alerts()) {
             ASSERT_NE(alerts.back().value("title", ""), "Hata!") << "restart alert after " << current;
