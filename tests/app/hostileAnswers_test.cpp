@@ -4,6 +4,8 @@
 // requests also every shape change of a good answer (see HostileScreenAnswers below).
 
 #include "app/globals.h"
+#include "platform/headless/soundFile.h"
+#include "screens/detail/sorunBildirDialog.h"
 #include "platform/navigation/screenManager.h"
 #include "tests/support/appHarness.h"
 #include "tests/support/testPhotos.h"
@@ -140,6 +142,10 @@ struct Endpoint {
     nlohmann::json good;    // an answer the screen acts on; shape changes are made from it
     // Brings the app to where it sends the request once more, and makes it send it.
     std::function<void(AppHarness&)> send;
+    // Good answers for the requests on the way there, scripted before the start.
+    std::function<void(ScriptedService&)> script = {};
+    // Changes to the signed-in user's record of the handshake.
+    std::function<void(nlohmann::json&)> editUser = {};
 };
 
 void freshWelcome(AppHarness& app)
@@ -171,6 +177,149 @@ void reachSmsPanel(AppHarness& app)
 
 const nlohmann::json kUser = loggedInAs("3")["userInfo"];
 const nlohmann::json kMeta = kUser["meta"];
+
+// The teacher's screens: a question of the pool, as the pool hands it to the answering screen.
+const nlohmann::json kPoolQuestion = {{"file", "http://127.0.0.1:1/question/q9.jpg"},
+                                      {"content", "Denklemi çözemedim."},
+                                      {"createdDateAgo", "5 dakika önce"},
+                                      {"status", "waiting"},
+                                      {"studentName", "Elif Yıldız"},
+                                      {"answer", nullptr},
+                                      {"questionID", "9"},
+                                      {"classLectureID", "16"},
+                                      {"category", {{"catID", "0"}}}};
+
+const nlohmann::json kAnswered = {
+    {"questionID", "77"},
+    {"file", "http://127.0.0.1:1/question/soru1.jpg"},
+    {"content", "Bu soruyu çözemedim."},
+    {"createdDateAgo", "2 saat önce"},
+    {"status", "answered"},
+    {"studentName", "Ayşe Yılmaz"},
+    {"classLectureID", "16"},
+    {"category", {{"catID", "52"}, {"name", "Sayılar"}}},
+    {"answer",
+     {{"answerID", "5"},
+      {"file", "http://127.0.0.1:1/answer/cevap1.jpg"},
+      {"fileType", "image"},
+      {"content", "Önce paydaları eşitle."},
+      {"answeredDateAgo", "1 saat önce"},
+      {"teacherData", {{"teacherID", "2"}, {"nameSurname", "Ahmet Kaya"}}},
+      {"like", {{"liked", true}, {"smileID", 2}}}}}};
+
+const nlohmann::json kPoolPage = {
+    {"status", 1},
+    {"recordsFiltered", "2"},
+    {"data",
+     {{{"questionID", "9"}, {"status", "waiting"}, {"statusText", "Bekliyor"}, {"studentName", "Elif"},
+       {"fileSmall", "http://127.0.0.1:1/question/t9.jpg"}, {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
+       {"category", {{"name", "Sayılar"}, {"catID", "3"}}}, {"answer", nullptr}},
+      {{"questionID", "10"}, {"status", "answered"}, {"statusText", "Cevaplandı"}, {"studentName", "Ali"},
+       {"fileSmall", "http://127.0.0.1:1/question/t10.jpg"}, {"lecture", {{"lectureName", "Fizik"}, {"colors", "4,5,6"}}},
+       {"category", {{"name", "Kuvvet"}, {"catID", "4"}}},
+       {"answer", {{"answerID", "3"}, {"answeredDateAgo", "1 saat önce"}, {"like", {{"smileID", 2}}}}}}}}};
+
+const nlohmann::json kCategories = nlohmann::json::array({{{"name", "Sayılar"}, {"catID", "52"}}, {{"name", "Denklemler"}, {"catID", "53"}}});
+const nlohmann::json kCities = nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}}, {{"name", "Ankara"}, {"countyID", "6"}}});
+
+void withProfile(nlohmann::json& user)
+{
+    user["tcKimlik"] = "10000000146";
+    user["county"] = {{"name", "Ankara"}, {"countyID", "6"}};
+}
+
+void teacherList(AppHarness& app, const std::string& kind)
+{
+    globalVars().sayfaTipi = kind;
+    freshScreen(app, "sorularimListOgretmen");
+}
+
+void openAnswering(AppHarness& app, const nlohmann::json& params)
+{
+    app.openScreen("hostileBounce");
+    app.openScreen("soruCevaplaSayfa", params);
+    app.advance(100);
+}
+
+// "Cevapla", confirmed: the take goes out.
+void askToTake(AppHarness& app)
+{
+    app.tap("cevapBtn");
+    app.pressAlert("Evet");
+}
+
+void takeQuestion(AppHarness& app)
+{
+    openAnswering(app, kPoolQuestion);
+    askToTake(app);
+    app.advance(400);
+}
+
+void chooseCategory(AppHarness& app, int n)
+{
+    app.tap("dersSecBtn");
+    app.advance(400);
+    app.tap("pickerItem-" + std::to_string(n));
+    app.advance(500);
+}
+
+// The voice dialog from the empty frame, holding the button for `seconds`.
+void recordVoice(AppHarness& app, double seconds)
+{
+    app.tap("fotoCerceve");
+    app.pressAlert("Sesli Cevap");
+    app.advance(500);
+    const auto b = app.find("sesBtn")["bounds"];
+    const double x = b[0].get<double>() + b[2].get<double>() / 2, y = b[1].get<double>() + b[3].get<double>() / 2;
+    app.driver({{"cmd", "touch"}, {"phase", "began"}, {"x", x}, {"y", y}});
+    app.advance(seconds * 1000 + 50);
+    app.driver({{"cmd", "touch"}, {"phase", "ended"}, {"x", x}, {"y", y}});
+    app.tap("kapatBtn");
+    app.advance(300);
+}
+
+void scriptTake(ScriptedService& s)
+{
+    s.answer("question/9/take", nlohmann::json{{"status", 1}, {"message", "Soru ayrıldı."}});
+    s.answer("question/9/take/update", nlohmann::json{{"status", 1}});
+    s.answer("question/9/take/update/cancel", nlohmann::json{{"status", 1}});
+    s.answer("class/lecture/16/category/list", kCategories);
+}
+
+// The payment form, filled and accepted, on a student with an identity number and a city.
+void fillPayment(AppHarness& app)
+{
+    app.openScreen("hostileBounce");
+    app.openScreen("odemeSayfa", {{"creditPackageID", "2"}, {"gorsel", "http://127.0.0.1:1/creditpackages/big-p10.png"}});
+    app.advance(300);
+    const auto typeInto = [&](const std::string& mirror, const std::string& field, const std::string& text) {
+        app.tap(mirror);
+        app.type(field, text);
+        app.driver({{"cmd", "blur"}});
+    };
+    const auto choose = [&](const std::string& box, int entry) {
+        app.tap(box);
+        app.advance(700);
+        app.tap("pickerItem-" + std::to_string(entry));
+        app.advance(700);
+    };
+    typeInto("adSoyadInputGecici", "adSoyadInput", "Elif Yıldız");
+    typeInto("kartNoGecici", "kartNoInput", "4111111111111111");
+    typeInto("cvcInputGecici", "cvcInput", "123");
+    choose("ayBtn", 3);
+    choose("yilBtn", 5);
+    app.driver({{"cmd", "drag"}, {"id", "odemeScroll"}, {"dx", 0}, {"dy", -600}, {"ms", 300}, {"steps", 10}});
+    app.advance(1500);
+    app.tap("kullanimSozlesmesiBtn");
+    app.pressAlert("Tamam");
+}
+
+void profileScreen(AppHarness& app)
+{
+    std::ofstream(app.dataDir() / "sehirler.json") << kCities.dump();
+    freshScreen(app, "profileEditPage");
+    app.advance(200);
+}
 
 std::vector<Endpoint> endpoints()
 {
@@ -328,6 +477,118 @@ std::vector<Endpoint> endpoints()
              app.tap("pickerItem-2");
              app.advance(900);
          }},
+        // The teacher's pool and answered list: the pages, the topics of the answered list and the status check.
+        {"TeacherPoolPage", "question/my/list", "2", kPoolPage, [](AppHarness& app) { teacherList(app, "poll"); }},
+        {"TeacherAnsweredPage", "question/my/list", "2", kPoolPage, [](AppHarness& app) { teacherList(app, "solved"); }},
+        {"TeacherAnsweredTopics", "question/my/answered/class/lecture/11,12/category/list", "2", kCategories,
+         [](AppHarness& app) { teacherList(app, "solved"); }},
+        {"PoolStatusCheck", "question/list/check", "2",
+         nlohmann::json{{"status", 1},
+                        {"recordsFiltered", "2"},
+                        {"data", {{{"questionID", "9"}, {"status", "answered"}, {"statusText", "Cevaplandı"}},
+                                  {{"questionID", "10"}, {"status", "deleted"}, {"statusText", "Silindi"}},
+                                  {{"questionID", "9"}, {"status", "declined"}, {"statusText", "Reddedildi"}}}}},
+         [](AppHarness& app) {
+             // A failed check stops the loop: the pool is shown anew, which starts it again.
+             teacherList(app, "poll");
+             app.advance(3100);
+         },
+         [](ScriptedService& s) { s.answer("question/my/list", kPoolPage); }},
+        // The answering screen: the give-back, the answer and its edit.
+        {"GiveBack", "question/9/take/update/cancel", "2", nlohmann::json{{"status", 1}},
+         [](AppHarness& app) {
+             takeQuestion(app);
+             app.tap("geriBtn");
+             app.pressAlert("Çıkış");
+         },
+         scriptTake},
+        {"AnswerPost", "question/answer/post", "2", nlohmann::json{{"status", 1}, {"message", "Cevabınız gönderildi."}},
+         [](AppHarness& app) {
+             // A refused or unreadable answer keeps the screen with its recording: "Gönder" again.
+             if (app.scene() != "soruCevaplaSayfa" || !app.isShown("sesCerceve")) {
+                 takeQuestion(app);
+                 chooseCategory(app, 1);
+                 recordVoice(app, 2);
+             }
+             app.tap("soruGonderBtn");
+         },
+         scriptTake},
+        {"AnswerEdit", "question/answer/edit", "2", nlohmann::json{{"status", 1}, {"message", "Cevabınız güncellendi."}},
+         [](AppHarness& app) {
+             writeSilentWav((app.tempDir() / "2026-12-a4.wav").string(), 3000);
+             nlohmann::json params = kPoolQuestion;
+             params["status"] = "answered";
+             params["edit"] = true;
+             params["answer"] = {{"answerID", "4"}, {"content", "Çözüm ekte"}, {"fileType", "sound"}, {"like", {{"smileID", 5}}}};
+             params["category"] = {{"name", "Sayılar"}, {"catID", "52"}};
+             params["cevapResimBilgi"] = {{"dosyaAdi", "2026-12-a4.wav"}, {"dosyaYolu", app.tempDir().string()}};
+             openAnswering(app, params);
+             chooseCategory(app, 2);
+             app.tap("soruGonderBtn");
+         },
+         scriptTake},
+        // The detail: a problem reported.
+        {"Report", "question/report", "3", nlohmann::json{{"status", 1}, {"message", "Bildiriminiz alındı."}},
+         [](AppHarness& app) {
+             app.openScreen("hostileBounce");
+             app.openScreen("soruDetaySayfa", kAnswered);
+             app.advance(100);
+             app.openOverlay(kSorunBildirDialog, {{"questionID", "77"}});
+             app.tap("sorunKonuBtn");
+             app.tap("sorunNedeni-1");
+             app.tap("sorunGonderBtn");
+         }},
+        // The credits: the packages, the purchase, a prepaid code.
+        {"Packages", "credit/package/list", "3",
+         nlohmann::json{{"status", 1},
+                        {"promotions", {{{"creditPackageID", "1"}, {"credit", 5}, {"image", "http://127.0.0.1:1/creditpackages/p.png"},
+                                         {"image2", "http://127.0.0.1:1/creditpackages/big-p.png"}}}},
+                        {"packages", {{{"creditPackageID", "2"}, {"credit", 10}, {"image", "http://127.0.0.1:1/creditpackages/p10.png"},
+                                       {"image2", "http://127.0.0.1:1/creditpackages/big-p10.png"}}}}},
+         [](AppHarness& app) {
+             globalVars().jsonPromosyonlar = nullptr; // kept for the run once read: ask again
+             freshScreen(app, "krediSayfa");
+         }},
+        {"Buy", "credit/package/buy/2", "3",
+         nlohmann::json{{"status", 1}, {"htmlData", "<html><body>Onayla</body></html>"}},
+         [](AppHarness& app) {
+             fillPayment(app);
+             app.tap("odemeBtn");
+         },
+         {}, withProfile},
+        {"PrepaidCode", "credit/useprepaidcard", "3", nlohmann::json{{"status", 1}, {"message", "Kod kullanıldı."}},
+         [](AppHarness& app) {
+             freshScreen(app, "promosyonSayfa");
+             for (int n = 1; n <= 4; ++n)
+                 app.type("kod" + std::to_string(n), "1234");
+             app.tap("kullanimSozlesmesiBtn");
+             app.pressAlert("Tamam");
+             app.tap("kodKullanBtn");
+         }},
+        // The profile: its city and class lists, the change and the password.
+        {"CityList", "county/list", "3", kCities,
+         [](AppHarness& app) {
+             std::filesystem::remove(app.dataDir() / "sehirler.json"); // a good answer is kept there
+             freshScreen(app, "profileEditPage");
+         }},
+        {"ProfileClassList", "class/list", "3",
+         nlohmann::json{{"status", 1}, {"data", {{{"className", "8. Sınıf"}, {"classID", "8"}}}}}, profileScreen},
+        {"ProfileChange", "user/profile/change", "3",
+         nlohmann::json{{"status", 1}, {"message", "Güncellendi"}, {"userData", kUser}},
+         [](AppHarness& app) {
+             profileScreen(app);
+             app.tap("guncelleBtn");
+         },
+         {}, withProfile},
+        {"PasswordChange", "user/password/change", "3", nlohmann::json{{"status", 1}, {"message", "Şifreniz değişti."}},
+         [](AppHarness& app) {
+             profileScreen(app);
+             app.tap("sifreDegistirBtn");
+             app.advance(600);
+             app.fill("yeniSifre1", "gizli123");
+             app.fill("yeniSifre2", "gizli123");
+             app.tap("degistirBtn");
+         }},
         {"Logout", "user/logout", "3", nlohmann::json{{"status", 1}},
          [](AppHarness& app) {
              freshScreen(app, "homePage");
@@ -354,6 +615,8 @@ TEST_P(HostileScreenAnswers, NoAnswerMakesAHandlerThrow)
 
     HarnessOptions o;
     o.handshake = e.role.empty() ? loggedOut() : loggedInAs(e.role);
+    if (e.editUser)
+        e.editUser(o.handshake["userInfo"]);
     o.registerExtra = [](ScreenManager& screens) {
         screens.registerScreen("hostileBounce", [] { return std::make_unique<Bounce>(); });
     };
@@ -361,6 +624,8 @@ TEST_P(HostileScreenAnswers, NoAnswerMakesAHandlerThrow)
     app.service().answer("class/list", nlohmann::json{{"status", 1}, {"data", {{{"className", "5. Sınıf"}, {"classID", 5}}}}});
     if (!e.role.empty())
         app.service().answer("user/meta/check", o.handshake["userInfo"]["meta"]);
+    if (e.script)
+        e.script(app.service());
     // Read on the service's thread; a poll may still be on its way when the next body is chosen.
     std::atomic<std::size_t> next = 0;
     app.service().answer(e.path, [&](const RecordedRequest&) {
