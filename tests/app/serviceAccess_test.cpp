@@ -3,7 +3,14 @@
 #include "tests/support/appHarness.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <fstream>
 #include <optional>
 
@@ -80,6 +87,31 @@ TEST(ServiceAccess, ADownloadNamedLikeOneOfTheAppsOwnFilesLeavesThatFileAlone)
     };
     EXPECT_EQ(read(app.tempDir() / "soruResmi1.jpg"), "THE-STUDENTS-PHOTO");
     EXPECT_EQ(read(*got), "FROM-THE-SERVICE");
+}
+
+// Every test process runs its own scripted service on a port of its own; one that is switched off must
+// not let another test's service take its port and answer its requests.
+TEST(ScriptedServiceTest, SwitchedOffItRefusesConnectionsAndKeepsItsPort)
+{
+    ScriptedService service;
+    service.answerFile("a.txt", "A");
+    httplib::Client client("127.0.0.1", service.port());
+    // Off before it has served anything: no closed connection lingers on the port to keep it taken.
+    service.setReachable(false);
+    EXPECT_FALSE(client.Get("/files/a.txt"));
+    // A plain bind, as the system's choice of a free port for another process tests a port.
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(service.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(::bind(other, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << "the port was free";
+    ::close(other);
+
+    service.setReachable(true);
+    const auto back = client.Get("/files/a.txt");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->body, "A");
 }
 
 TEST(ServiceAccess, QueueDownloadsOneAfterAnotherAndStopsAtAFailure)

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kv::test {
 
@@ -53,6 +59,34 @@ struct ScriptedService::Impl {
     std::map<std::string, Responder> responders;
     std::map<std::string, std::string> files;
     std::vector<RecordedRequest> requests;
+    // While unreachable, a socket bound to the port but not listening: a connection to it is refused,
+    // as to a closed port, and the port stays ours. Let go, it is free for the next test process that
+    // asks for any port; the server that binds it there receives this test's requests, and coming
+    // back on the port (the server socket allows a shared port) would share them with it.
+    int reservation = -1;
+
+    void reservePort()
+    {
+        reservation = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (reservation < 0)
+            return;
+        // The same sharing option as the server's own socket, so that the connections it has just
+        // closed, still waiting out their last packets on the port, do not stand in the way.
+        int yes = 1;
+        ::setsockopt(reservation, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(reservation, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
+            releasePort();
+    }
+    void releasePort()
+    {
+        if (reservation >= 0)
+            ::close(reservation);
+        reservation = -1;
+    }
 
     void handle(const httplib::Request& req, httplib::Response& res, std::vector<RecordedPart> parts = {})
     {
@@ -106,6 +140,7 @@ ScriptedService::ScriptedService() : m(std::make_unique<Impl>())
 ScriptedService::~ScriptedService()
 {
     setReachable(false);
+    m->releasePort();
 }
 
 void ScriptedService::setReachable(bool on)
@@ -116,10 +151,13 @@ void ScriptedService::setReachable(bool on)
         if (m->thread.joinable())
             m->thread.join();
         m->server.reset();
+        if (m->port != 0 && m->reservation < 0)
+            m->reservePort();
         return;
     }
     if (m->server)
         return;
+    m->releasePort();
     m->server = std::make_unique<httplib::Server>();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { m->handle(req, res); };
     m->server->Get(".*", handler);
