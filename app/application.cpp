@@ -90,9 +90,9 @@ void startApplication(const Settings& settings)
     g.apiUrl = settings.apiUrl;
 
     if (g.apiUrl.compare(0, 10, "http://dev") == 0)
-        p.natives->showAlert("DİKKAT!",
-                             "Bu bir developer servisidir. Eğer bu uygulama release versiyon ise lütfen url değiştirin ",
-                             {"Tamam"});
+        p.natives->showAlert(
+            "DİKKAT!", "Bu bir developer servisidir. Eğer bu uygulama release versiyon ise lütfen url değiştirin ",
+            {"Tamam"});
 
     startHeaderSet(settings.consumerKey, settings.consumerSecret);
 
@@ -100,8 +100,7 @@ void startApplication(const Settings& settings)
     p.push->setIdsAvailable(IdsAvailable);
     if (settings.pushUrl) {
         // The development channel serves only the app that shows the consumer pair.
-        p.push->setChannelHeaders(
-            {{"CONSUMERKEY", settings.consumerKey}, {"CONSUMERSECRET", settings.consumerSecret}});
+        p.push->setChannelHeaders({{"CONSUMERKEY", settings.consumerKey}, {"CONSUMERSECRET", settings.consumerSecret}});
         p.push->setChannel(*settings.pushUrl);
     }
 

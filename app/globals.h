@@ -31,9 +31,9 @@ struct Globals {
     double photoQuality = 0.9;
     std::string userGroupID; // the role as last seen by a home screen
     std::string apiUrl;
-    std::map<std::string, std::string> headers; // CONSUMERKEY, CONSUMERSECRET, Content-Type, oldToken, Auth
+    std::map<std::string, std::string> headers;         // CONSUMERKEY, CONSUMERSECRET, Content-Type, oldToken, Auth
     nlohmann::json userData = nlohmann::json::object(); // {token, userInfo}
-    std::optional<std::uint64_t> alert; // the open network-error alert, if any
+    std::optional<std::uint64_t> alert;                 // the open network-error alert, if any
     TimerHandle timerMetaGet;
     std::string classLectureIDString;
     // The contact form's fields, while a screen that shows the form has them.
@@ -44,8 +44,8 @@ struct Globals {
 };
 
 struct GlobalVars {
-    std::string urlVar;     // launch link, never cleared
-    double pickerTime = 400; // ms after an overlay closed before the next may open
+    std::string urlVar;                             // launch link, never cleared
+    double pickerTime = 400;                        // ms after an overlay closed before the next may open
     nlohmann::json meta = nlohmann::json::object(); // the current metadata record
     int cacheResimID = 1;
     std::string statu;     // "ogrenci" or "ogretmen"

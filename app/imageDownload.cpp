@@ -18,8 +18,7 @@ std::optional<std::string> localImageName(const std::string& url, const std::str
     std::replace(name.begin(), name.end(), '/', '-');
     // After the replacement no "/" is left, so only these names could still point outside the directory
     // or at it; a NUL would cut the name short and 255 bytes is the longest name a file system keeps.
-    if (name.empty() || name == "." || name == ".." || name.size() > 255 ||
-        name.find('\0') != std::string::npos)
+    if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.find('\0') != std::string::npos)
         return std::nullopt;
     return std::string(kDownloadFolder) + "/" + name;
 }

@@ -103,10 +103,10 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         // Only the real window is single: a second start hands its link to the open window and ends.
-    if (!o.headless && kv::handToRunningWindow(o.launchUrl))
-        return 0;
+        if (!o.headless && kv::handToRunningWindow(o.launchUrl))
+            return 0;
 
-    auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
+        auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
         exitCode = backend->run([&settings] {
             auto& screens = *kv::platform().screens;
             kv::registerAppScreens(screens);

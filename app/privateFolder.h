@@ -14,7 +14,7 @@ namespace kv {
 
 struct PrivateFolder {
     std::string path;
-    std::string error; // set when there is no usable folder
+    std::string error;  // set when there is no usable folder
     bool fresh = false; // made by mkdtemp for this run: remove it at the end
 };
 

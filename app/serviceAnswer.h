@@ -24,7 +24,7 @@ struct ServiceAnswer {
     [[nodiscard]] std::optional<int> status() const;
     [[nodiscard]] bool succeeded() const { return status() == 1; }
     [[nodiscard]] bool refused() const { return status() == 0; }
-    [[nodiscard]] std::string message() const;                 // "" when absent
+    [[nodiscard]] std::string message() const;                   // "" when absent
     [[nodiscard]] std::optional<std::string> firstError() const; // first text of `errors`
     // The decoded record, or an empty object when the body was not a JSON object.
     [[nodiscard]] const nlohmann::json& record() const;

@@ -1,8 +1,8 @@
 #include "app/splashPage.h"
 
 #include "app/globals.h"
-#include "app/headerSet.h"
 #include "app/handshake.h"
+#include "app/headerSet.h"
 #include "app/jsonRead.h"
 #include "app/userDataFile.h"
 #include "platform/display/group.h"

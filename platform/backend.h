@@ -14,16 +14,16 @@ namespace kv {
 struct BackendOptions {
     int argc = 0;
     char** argv = nullptr;
-    std::string resourceDir;  // generated asset set (fonts/, images/, ...)
-    std::string documentsDir; // --data-dir
-    std::string temporaryDir; // --temp-dir
-    std::string platformName; // --platform; "" means the real one ("Linux" on the desktop build)
+    std::string resourceDir;                    // generated asset set (fonts/, images/, ...)
+    std::string documentsDir;                   // --data-dir
+    std::string temporaryDir;                   // --temp-dir
+    std::string platformName;                   // --platform; "" means the real one ("Linux" on the desktop build)
     int screenWidth = 720, screenHeight = 1280; // --screen (device pixels)
     std::optional<std::string> launchUrl;       // positional kovalen:// URL
-    bool drive = false;       // headless only: take driver commands on standard input
-    std::string caCertificate; // extra trusted CA file from the settings; "" for none
-    bool verbose = false;      // the console echoes routine lines too (each request, each screen)
-    bool singleInstance = false; // window only: later starts hand their link to this one
+    bool drive = false;                         // headless only: take driver commands on standard input
+    std::string caCertificate;                  // extra trusted CA file from the settings; "" for none
+    bool verbose = false;                       // the console echoes routine lines too (each request, each screen)
+    bool singleInstance = false;                // window only: later starts hand their link to this one
 };
 
 class Backend {
@@ -35,9 +35,9 @@ public:
     virtual int run(const std::function<void()>& startApp) = 0;
 };
 
-std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options);       // platform/qt
+std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options); // platform/qt
 // Gives the link (or nothing) to a window already open for this user; true when one took it.
-bool handToRunningWindow(const std::optional<std::string>& link);           // platform/qt
+bool handToRunningWindow(const std::optional<std::string>& link);            // platform/qt
 std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& options); // platform/headless
 
 } // namespace kv

@@ -9,42 +9,52 @@ namespace {
 struct Medium {
     std::string bytes;
     std::string extension;
-    std::string type;  // "image" or "sound"
+    std::string type; // "image" or "sound"
 };
 
 // The one file part of an answer upload; nothing when none was sent.
-std::optional<Medium> answerMedium(const httplib::Request& req) {
+std::optional<Medium> answerMedium(const httplib::Request& req)
+{
     bool photo = req.has_file("answerPhoto") && !req.get_file_value("answerPhoto").filename.empty();
     bool sound = req.has_file("answerSound") && !req.get_file_value("answerSound").filename.empty();
-    if (photo && sound) throw Refusal{"Bir cevaba yalnızca bir fotoğraf ya da bir ses kaydı eklenebilir."};
-    if (!photo && !sound) return std::nullopt;
+    if (photo && sound)
+        throw Refusal{"Bir cevaba yalnızca bir fotoğraf ya da bir ses kaydı eklenebilir."};
+    if (!photo && !sound)
+        return std::nullopt;
     const auto& content = req.get_file_value(photo ? "answerPhoto" : "answerSound").content;
-    if (content.size() > MediaStore::kMaxUploadBytes) throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
+    if (content.size() > MediaStore::kMaxUploadBytes)
+        throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
     if (photo) {
-        if (!MediaStore::looksLikeJpeg(content)) throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
+        if (!MediaStore::looksLikeJpeg(content))
+            throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
         return Medium{content, "jpg", "image"};
     }
     auto extension = MediaStore::soundExtension(content);
-    if (!extension) throw Refusal{"Yalnızca WAV veya MP3 ses kaydı gönderilebilir."};
+    if (!extension)
+        throw Refusal{"Yalnızca WAV veya MP3 ses kaydı gönderilebilir."};
     return Medium{content, *extension, "sound"};
 }
 
-void requireCategoryOf(Database& db, std::int64_t catID, std::int64_t questionID) {
+void requireCategoryOf(Database& db, std::int64_t catID, std::int64_t questionID)
+{
     if (!db.queryInt("SELECT 1 FROM categories c JOIN questions q ON q.classLectureID = c.classLectureID "
                      "WHERE c.id = ? AND q.id = ?",
                      {catID, questionID}))
         throw Refusal{"Lütfen bu derse ait bir konu seçin."};
 }
-}  // namespace
+} // namespace
 
-void Api::mountAnswers(httplib::Server& server) {
+void Api::mountAnswers(httplib::Server& server)
+{
     route(server, "POST", "question/answer/post", Access::Teacher, [this](Call& call) {
-        if (!call.req.is_multipart_form_data()) throw Refusal{"Cevap dosyası eksik."};
+        if (!call.req.is_multipart_form_data())
+            throw Refusal{"Cevap dosyası eksik."};
         std::int64_t teacher = *call.caller.userID;
         std::int64_t questionID = requireId(call.form.get("questionID"), "soru numarası");
         std::int64_t catID = requireId(call.form.get("catID"), "konu");
         auto medium = answerMedium(call.req);
-        if (!medium) throw Refusal{"Lütfen cevabınıza bir fotoğraf ya da ses kaydı ekleyin."};
+        if (!medium)
+            throw Refusal{"Lütfen cevabınıza bir fotoğraf ya da ses kaydı ekleyin."};
         requireCategoryOf(m_db, catID, questionID);
         releaseExpiredHolds();
         std::string file = m_media.store("answer", medium->extension, medium->bytes);
@@ -52,14 +62,17 @@ void Api::mountAnswers(httplib::Server& server) {
         try {
             student = m_db.transaction([&] {
                 // Only the teacher who holds the question may answer it, and only while the hold lasts.
-                auto st = m_db.prepare("SELECT studentID FROM questions WHERE id = ? AND status = 'solving' AND holderID = ?");
+                auto st = m_db.prepare(
+                    "SELECT studentID FROM questions WHERE id = ? AND status = 'solving' AND holderID = ?");
                 st.bindAll({questionID, teacher});
-                if (!st.step()) throw Refusal{"Bu soru sizin için ayrılmış değil ya da ayırma süresi doldu."};
+                if (!st.step())
+                    throw Refusal{"Bu soru sizin için ayrılmış değil ya da ayırma süresi doldu."};
                 std::int64_t owner = st.integer(0);
                 m_db.exec("INSERT INTO answers (questionID, teacherID, catID, content, filePath, fileType, createdAt) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
                           {questionID, teacher, catID, call.form.get("content"), file, medium->type, now()});
-                m_db.exec("UPDATE questions SET status = 'answered', holderID = NULL, holdUntil = 0 WHERE id = ?", {questionID});
+                m_db.exec("UPDATE questions SET status = 'answered', holderID = NULL, holdUntil = 0 WHERE id = ?",
+                          {questionID});
                 return owner;
             });
         } catch (...) {
@@ -81,32 +94,40 @@ void Api::mountAnswers(httplib::Server& server) {
         std::string oldFile;
         try {
             m_db.transaction([&] {
-                auto st = m_db.prepare("SELECT filePath FROM answers WHERE id = ? AND questionID = ? AND teacherID = ?");
+                auto st =
+                    m_db.prepare("SELECT filePath FROM answers WHERE id = ? AND questionID = ? AND teacherID = ?");
                 st.bindAll({answerID, questionID, teacher});
-                if (!st.step()) throw Refusal{"Bu cevap bulunamadı."};
+                if (!st.step())
+                    throw Refusal{"Bu cevap bulunamadı."};
                 oldFile = st.text(0);
                 // The note stays as it was when the client sends none.
                 if (call.form.has("content"))
                     m_db.exec("UPDATE answers SET content = ? WHERE id = ?", {call.form.get("content"), answerID});
                 m_db.exec("UPDATE answers SET catID = ? WHERE id = ?", {catID, answerID});
-                if (medium) m_db.exec("UPDATE answers SET filePath = ?, fileType = ? WHERE id = ?", {newFile, medium->type, answerID});
+                if (medium)
+                    m_db.exec("UPDATE answers SET filePath = ?, fileType = ? WHERE id = ?",
+                              {newFile, medium->type, answerID});
             });
         } catch (...) {
             m_media.remove(newFile);
             throw;
         }
-        if (medium) m_media.remove(oldFile);
+        if (medium)
+            m_media.remove(oldFile);
         ok(call.res, "Cevabınız güncellendi.");
     });
 
     route(server, "POST", "question/answer/like", Access::Student, [this](Call& call) {
         std::int64_t answerID = requireId(call.form.get("answerID"), "cevap numarası");
         std::int64_t smile = requireId(call.form.get("smileID"), "puan");
-        if (smile > 5) throw Refusal{"Geçersiz puan."};
-        if (m_db.update("UPDATE answers SET smileID = ? WHERE id = ? AND questionID IN (SELECT id FROM questions WHERE studentID = ?)",
-                  {smile, answerID, *call.caller.userID}) == 0) throw Refusal{"Bu cevap bulunamadı."};
+        if (smile > 5)
+            throw Refusal{"Geçersiz puan."};
+        if (m_db.update("UPDATE answers SET smileID = ? WHERE id = ? AND questionID IN (SELECT id FROM questions WHERE "
+                        "studentID = ?)",
+                        {smile, answerID, *call.caller.userID}) == 0)
+            throw Refusal{"Bu cevap bulunamadı."};
         ok(call.res, "Puanınız kaydedildi.");
     });
 }
 
-}  // namespace kv
+} // namespace kv

@@ -11,20 +11,27 @@ using nlohmann::json;
 
 namespace {
 // Longest accepted value per form key, in bytes; anything longer is refused as a whole.
-std::size_t maxBytesFor(const std::string& key) {
-    if (key == "errorMessage" || key == "errorTrace") return 64 * 1024;
-    if (key == "device" || key == "questions") return 16 * 1024;
-    if (key == "message" || key == "content") return 4000;
+std::size_t maxBytesFor(const std::string& key)
+{
+    if (key == "errorMessage" || key == "errorTrace")
+        return 64 * 1024;
+    if (key == "device" || key == "questions")
+        return 16 * 1024;
+    if (key == "message" || key == "content")
+        return 4000;
     return 500;
 }
 
 const char* const kJsonType = "application/json; charset=utf-8";
-}  // namespace
+} // namespace
 
 Api::Api(Database& db, MediaStore& media, PushHub& push, const ServiceConfig& config)
-    : m_db(db), m_media(media), m_push(push), m_config(config) {}
+    : m_db(db), m_media(media), m_push(push), m_config(config)
+{
+}
 
-void Api::mount(httplib::Server& server) {
+void Api::mount(httplib::Server& server)
+{
     mountAccount(server);
     mountLookups(server);
     mountQuestions(server);
@@ -33,27 +40,33 @@ void Api::mount(httplib::Server& server) {
     mountMessages(server);
 }
 
-void Api::sendJson(httplib::Response& res, const json& body) {
+void Api::sendJson(httplib::Response& res, const json& body)
+{
     res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
 }
 
-void Api::ok(httplib::Response& res, const std::string& message, json extra) {
+void Api::ok(httplib::Response& res, const std::string& message, json extra)
+{
     json body{{"status", 1}, {"message", message}, {"errors", json::array()}};
     body.update(extra);
     sendJson(res, body);
 }
 
-void Api::refuse(httplib::Response& res, const std::string& error, json extra) {
+void Api::refuse(httplib::Response& res, const std::string& error, json extra)
+{
     json body{{"status", 0}, {"message", ""}, {"errors", json::array({error})}};
     body.update(extra);
     sendJson(res, body);
 }
 
-std::int64_t Api::now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+std::int64_t Api::now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
-std::int64_t Api::monthStart() {
+std::int64_t Api::monthStart()
+{
     std::time_t t = static_cast<std::time_t>(now());
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -62,48 +75,65 @@ std::int64_t Api::monthStart() {
     return static_cast<std::int64_t>(timegm(&tm));
 }
 
-std::string Api::agoText(std::int64_t then) {
+std::string Api::agoText(std::int64_t then)
+{
     std::int64_t s = std::max<std::int64_t>(0, now() - then);
-    if (s < 60) return "az önce";
-    if (s < 3600) return std::to_string(s / 60) + " dakika önce";
-    if (s < 86400) return std::to_string(s / 3600) + " saat önce";
-    if (s < 30 * 86400) return std::to_string(s / 86400) + " gün önce";
-    if (s < 365 * 86400) return std::to_string(s / (30 * 86400)) + " ay önce";
+    if (s < 60)
+        return "az önce";
+    if (s < 3600)
+        return std::to_string(s / 60) + " dakika önce";
+    if (s < 86400)
+        return std::to_string(s / 3600) + " saat önce";
+    if (s < 30 * 86400)
+        return std::to_string(s / 86400) + " gün önce";
+    if (s < 365 * 86400)
+        return std::to_string(s / (30 * 86400)) + " ay önce";
     return std::to_string(s / (365 * 86400)) + " yıl önce";
 }
 
-std::int64_t Api::requireId(const std::string& text, const std::string& what) {
+std::int64_t Api::requireId(const std::string& text, const std::string& what)
+{
     if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
         throw Refusal{"Geçersiz " + what + "."};
     return std::stoll(text);
 }
 
-std::string Api::statusText(const std::string& status) {
-    if (status == "waiting") return "Cevap Bekliyor";
-    if (status == "solving") return "Çözülüyor";
-    if (status == "answered") return "Cevaplandı";
-    if (status == "deleted") return "Silindi";
-    if (status == "declined") return "Reddedildi";
+std::string Api::statusText(const std::string& status)
+{
+    if (status == "waiting")
+        return "Cevap Bekliyor";
+    if (status == "solving")
+        return "Çözülüyor";
+    if (status == "answered")
+        return "Cevaplandı";
+    if (status == "deleted")
+        return "Silindi";
+    if (status == "declined")
+        return "Reddedildi";
     return status;
 }
 
-bool Api::consumerPairMatches(const httplib::Request& req) const {
+bool Api::consumerPairMatches(const httplib::Request& req) const
+{
     // Both comparisons always run, so the time taken does not tell which one failed.
     bool key = secrets::equalConstantTime(req.get_header_value("CONSUMERKEY"), m_config.consumerKey);
     bool secret = secrets::equalConstantTime(req.get_header_value("CONSUMERSECRET"), m_config.consumerSecret);
     return key && secret;
 }
 
-Caller Api::identify(const httplib::Request& req) {
+Caller Api::identify(const httplib::Request& req)
+{
     Caller caller;
     std::string token = req.get_header_value("Auth");
-    if (token.empty() || token.size() > 200) return caller;
+    if (token.empty() || token.size() > 200)
+        return caller;
     std::string hash = secrets::sha256Hex(token);
     auto guard = m_db.lock();
     auto st = m_db.prepare(
         "SELECT d.userID, u.groupID FROM devices d LEFT JOIN users u ON u.id = d.userID WHERE d.tokenHash = ?");
     st.bind(1, hash);
-    if (!st.step()) return caller;
+    if (!st.step())
+        return caller;
     caller.tokenHash = hash;
     if (!st.isNull(0)) {
         caller.userID = st.integer(0);
@@ -113,7 +143,8 @@ Caller Api::identify(const httplib::Request& req) {
 }
 
 void Api::route(httplib::Server& server, const std::string& method, const std::string& path, Access access,
-                Handler handler) {
+                Handler handler)
+{
     auto wrapped = [this, access, handler, path](const httplib::Request& req, httplib::Response& res) {
         if (!consumerPairMatches(req)) {
             res.status = 401;
@@ -124,18 +155,24 @@ void Api::route(httplib::Server& server, const std::string& method, const std::s
             std::optional<FormBody> form = FormBody();
             if (req.method == "POST" && !req.is_multipart_form_data()) {
                 form = FormBody::parse(req.body);
-                if (!form) throw Refusal{"İstek çözümlenemedi."};
+                if (!form)
+                    throw Refusal{"İstek çözümlenemedi."};
             } else if (req.is_multipart_form_data()) {
                 for (const auto& [name, part] : req.files)
-                    if (part.filename.empty()) form->set(name, part.content);
+                    if (part.filename.empty())
+                        form->set(name, part.content);
             }
             for (const auto& [key, value] : form->values())
-                if (value.size() > maxBytesFor(key)) throw Refusal{"Gönderilen alan çok uzun: " + key};
+                if (value.size() > maxBytesFor(key))
+                    throw Refusal{"Gönderilen alan çok uzun: " + key};
             Call call{req, res, std::move(*form), identify(req)};
             bool signedIn = call.caller.userID.has_value();
-            if (access != Access::Anyone && !signedIn) throw Refusal{"Bu işlem için giriş yapmalısınız."};
-            if (access == Access::Student && call.caller.group != "3") throw Refusal{"Bu işlem yalnızca öğrenciler içindir."};
-            if (access == Access::Teacher && call.caller.group != "2") throw Refusal{"Bu işlem yalnızca öğretmenler içindir."};
+            if (access != Access::Anyone && !signedIn)
+                throw Refusal{"Bu işlem için giriş yapmalısınız."};
+            if (access == Access::Student && call.caller.group != "3")
+                throw Refusal{"Bu işlem yalnızca öğrenciler içindir."};
+            if (access == Access::Teacher && call.caller.group != "2")
+                throw Refusal{"Bu işlem yalnızca öğretmenler içindir."};
             handler(call);
         } catch (const Refusal& refusal) {
             refuse(res, refusal.error, refusal.extra);
@@ -147,17 +184,20 @@ void Api::route(httplib::Server& server, const std::string& method, const std::s
         }
     };
     std::string full = "/api/" + path;
-    if (method == "GET") server.Get(full, wrapped);
-    else server.Post(full, wrapped);
+    if (method == "GET")
+        server.Get(full, wrapped);
+    else
+        server.Post(full, wrapped);
 }
 
-json Api::userRecord(std::int64_t userID) {
+json Api::userRecord(std::int64_t userID)
+{
     auto guard = m_db.lock();
-    auto st = m_db.prepare(
-        "SELECT u.groupID, u.nameSurname, u.mobilePhone, u.tcKimlik, c.id, c.name, u.gender "
-        "FROM users u LEFT JOIN counties c ON c.id = u.countyID WHERE u.id = ?");
+    auto st = m_db.prepare("SELECT u.groupID, u.nameSurname, u.mobilePhone, u.tcKimlik, c.id, c.name, u.gender "
+                           "FROM users u LEFT JOIN counties c ON c.id = u.countyID WHERE u.id = ?");
     st.bind(1, userID);
-    if (!st.step()) return json::object();
+    if (!st.step())
+        return json::object();
     std::string gender = st.text(6);
     return json{{"userID", std::to_string(userID)},
                 {"userGroupID", st.text(0)},
@@ -165,17 +205,21 @@ json Api::userRecord(std::int64_t userID) {
                 {"mobilePhone", st.text(2)},
                 {"tcKimlik", st.text(3)},
                 {"county", {{"name", st.text(5)}, {"countyID", st.isNull(4) ? "" : std::to_string(st.integer(4))}}},
-                {"genderText", gender == "1" ? "Bay" : gender == "2" ? "Bayan" : ""},
+                {"genderText", gender == "1"   ? "Bay"
+                               : gender == "2" ? "Bayan"
+                                               : ""},
                 {"gender", gender},
                 {"meta", metaRecord(userID)}};
 }
 
-json Api::metaRecord(std::int64_t userID) {
+json Api::metaRecord(std::int64_t userID)
+{
     releaseExpiredHolds();
     auto guard = m_db.lock();
     auto st = m_db.prepare("SELECT groupID, credits, classID FROM users WHERE id = ?");
     st.bind(1, userID);
-    if (!st.step()) return json::object();
+    if (!st.step())
+        return json::object();
     std::string group = st.text(0);
     json meta{{"userID", std::to_string(userID)},
               {"creditBalance", std::to_string(st.integer(1))},
@@ -188,8 +232,9 @@ json Api::metaRecord(std::int64_t userID) {
             *m_db.queryInt("SELECT COUNT(*) FROM questions WHERE studentID = ? AND status = 'answered'", {userID});
         meta["solvedQuestionCount"] = 0;
         std::int64_t classID = st.isNull(2) ? 0 : st.integer(2);
-        meta["class"] = {{"classID", std::to_string(classID)},
-                         {"className", m_db.queryText("SELECT className FROM classes WHERE id = ?", {classID}).value_or("")}};
+        meta["class"] = {
+            {"classID", std::to_string(classID)},
+            {"className", m_db.queryText("SELECT className FROM classes WHERE id = ?", {classID}).value_or("")}};
     } else {
         meta["waitingQuestionCount"] = *m_db.queryInt(
             "SELECT COUNT(*) FROM questions q JOIN teacher_lectures t ON t.classLectureID = q.classLectureID "
@@ -199,19 +244,22 @@ json Api::metaRecord(std::int64_t userID) {
         meta["solvedQuestionCount"] = *m_db.queryInt("SELECT COUNT(*) FROM answers WHERE teacherID = ?", {userID});
         meta["competitionData"] = {{"listOrder", rankOf(userID)}};
         json lectures = json::array();
-        auto lt = m_db.prepare(
-            "SELECT cl.id, c.className, l.lectureName FROM teacher_lectures t "
-            "JOIN class_lectures cl ON cl.id = t.classLectureID JOIN classes c ON c.id = cl.classID "
-            "JOIN lectures l ON l.id = cl.lectureID WHERE t.teacherID = ? ORDER BY c.sortOrder, l.id");
+        auto lt =
+            m_db.prepare("SELECT cl.id, c.className, l.lectureName FROM teacher_lectures t "
+                         "JOIN class_lectures cl ON cl.id = t.classLectureID JOIN classes c ON c.id = cl.classID "
+                         "JOIN lectures l ON l.id = cl.lectureID WHERE t.teacherID = ? ORDER BY c.sortOrder, l.id");
         lt.bind(1, userID);
         while (lt.step())
-            lectures.push_back({{"classLectureID", std::to_string(lt.integer(0))}, {"className", lt.text(1)}, {"lectureName", lt.text(2)}});
+            lectures.push_back({{"classLectureID", std::to_string(lt.integer(0))},
+                                {"className", lt.text(1)},
+                                {"lectureName", lt.text(2)}});
         meta["classLecture"] = lectures;
     }
     return meta;
 }
 
-std::string Api::questionSelect() {
+std::string Api::questionSelect()
+{
     return "SELECT q.id, q.status, q.createdAt, q.content, q.filePath, q.thumbPath, q.classLectureID, "
            "l.lectureName, l.colors, s.nameSurname, a.id, a.content, a.filePath, a.fileType, a.createdAt, "
            "a.teacherID, t.nameSurname, a.smileID, a.catID, c.name "
@@ -221,7 +269,8 @@ std::string Api::questionSelect() {
            "LEFT JOIN categories c ON c.id = a.catID ";
 }
 
-json Api::questionRecord(const Statement& row) {
+json Api::questionRecord(const Statement& row)
+{
     std::string status = row.text(1);
     json record{{"questionID", std::to_string(row.integer(0))},
                 {"status", status},
@@ -237,23 +286,26 @@ json Api::questionRecord(const Statement& row) {
     if (!row.isNull(10)) {
         record["category"] = {{"catID", std::to_string(row.integer(18))}, {"name", row.text(19)}};
         bool liked = !row.isNull(17);
-        record["answer"] = {{"answerID", std::to_string(row.integer(10))},
-                            {"content", row.text(11)},
-                            {"file", m_media.url(row.text(12))},
-                            {"fileType", row.text(13)},
-                            {"answeredDateAgo", agoText(row.integer(14))},
-                            {"teacherData", {{"teacherID", std::to_string(row.integer(15))}, {"nameSurname", row.text(16)}}},
-                            {"like", {{"liked", liked}, {"smileID", liked ? row.integer(17) : 0}}}};
+        record["answer"] = {
+            {"answerID", std::to_string(row.integer(10))},
+            {"content", row.text(11)},
+            {"file", m_media.url(row.text(12))},
+            {"fileType", row.text(13)},
+            {"answeredDateAgo", agoText(row.integer(14))},
+            {"teacherData", {{"teacherID", std::to_string(row.integer(15))}, {"nameSurname", row.text(16)}}},
+            {"like", {{"liked", liked}, {"smileID", liked ? row.integer(17) : 0}}}};
     }
     return record;
 }
 
-void Api::releaseExpiredHolds() {
+void Api::releaseExpiredHolds()
+{
     m_db.exec("UPDATE questions SET status = 'waiting', holderID = NULL WHERE status = 'solving' AND holdUntil < ?",
               {now()});
 }
 
-int Api::rankOf(std::int64_t teacherID) {
+int Api::rankOf(std::int64_t teacherID)
+{
     auto guard = m_db.lock();
     auto month = monthStart();
     auto st = m_db.prepare(
@@ -263,30 +315,37 @@ int Api::rankOf(std::int64_t teacherID) {
     int place = 0;
     while (st.step()) {
         ++place;
-        if (st.integer(0) == teacherID) return place;
+        if (st.integer(0) == teacherID)
+            return place;
     }
     return 0;
 }
 
 void Api::notify(std::int64_t userID, const std::string& title, const std::string& content, const std::string& gotoPage,
-                 std::int64_t questionID) {
-    m_db.exec("INSERT INTO notifications (userID, title, content, gotoPage, questionID, createdAt) VALUES (?,?,?,?,?,?)",
-              {userID, title, content, gotoPage, questionID, now()});
+                 std::int64_t questionID)
+{
+    m_db.exec(
+        "INSERT INTO notifications (userID, title, content, gotoPage, questionID, createdAt) VALUES (?,?,?,?,?,?)",
+        {userID, title, content, gotoPage, questionID, now()});
     if (m_config.dev)
         m_push.deliver(userID, content, json{{"gotoPage", gotoPage}, {"questionID", std::to_string(questionID)}});
 }
 
-void Api::devPrint(const std::string& line) {
-    if (!m_config.dev) return;
+void Api::devPrint(const std::string& line)
+{
+    if (!m_config.dev)
+        return;
     std::cout << "[dev] " << line << std::endl;
     std::lock_guard guard(m_devMutex);
     m_devMessages.push_front(line);
-    if (m_devMessages.size() > 20) m_devMessages.pop_back();
+    if (m_devMessages.size() > 20)
+        m_devMessages.pop_back();
 }
 
-std::deque<std::string> Api::recentDevMessages() {
+std::deque<std::string> Api::recentDevMessages()
+{
     std::lock_guard guard(m_devMutex);
     return m_devMessages;
 }
 
-}  // namespace kv
+} // namespace kv

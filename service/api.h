@@ -28,9 +28,9 @@ namespace kv {
 enum class Access { Anyone, SignedIn, Student, Teacher };
 
 struct Caller {
-    std::string tokenHash;               // "" when no known device token was sent
-    std::optional<std::int64_t> userID;  // set when the device is signed in
-    std::string group;                   // "2" teacher, "3" student
+    std::string tokenHash;              // "" when no known device token was sent
+    std::optional<std::int64_t> userID; // set when the device is signed in
+    std::string group;                  // "2" teacher, "3" student
 };
 
 struct Call {
@@ -38,7 +38,10 @@ struct Call {
     httplib::Response& res;
     FormBody form;
     Caller caller;
-    std::string pathId(std::size_t index = 1) const { return req.matches.size() > index ? std::string(req.matches[index]) : ""; }
+    std::string pathId(std::size_t index = 1) const
+    {
+        return req.matches.size() > index ? std::string(req.matches[index]) : "";
+    }
 };
 
 // Thrown by a handler to answer with a refusal envelope.
@@ -60,7 +63,8 @@ public:
 
     // Shared by the routes.
     static void ok(httplib::Response& res, const std::string& message, nlohmann::json extra = nlohmann::json::object());
-    static void refuse(httplib::Response& res, const std::string& error, nlohmann::json extra = nlohmann::json::object());
+    static void refuse(httplib::Response& res, const std::string& error,
+                       nlohmann::json extra = nlohmann::json::object());
     static void notFound(httplib::Response& res) { res.set_content("404", "application/json; charset=utf-8"); }
     static void sendJson(httplib::Response& res, const nlohmann::json& body);
     [[nodiscard]] static std::int64_t now();
@@ -76,8 +80,8 @@ public:
     void releaseExpiredHolds();
     [[nodiscard]] int rankOf(std::int64_t teacherID);
     // Stored notification plus a push to the user's devices; never call with the database lock held.
-    void notify(std::int64_t userID, const std::string& title, const std::string& content,
-                const std::string& gotoPage, std::int64_t questionID);
+    void notify(std::int64_t userID, const std::string& title, const std::string& content, const std::string& gotoPage,
+                std::int64_t questionID);
     void devPrint(const std::string& line);
 
     Database& db() { return m_db; }
@@ -86,7 +90,8 @@ public:
 
 private:
     using Handler = std::function<void(Call&)>;
-    void route(httplib::Server& server, const std::string& method, const std::string& path, Access access, Handler handler);
+    void route(httplib::Server& server, const std::string& method, const std::string& path, Access access,
+               Handler handler);
     [[nodiscard]] Caller identify(const httplib::Request& req);
 
     void mountAccount(httplib::Server& server);
@@ -104,4 +109,4 @@ private:
     std::deque<std::string> m_devMessages;
 };
 
-}  // namespace kv
+} // namespace kv

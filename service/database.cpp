@@ -4,58 +4,82 @@
 
 namespace kv {
 
-Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db) {
+Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db)
+{
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
         throw DatabaseError(std::string("prepare: ") + sqlite3_errmsg(db));
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
-Statement& Statement::bind(int index, const SqlValue& value) {
+Statement& Statement::bind(int index, const SqlValue& value)
+{
     int rc = SQLITE_OK;
-    if (std::holds_alternative<std::nullptr_t>(value)) rc = sqlite3_bind_null(m_stmt, index);
-    else if (auto* i = std::get_if<std::int64_t>(&value)) rc = sqlite3_bind_int64(m_stmt, index, *i);
-    else if (auto* d = std::get_if<double>(&value)) rc = sqlite3_bind_double(m_stmt, index, *d);
+    if (std::holds_alternative<std::nullptr_t>(value))
+        rc = sqlite3_bind_null(m_stmt, index);
+    else if (auto* i = std::get_if<std::int64_t>(&value))
+        rc = sqlite3_bind_int64(m_stmt, index, *i);
+    else if (auto* d = std::get_if<double>(&value))
+        rc = sqlite3_bind_double(m_stmt, index, *d);
     else {
         const auto& s = std::get<std::string>(value);
         rc = sqlite3_bind_text(m_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
-    if (rc != SQLITE_OK) throw DatabaseError(std::string("bind: ") + sqlite3_errmsg(m_db));
+    if (rc != SQLITE_OK)
+        throw DatabaseError(std::string("bind: ") + sqlite3_errmsg(m_db));
     return *this;
 }
 
-Statement& Statement::bindAll(const std::vector<SqlValue>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i) + 1, values[i]);
+Statement& Statement::bindAll(const std::vector<SqlValue>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bind(static_cast<int>(i) + 1, values[i]);
     return *this;
 }
 
-bool Statement::step() {
+bool Statement::step()
+{
     int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
     throw DatabaseError(std::string("step: ") + sqlite3_errmsg(m_db));
 }
 
-void Statement::run() {
+void Statement::run()
+{
     while (step()) {
     }
 }
 
-void Statement::reset() {
+void Statement::reset()
+{
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
-std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+std::int64_t Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
 
-std::string Statement::text(int column) const {
+std::string Statement::text(int column) const
+{
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
 }
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path)
+{
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
@@ -68,37 +92,52 @@ Database::Database(const std::string& path) {
     exec("PRAGMA synchronous = NORMAL");
 }
 
-Database::~Database() { sqlite3_close(m_db); }
+Database::~Database()
+{
+    sqlite3_close(m_db);
+}
 
-void Database::exec(const std::string& sql, const std::vector<SqlValue>& values) {
+void Database::exec(const std::string& sql, const std::vector<SqlValue>& values)
+{
     auto guard = lock();
     Statement st(m_db, sql);
     st.bindAll(values).run();
 }
 
-std::optional<std::int64_t> Database::queryInt(const std::string& sql, const std::vector<SqlValue>& values) {
+std::optional<std::int64_t> Database::queryInt(const std::string& sql, const std::vector<SqlValue>& values)
+{
     auto guard = lock();
     Statement st(m_db, sql);
     st.bindAll(values);
-    if (!st.step() || st.isNull(0)) return std::nullopt;
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
     return st.integer(0);
 }
 
-std::optional<std::string> Database::queryText(const std::string& sql, const std::vector<SqlValue>& values) {
+std::optional<std::string> Database::queryText(const std::string& sql, const std::vector<SqlValue>& values)
+{
     auto guard = lock();
     Statement st(m_db, sql);
     st.bindAll(values);
-    if (!st.step() || st.isNull(0)) return std::nullopt;
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
     return st.text(0);
 }
 
-int Database::update(const std::string& sql, const std::vector<SqlValue>& values) {
+int Database::update(const std::string& sql, const std::vector<SqlValue>& values)
+{
     auto guard = lock();
     exec(sql, values);
     return changes();
 }
 
-std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
-int Database::changes() const { return sqlite3_changes(m_db); }
+std::int64_t Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+int Database::changes() const
+{
+    return sqlite3_changes(m_db);
+}
 
-}  // namespace kv
+} // namespace kv

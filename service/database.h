@@ -57,8 +57,10 @@ public:
 
     [[nodiscard]] Statement prepare(const std::string& sql) { return Statement(m_db, sql); }
     void exec(const std::string& sql, const std::vector<SqlValue>& values = {});
-    [[nodiscard]] std::optional<std::int64_t> queryInt(const std::string& sql, const std::vector<SqlValue>& values = {});
-    [[nodiscard]] std::optional<std::string> queryText(const std::string& sql, const std::vector<SqlValue>& values = {});
+    [[nodiscard]] std::optional<std::int64_t> queryInt(const std::string& sql,
+                                                       const std::vector<SqlValue>& values = {});
+    [[nodiscard]] std::optional<std::string> queryText(const std::string& sql,
+                                                       const std::vector<SqlValue>& values = {});
     // Runs a change and answers how many rows it touched.
     [[nodiscard]] int update(const std::string& sql, const std::vector<SqlValue>& values = {});
     [[nodiscard]] std::int64_t lastInsertId() const;
@@ -66,7 +68,8 @@ public:
 
     // Runs fn inside BEGIN IMMEDIATE … COMMIT; an exception rolls back.
     template <typename Fn>
-    auto transaction(Fn&& fn) {
+    auto transaction(Fn&& fn)
+    {
         auto guard = lock();
         exec("BEGIN IMMEDIATE");
         try {
@@ -89,4 +92,4 @@ private:
     std::recursive_mutex m_mutex;
 };
 
-}  // namespace kv
+} // namespace kv

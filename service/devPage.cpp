@@ -8,43 +8,58 @@
 namespace kv {
 
 namespace {
-std::string escape(const std::string& text) {
+std::string escape(const std::string& text)
+{
     std::string out;
     for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
 
 const char* const kStatuses[] = {"waiting", "solving", "answered", "deleted", "declined"};
-}  // namespace
+} // namespace
 
-void mountDevPage(httplib::Server& server, Api& api) {
+void mountDevPage(httplib::Server& server, Api& api)
+{
     // Each form of the page carries this token, which no other page can read; a POST without it must come
     // with this service's own Origin.
     auto token = std::make_shared<const std::string>(secrets::randomHex(16));
     server.Get("/dev/", [&api, token](const httplib::Request&, httplib::Response& res) {
         std::string html =
             "<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>kovalen-service</title>"
-            "<style>body{font-family:sans-serif;margin:24px}td,th{padding:4px 10px;border-bottom:1px solid #ddd}</style>"
+            "<style>body{font-family:sans-serif;margin:24px}td,th{padding:4px 10px;border-bottom:1px solid "
+            "#ddd}</style>"
             "</head><body><h1>kovalen-service</h1><h2>Son SMS mesajları</h2><ul>";
-        for (const auto& line : api.recentDevMessages()) html += "<li><code>" + escape(line) + "</code></li>";
-        html += "</ul><h2>Son sorular</h2><table><tr><th>#</th><th>Ders</th><th>Öğrenci</th><th>Durum</th><th></th></tr>";
+        for (const auto& line : api.recentDevMessages())
+            html += "<li><code>" + escape(line) + "</code></li>";
+        html +=
+            "</ul><h2>Son sorular</h2><table><tr><th>#</th><th>Ders</th><th>Öğrenci</th><th>Durum</th><th></th></tr>";
         {
             auto guard = api.db().lock();
-            auto st = api.db().prepare(
-                "SELECT q.id, l.lectureName, u.nameSurname, q.status FROM questions q JOIN class_lectures cl ON cl.id = q.classLectureID "
-                "JOIN lectures l ON l.id = cl.lectureID JOIN users u ON u.id = q.studentID ORDER BY q.id DESC LIMIT 50");
+            auto st = api.db().prepare("SELECT q.id, l.lectureName, u.nameSurname, q.status FROM questions q JOIN "
+                                       "class_lectures cl ON cl.id = q.classLectureID "
+                                       "JOIN lectures l ON l.id = cl.lectureID JOIN users u ON u.id = q.studentID "
+                                       "ORDER BY q.id DESC LIMIT 50");
             while (st.step()) {
                 std::string id = std::to_string(st.integer(0));
-                html += "<tr><td>" + id + "</td><td>" + escape(st.text(1)) + "</td><td>" + escape(st.text(2)) + "</td><td>" +
-                        escape(st.text(3)) + "</td><td><form method=\"post\" action=\"/dev/question/status\">"
-                        "<input type=\"hidden\" name=\"devToken\" value=\"" + *token + "\">"
-                        "<input type=\"hidden\" name=\"questionID\" value=\"" + id + "\"><select name=\"status\">";
+                html += "<tr><td>" + id + "</td><td>" + escape(st.text(1)) + "</td><td>" + escape(st.text(2)) +
+                        "</td><td>" + escape(st.text(3)) +
+                        "</td><td><form method=\"post\" action=\"/dev/question/status\">"
+                        "<input type=\"hidden\" name=\"devToken\" value=\"" +
+                        *token +
+                        "\">"
+                        "<input type=\"hidden\" name=\"questionID\" value=\"" +
+                        id + "\"><select name=\"status\">";
                 for (const char* s : kStatuses)
                     html += std::string("<option") + (st.text(3) == s ? " selected" : "") + ">" + s + "</option>";
                 html += "</select> <button>Kaydet</button></form></td></tr>";
@@ -69,7 +84,8 @@ void mountDevPage(httplib::Server& server, Api& api) {
         }
         std::string status = form ? form->get("status") : "";
         bool known = false;
-        for (const char* s : kStatuses) known = known || status == s;
+        for (const char* s : kStatuses)
+            known = known || status == s;
         std::string id = form ? form->get("questionID") : "";
         if (!known || id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 12) {
             res.status = 400;
@@ -83,4 +99,4 @@ void mountDevPage(httplib::Server& server, Api& api) {
     });
 }
 
-}  // namespace kv
+} // namespace kv

@@ -8,4 +8,4 @@ namespace kv {
 class Api;
 
 void mountDevPage(httplib::Server& server, Api& api);
-}  // namespace kv
+} // namespace kv

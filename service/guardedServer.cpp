@@ -23,35 +23,43 @@ constexpr int kWriteTimeoutMs = 5000;
 // it before giving the connection back to the gate, which saves two thread hops per request.
 constexpr int kFollowUpMs = 2;
 
-int msUntil(Clock::time_point t) {
+int msUntil(Clock::time_point t)
+{
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
     return ms <= 0 ? 0 : static_cast<int>(std::min<long long>(ms, 1000 * 1000));
 }
 
 // Just past the blank line that ends a request's header, or npos while it has not arrived.
-std::size_t headerEnd(const std::string& b) {
+std::size_t headerEnd(const std::string& b)
+{
     std::size_t crlf = b.find("\r\n\r\n"), lf = b.find("\n\n");
     std::size_t end = std::string::npos;
-    if (crlf != std::string::npos) end = crlf + 4;
-    if (lf != std::string::npos) end = std::min(end, lf + 2);
+    if (crlf != std::string::npos)
+        end = crlf + 4;
+    if (lf != std::string::npos)
+        end = std::min(end, lf + 2);
     return end;
 }
 
-bool waitFor(int fd, short events, int timeoutMs) {
+bool waitFor(int fd, short events, int timeoutMs)
+{
     pollfd p{fd, events, 0};
     for (;;) {
         int r = ::poll(&p, 1, timeoutMs);
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR)
+            continue;
         return r > 0 && (p.revents & (events | POLLHUP | POLLERR));
     }
 }
 
-void closeSocket(int fd) {
+void closeSocket(int fd)
+{
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
 }
 
-void ipAndPort(const sockaddr_storage& addr, std::string& ip, int& port) {
+void ipAndPort(const sockaddr_storage& addr, std::string& ip, int& port)
+{
     char text[INET6_ADDRSTRLEN] = {};
     if (addr.ss_family == AF_INET) {
         const auto& a = reinterpret_cast<const sockaddr_in&>(addr);
@@ -71,15 +79,20 @@ class GuardedStream : public httplib::Stream {
 public:
     GuardedStream(socket_t sock, std::string buffer, const ConnectionLimits& limits)
         : m_sock(sock), m_buffer(std::move(buffer)), m_headerBytes(headerEnd(m_buffer)), m_limits(limits),
-          m_deadline(Clock::now() + limits.bodyDeadline) {}
+          m_deadline(Clock::now() + limits.bodyDeadline)
+    {
+    }
 
-    bool is_readable() const override {
+    bool is_readable() const override
+    {
         return m_pos < m_buffer.size() || waitFor(m_sock, POLLIN, msUntil(m_deadline));
     }
     bool is_writable() const override { return waitFor(m_sock, POLLOUT, kWriteTimeoutMs); }
 
-    ssize_t read(char* ptr, size_t size) override {
-        if (m_pos == m_buffer.size() && !fill()) return -1;
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (m_pos == m_buffer.size() && !fill())
+            return -1;
         std::size_t n = std::min(size, m_buffer.size() - m_pos);
         if (m_served + n > m_headerBytes + m_limits.maxBodyBytes) {
             m_broken = true;
@@ -91,7 +104,8 @@ public:
         return static_cast<ssize_t>(n);
     }
 
-    ssize_t write(const char* ptr, size_t size) override {
+    ssize_t write(const char* ptr, size_t size) override
+    {
         std::size_t done = 0;
         while (done < size) {
             ssize_t n = ::send(m_sock, ptr + done, size - done, MSG_NOSIGNAL);
@@ -100,24 +114,30 @@ public:
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!waitFor(m_sock, POLLOUT, kWriteTimeoutMs)) break;
+                if (!waitFor(m_sock, POLLOUT, kWriteTimeoutMs))
+                    break;
             } else {
                 break;
             }
         }
-        if (done < size) m_broken = true;
+        if (done < size)
+            m_broken = true;
         return done == 0 && size > 0 ? -1 : static_cast<ssize_t>(done);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
         sockaddr_storage addr{};
         socklen_t len = sizeof addr;
-        if (::getpeername(m_sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ipAndPort(addr, ip, port);
+        if (::getpeername(m_sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            ipAndPort(addr, ip, port);
     }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
         sockaddr_storage addr{};
         socklen_t len = sizeof addr;
-        if (::getsockname(m_sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) ipAndPort(addr, ip, port);
+        if (::getsockname(m_sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            ipAndPort(addr, ip, port);
     }
     socket_t socket() const override { return m_sock; }
 
@@ -127,7 +147,8 @@ public:
     [[nodiscard]] bool broken() const { return m_broken; }
 
 private:
-    bool fill() {
+    bool fill()
+    {
         m_buffer.clear();
         m_pos = 0;
         char chunk[16 * 1024];
@@ -137,7 +158,8 @@ private:
                 m_buffer.assign(chunk, static_cast<std::size_t>(n));
                 return true;
             }
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(m_sock, POLLIN, msUntil(m_deadline)))
                 continue;
             m_broken = true;
@@ -154,9 +176,10 @@ private:
     Clock::time_point m_deadline;
     bool m_broken = false;
 };
-}  // namespace
+} // namespace
 
-GuardedServer::GuardedServer(ConnectionLimits limits) : m_limits(limits) {
+GuardedServer::GuardedServer(ConnectionLimits limits) : m_limits(limits)
+{
     m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     epoll_event ev{};
@@ -174,37 +197,47 @@ GuardedServer::GuardedServer(ConnectionLimits limits) : m_limits(limits) {
     m_gate = std::thread([this] { gateLoop(); });
 }
 
-GuardedServer::~GuardedServer() {
+GuardedServer::~GuardedServer()
+{
     shutdownWorkers();
     ::close(m_epoll);
     ::close(m_wakeFd);
 }
 
-void GuardedServer::shutdownWorkers() {
+void GuardedServer::shutdownWorkers()
+{
     {
         std::lock_guard guard(m_mutex);
-        if (m_stopping) return;
+        if (m_stopping)
+            return;
         m_stopping = true;
     }
     std::uint64_t one = 1;
     (void)!::write(m_wakeFd, &one, sizeof one);
-    if (m_gate.joinable()) m_gate.join();
+    if (m_gate.joinable())
+        m_gate.join();
     m_workers->shutdown();
 }
 
-void GuardedServer::closeAfterThisRequest() { t_closeAfterRequest = true; }
+void GuardedServer::closeAfterThisRequest()
+{
+    t_closeAfterRequest = true;
+}
 
-std::size_t GuardedServer::waitingConnections() const {
+std::size_t GuardedServer::waitingConnections() const
+{
     std::lock_guard guard(m_mutex);
     return m_waitingCount;
 }
 
-bool GuardedServer::process_and_close_socket(socket_t sock) {
+bool GuardedServer::process_and_close_socket(socket_t sock)
+{
     admit(sock, {}, 0);
     return true;
 }
 
-void GuardedServer::admit(socket_t sock, std::string buffer, std::size_t served) {
+void GuardedServer::admit(socket_t sock, std::string buffer, std::size_t served)
+{
     {
         std::lock_guard guard(m_mutex);
         if (!m_stopping && m_waitingCount < m_limits.maxWaiting) {
@@ -221,13 +254,15 @@ void GuardedServer::admit(socket_t sock, std::string buffer, std::size_t served)
     (void)!::write(m_wakeFd, &one, sizeof one);
 }
 
-void GuardedServer::gateLoop() {
+void GuardedServer::gateLoop()
+{
     epoll_event events[64];
     for (;;) {
         std::deque<std::tuple<socket_t, std::string, std::size_t>> incoming;
         {
             std::lock_guard guard(m_mutex);
-            if (m_stopping) break;
+            if (m_stopping)
+                break;
             incoming.swap(m_incoming);
         }
         for (auto& [sock, buffer, served] : incoming) {
@@ -242,10 +277,11 @@ void GuardedServer::gateLoop() {
             ev.events = EPOLLIN | EPOLLRDHUP;
             ev.data.fd = sock;
             ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, sock, &ev);
-            readWaiting(sock, placed);  // a pipelined request may be whole already
+            readWaiting(sock, placed); // a pipelined request may be whole already
         }
         auto soonest = Clock::now() + std::chrono::seconds(1);
-        for (const auto& [sock, w] : m_waiting) soonest = std::min(soonest, w.deadline);
+        for (const auto& [sock, w] : m_waiting)
+            soonest = std::min(soonest, w.deadline);
         int n = ::epoll_wait(m_epoll, events, 64, msUntil(soonest));
         for (int i = 0; i < n; ++i) {
             int fd = events[i].data.fd;
@@ -254,23 +290,30 @@ void GuardedServer::gateLoop() {
                 (void)!::read(m_wakeFd, &count, sizeof count);
                 continue;
             }
-            if (auto it = m_waiting.find(fd); it != m_waiting.end()) readWaiting(fd, it->second);
+            if (auto it = m_waiting.find(fd); it != m_waiting.end())
+                readWaiting(fd, it->second);
         }
         auto now = Clock::now();
         std::vector<std::pair<socket_t, bool>> expired;
         for (const auto& [sock, w] : m_waiting)
-            if (w.deadline <= now) expired.emplace_back(sock, w.started);
-        for (auto [sock, started] : expired) drop(sock, started ? "408 Request Timeout" : nullptr);
+            if (w.deadline <= now)
+                expired.emplace_back(sock, w.started);
+        for (auto [sock, started] : expired)
+            drop(sock, started ? "408 Request Timeout" : nullptr);
     }
     std::vector<socket_t> left;
-    for (const auto& [sock, w] : m_waiting) left.push_back(sock);
-    for (auto sock : left) drop(sock, nullptr);
+    for (const auto& [sock, w] : m_waiting)
+        left.push_back(sock);
+    for (auto sock : left)
+        drop(sock, nullptr);
     std::lock_guard guard(m_mutex);
-    for (auto& item : m_incoming) closeSocket(std::get<0>(item));
+    for (auto& item : m_incoming)
+        closeSocket(std::get<0>(item));
     m_incoming.clear();
 }
 
-void GuardedServer::readWaiting(socket_t sock, Waiting& w) {
+void GuardedServer::readWaiting(socket_t sock, Waiting& w)
+{
     for (;;) {
         std::size_t end = headerEnd(w.buffer);
         std::size_t headerPart = end == std::string::npos ? w.buffer.size() : end;
@@ -302,33 +345,39 @@ void GuardedServer::readWaiting(socket_t sock, Waiting& w) {
             w.buffer.append(chunk, static_cast<std::size_t>(n));
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        return drop(sock, nullptr);  // closed by the other side, or failed
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        return drop(sock, nullptr); // closed by the other side, or failed
     }
 }
 
-void GuardedServer::drop(socket_t sock, const char* statusLine) {
+void GuardedServer::drop(socket_t sock, const char* statusLine)
+{
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, sock, nullptr);
     if (m_waiting.erase(sock)) {
         std::lock_guard guard(m_mutex);
         --m_waitingCount;
     }
     if (statusLine) {
-        std::string answer = std::string("HTTP/1.1 ") + statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        std::string answer =
+            std::string("HTTP/1.1 ") + statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         (void)!::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     closeSocket(sock);
 }
 
-bool GuardedServer::headerWithinLimits(const std::string& buffer) const {
+bool GuardedServer::headerWithinLimits(const std::string& buffer) const
+{
     std::size_t end = headerEnd(buffer);
     std::size_t headerPart = end == std::string::npos ? buffer.size() : end;
     std::size_t lines = static_cast<std::size_t>(std::count(buffer.begin(), buffer.begin() + headerPart, '\n'));
     return headerPart <= m_limits.maxHeaderBytes && lines <= m_limits.maxHeaderLines + 1;
 }
 
-void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::size_t served) {
+void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::size_t served)
+{
     for (;;) {
         GuardedStream stream(sock, std::move(buffer), m_limits);
         bool last = served + 1 >= m_limits.requestsPerConnection;
@@ -357,4 +406,4 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
     }
 }
 
-}  // namespace kv
+} // namespace kv

@@ -21,13 +21,13 @@
 namespace kv {
 
 struct ConnectionLimits {
-    std::size_t maxHeaderBytes = 32 * 1024;  // request line and every header line together
+    std::size_t maxHeaderBytes = 32 * 1024; // request line and every header line together
     std::size_t maxHeaderLines = 100;
-    std::chrono::milliseconds headerDeadline{10000};  // from the first byte of a request to its blank line
-    std::chrono::milliseconds idleKeepAlive{5000};    // a kept-alive connection waiting for its next request
-    std::chrono::milliseconds bodyDeadline{120000};   // the whole body, once the header is in
-    std::size_t maxBodyBytes = 11 * 1024 * 1024;      // as sent, chunk framing included
-    std::size_t maxWaiting = 4096;                    // connections in the gate at once
+    std::chrono::milliseconds headerDeadline{10000}; // from the first byte of a request to its blank line
+    std::chrono::milliseconds idleKeepAlive{5000};   // a kept-alive connection waiting for its next request
+    std::chrono::milliseconds bodyDeadline{120000};  // the whole body, once the header is in
+    std::size_t maxBodyBytes = 11 * 1024 * 1024;     // as sent, chunk framing included
+    std::size_t maxWaiting = 4096;                   // connections in the gate at once
     std::size_t requestsPerConnection = 100;
     std::size_t workers = 32;
 };
@@ -46,9 +46,9 @@ public:
 
 private:
     struct Waiting {
-        std::string buffer;  // bytes read so far, the start of the next request
+        std::string buffer; // bytes read so far, the start of the next request
         std::chrono::steady_clock::time_point deadline;
-        bool started = false;  // a byte of the request arrived
+        bool started = false; // a byte of the request arrived
         std::size_t served = 0;
     };
 
@@ -65,11 +65,11 @@ private:
     int m_wakeFd = -1;
     mutable std::mutex m_mutex;
     std::deque<std::tuple<socket_t, std::string, std::size_t>> m_incoming;
-    std::map<socket_t, Waiting> m_waiting;  // gate thread only
+    std::map<socket_t, Waiting> m_waiting; // gate thread only
     std::size_t m_waitingCount = 0;
     bool m_stopping = false;
     std::unique_ptr<httplib::ThreadPool> m_workers;
     std::thread m_gate;
 };
 
-}  // namespace kv
+} // namespace kv

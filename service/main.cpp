@@ -28,18 +28,21 @@ const char* const kHelp =
     "  --consumer-secret S      the consumer secret the client must send\n"
     "  --help                   show this text\n";
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void fail(const std::string& message)
+{
     std::cerr << "kovalen-service: " << message << "\n";
     std::exit(2);
 }
 
-kv::ServiceConfig parse(int argc, char** argv) {
+kv::ServiceConfig parse(int argc, char** argv)
+{
     kv::ServiceConfig config;
     std::string settings;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) fail(arg + " needs a value");
+            if (i + 1 >= argc)
+                fail(arg + " needs a value");
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
@@ -51,19 +54,31 @@ kv::ServiceConfig parse(int argc, char** argv) {
             } catch (...) {
                 fail("--port needs a number");
             }
-            if (config.port < 0 || config.port > 65535) fail("--port out of range");
-        } else if (arg == "--host") config.host = value();
-        else if (arg == "--db") config.dbPath = value();
-        else if (arg == "--files") config.filesDir = value();
-        else if (arg == "--seed") config.seed = true;
-        else if (arg == "--dev") config.dev = true;
-        else if (arg == "--settings") settings = value();
-        else if (arg == "--consumer-key") config.consumerKey = value();
-        else if (arg == "--consumer-secret") config.consumerSecret = value();
-        else if (arg == "--seed-questions") config.seedQuestions = std::atoi(value().c_str());  // for load measurements
-        else fail("unknown option " + arg + " (see --help)");
+            if (config.port < 0 || config.port > 65535)
+                fail("--port out of range");
+        } else if (arg == "--host")
+            config.host = value();
+        else if (arg == "--db")
+            config.dbPath = value();
+        else if (arg == "--files")
+            config.filesDir = value();
+        else if (arg == "--seed")
+            config.seed = true;
+        else if (arg == "--dev")
+            config.dev = true;
+        else if (arg == "--settings")
+            settings = value();
+        else if (arg == "--consumer-key")
+            config.consumerKey = value();
+        else if (arg == "--consumer-secret")
+            config.consumerSecret = value();
+        else if (arg == "--seed-questions")
+            config.seedQuestions = std::atoi(value().c_str()); // for load measurements
+        else
+            fail("unknown option " + arg + " (see --help)");
     }
-    if (config.dbPath.empty()) fail("--db FILE is required (see --help)");
+    if (config.dbPath.empty())
+        fail("--db FILE is required (see --help)");
     // The dev extras print SMS codes and reset links and let anyone change questions: this machine only.
     if (config.dev && !kv::ServiceConfig::isLoopback(config.host))
         fail("--dev serves SMS codes and the admin page, so it listens only on loopback (not " + config.host + ")");
@@ -72,17 +87,20 @@ kv::ServiceConfig parse(int argc, char** argv) {
         auto json = nlohmann::json::parse(in, nullptr, false);
         if (!in || !json.is_object() || !json.contains("consumerKey") || !json.contains("consumerSecret"))
             fail("cannot read consumerKey and consumerSecret from " + settings);
-        if (config.consumerKey.empty()) config.consumerKey = json["consumerKey"].get<std::string>();
-        if (config.consumerSecret.empty()) config.consumerSecret = json["consumerSecret"].get<std::string>();
+        if (config.consumerKey.empty())
+            config.consumerKey = json["consumerKey"].get<std::string>();
+        if (config.consumerSecret.empty())
+            config.consumerSecret = json["consumerSecret"].get<std::string>();
     }
     if (config.consumerKey.empty() || config.consumerSecret.empty())
         fail("the consumer pair is missing: give --settings FILE or --consumer-key and --consumer-secret");
     return config;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     kv::ServiceConfig config = parse(argc, argv);
 
     // The demo pictures are drawn with text, which needs a GUI application object; no window is opened.

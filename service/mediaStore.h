@@ -33,4 +33,4 @@ private:
     std::string m_baseUrl;
 };
 
-}  // namespace kv
+} // namespace kv

@@ -8,7 +8,8 @@
 namespace kv {
 
 namespace {
-std::string encode(const QImage& image) {
+std::string encode(const QImage& image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -16,15 +17,17 @@ std::string encode(const QImage& image) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QFont font(int pixelSize, bool bold) {
+QFont font(int pixelSize, bool bold)
+{
     QFont f("Roboto");
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
 }
-}  // namespace
+} // namespace
 
-std::string PictureMaker::banner(const PictureSpec& setup) {
+std::string PictureMaker::banner(const PictureSpec& setup)
+{
     QImage image(setup.width, setup.height, QImage::Format_RGB32);
     QColor accent(setup.red, setup.green, setup.blue);
     image.fill(Qt::white);
@@ -48,14 +51,17 @@ std::string PictureMaker::banner(const PictureSpec& setup) {
     return encode(image);
 }
 
-std::string PictureMaker::homework(const PictureSpec& setup) {
+std::string PictureMaker::homework(const PictureSpec& setup)
+{
     QImage image(setup.width, setup.height, QImage::Format_RGB32);
     image.fill(QColor(250, 248, 240));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(200, 215, 230));
-    for (int x = 0; x < setup.width; x += 24) p.drawLine(x, 0, x, setup.height);
-    for (int y = 0; y < setup.height; y += 24) p.drawLine(0, y, setup.width, y);
+    for (int x = 0; x < setup.width; x += 24)
+        p.drawLine(x, 0, x, setup.height);
+    for (int y = 0; y < setup.height; y += 24)
+        p.drawLine(0, y, setup.width, y);
     p.setPen(QPen(QColor(setup.red, setup.green, setup.blue), 6));
     p.drawLine(40, 0, 40, setup.height);
     p.setPen(QColor(30, 40, 90));
@@ -69,4 +75,4 @@ std::string PictureMaker::homework(const PictureSpec& setup) {
     return encode(image);
 }
 
-}  // namespace kv
+} // namespace kv

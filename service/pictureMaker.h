@@ -21,4 +21,4 @@ public:
     [[nodiscard]] static std::string homework(const PictureSpec& setup);
 };
 
-}  // namespace kv
+} // namespace kv

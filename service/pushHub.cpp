@@ -13,20 +13,27 @@ namespace {
 constexpr auto kPingEvery = std::chrono::seconds(15);
 constexpr std::size_t kMaxPending = 50;
 
-bool isSafePlayerId(const std::string& id) {
-    if (id.empty() || id.size() > 64) return false;
+bool isSafePlayerId(const std::string& id)
+{
+    if (id.empty() || id.size() > 64)
+        return false;
     for (char c : id)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+            return false;
     return true;
 }
-}  // namespace
+} // namespace
 
 PushHub::PushHub(Database& db, std::size_t maxListeners, PairCheck pairShown)
-    : m_db(db), m_maxListeners(maxListeners), m_pairShown(std::move(pairShown)) {}
+    : m_db(db), m_maxListeners(maxListeners), m_pairShown(std::move(pairShown))
+{
+}
 
-std::shared_ptr<void> PushHub::takeListenerPlace() {
+std::shared_ptr<void> PushHub::takeListenerPlace()
+{
     std::lock_guard guard(m_mutex);
-    if (m_listeners >= m_maxListeners) return nullptr;
+    if (m_listeners >= m_maxListeners)
+        return nullptr;
     ++m_listeners;
     return std::shared_ptr<void>(new char, [this](void* p) {
         delete static_cast<char*>(p);
@@ -35,10 +42,12 @@ std::shared_ptr<void> PushHub::takeListenerPlace() {
     });
 }
 
-std::shared_ptr<PushHub::Player> PushHub::attach(std::string& playerID) {
+std::shared_ptr<PushHub::Player> PushHub::attach(std::string& playerID)
+{
     std::lock_guard guard(m_mutex);
     if (isSafePlayerId(playerID)) {
-        if (auto it = m_players.find(playerID); it != m_players.end()) return it->second;
+        if (auto it = m_players.find(playerID); it != m_players.end())
+            return it->second;
         if (auto token = m_db.queryText("SELECT pushToken FROM push_players WHERE playerID = ?", {playerID})) {
             auto player = std::make_shared<Player>();
             player->pushToken = *token;
@@ -52,7 +61,8 @@ std::shared_ptr<PushHub::Player> PushHub::attach(std::string& playerID) {
     return m_players[playerID] = player;
 }
 
-void PushHub::mount(httplib::Server& server) {
+void PushHub::mount(httplib::Server& server)
+{
     server.Get("/dev/push", [this](const httplib::Request& req, httplib::Response& res) {
         if (!m_pairShown(req)) {
             res.status = 401;
@@ -70,55 +80,61 @@ void PushHub::mount(httplib::Server& server) {
         auto player = attach(playerID);
         auto idsSent = std::make_shared<bool>(false);
         res.set_header("Cache-Control", "no-cache");
-        res.set_chunked_content_provider(
-            "text/event-stream", [this, player, playerID, idsSent, place](std::size_t, httplib::DataSink& sink) {
-                std::string chunk;
-                if (!*idsSent) {
-                    *idsSent = true;
-                    nlohmann::json ids{{"userId", playerID}, {"pushToken", player->pushToken}};
-                    chunk = "event: ids\ndata: " + ids.dump() + "\n\n";
-                } else {
-                    std::unique_lock lock(m_mutex);
-                    bool woke = m_wake.wait_for(lock, kPingEvery,
-                                                [&] { return m_stopping || !player->pending.empty(); });
-                    if (m_stopping) return false;
-                    if (!woke) chunk = ": ping\n\n";
-                    while (!player->pending.empty()) {
-                        chunk += "event: notification\ndata: " + player->pending.front() + "\n\n";
-                        player->pending.pop_front();
-                    }
+        res.set_chunked_content_provider("text/event-stream", [this, player, playerID, idsSent,
+                                                               place](std::size_t, httplib::DataSink& sink) {
+            std::string chunk;
+            if (!*idsSent) {
+                *idsSent = true;
+                nlohmann::json ids{{"userId", playerID}, {"pushToken", player->pushToken}};
+                chunk = "event: ids\ndata: " + ids.dump() + "\n\n";
+            } else {
+                std::unique_lock lock(m_mutex);
+                bool woke = m_wake.wait_for(lock, kPingEvery, [&] { return m_stopping || !player->pending.empty(); });
+                if (m_stopping)
+                    return false;
+                if (!woke)
+                    chunk = ": ping\n\n";
+                while (!player->pending.empty()) {
+                    chunk += "event: notification\ndata: " + player->pending.front() + "\n\n";
+                    player->pending.pop_front();
                 }
-                return sink.write(chunk.data(), chunk.size());
-            });
+            }
+            return sink.write(chunk.data(), chunk.size());
+        });
     });
 }
 
-void PushHub::deliver(std::int64_t userID, const std::string& message, const nlohmann::json& additionalData) {
+void PushHub::deliver(std::int64_t userID, const std::string& message, const nlohmann::json& additionalData)
+{
     std::string payload = nlohmann::json{{"message", message}, {"additionalData", additionalData}}.dump();
     std::vector<std::string> ids;
     {
         auto guard = m_db.lock();
         auto st = m_db.prepare("SELECT playerID, pushToken FROM push_players WHERE userID = ?");
         st.bind(1, userID);
-        while (st.step()) ids.push_back(st.text(0));
+        while (st.step())
+            ids.push_back(st.text(0));
     }
     std::lock_guard guard(m_mutex);
     for (const auto& id : ids) {
         auto& player = m_players[id];
         if (!player) {
             player = std::make_shared<Player>();
-            player->pushToken = m_db.queryText("SELECT pushToken FROM push_players WHERE playerID = ?", {id}).value_or("");
+            player->pushToken =
+                m_db.queryText("SELECT pushToken FROM push_players WHERE playerID = ?", {id}).value_or("");
         }
         player->pending.push_back(payload);
-        if (player->pending.size() > kMaxPending) player->pending.pop_front();
+        if (player->pending.size() > kMaxPending)
+            player->pending.pop_front();
     }
     m_wake.notify_all();
 }
 
-void PushHub::shutdown() {
+void PushHub::shutdown()
+{
     std::lock_guard guard(m_mutex);
     m_stopping = true;
     m_wake.notify_all();
 }
 
-}  // namespace kv
+} // namespace kv

@@ -4,9 +4,9 @@
 // is open, so only a few may be open at once (the rest are answered 503 at once), and only a caller that
 // shows the consumer pair gets one: nobody else can fill the worker pool or the player table.
 #include <condition_variable>
-#include <functional>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,7 +17,7 @@
 namespace httplib {
 class Server;
 struct Request;
-}
+} // namespace httplib
 
 namespace kv {
 
@@ -53,4 +53,4 @@ private:
     bool m_stopping = false;
 };
 
-}  // namespace kv
+} // namespace kv

@@ -9,25 +9,30 @@ namespace {
 constexpr std::int64_t kHoldSeconds = 15 * 60;
 
 // The lecture filter: "0" (or empty) means all, otherwise one id or the teacher's ids joined by commas.
-std::vector<std::int64_t> lectureFilter(const std::string& text) {
-    if (text.empty() || text == "0") return {};
+std::vector<std::int64_t> lectureFilter(const std::string& text)
+{
+    if (text.empty() || text == "0")
+        return {};
     return idList(text);
 }
-}  // namespace
+} // namespace
 
-void Api::mountQuestions(httplib::Server& server) {
+void Api::mountQuestions(httplib::Server& server)
+{
     route(server, "POST", "question/my/list", Access::SignedIn, [this](Call& call) {
         const auto& f = call.form;
         std::int64_t start = f.has("start") ? requireId(f.get("start"), "sayfa") : 0;
         std::int64_t length = f.has("length") ? requireId(f.get("length"), "sayfa uzunluğu") : 20;
-        if (length < 1 || length > 100) throw Refusal{"Geçersiz sayfa uzunluğu."};
+        if (length < 1 || length > 100)
+            throw Refusal{"Geçersiz sayfa uzunluğu."};
         std::string kind = f.get("dataRequest");
         std::int64_t user = *call.caller.userID;
         bool student = call.caller.group == "3";
         std::string where;
         std::vector<SqlValue> values;
         if (student && (kind == "waiting" || kind == "answered")) {
-            where = kind == "waiting" ? "q.studentID = ? AND q.status IN ('waiting','solving')" : "q.studentID = ? AND q.status = 'answered'";
+            where = kind == "waiting" ? "q.studentID = ? AND q.status IN ('waiting','solving')"
+                                      : "q.studentID = ? AND q.status = 'answered'";
             values.push_back(user);
         } else if (!student && kind == "poll") {
             where = "q.classLectureID IN (SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?) "
@@ -43,7 +48,8 @@ void Api::mountQuestions(httplib::Server& server) {
             auto lectures = lectureFilter(f.get("classLectureID"));
             if (!lectures.empty()) {
                 where += " AND q.classLectureID IN (" + placeholders(lectures.size()) + ")";
-                for (auto id : lectures) values.push_back(id);
+                for (auto id : lectures)
+                    values.push_back(id);
             }
             std::string cat = f.get("catID");
             if (!cat.empty() && cat != "0") {
@@ -57,18 +63,21 @@ void Api::mountQuestions(httplib::Server& server) {
         {
             auto guard = m_db.lock();
             // Only the answer filters need the join; the waiting lists count the questions alone.
-            std::string from = where.find("a.") == std::string::npos ? "FROM questions q WHERE "
-                                                                      : "FROM questions q LEFT JOIN answers a ON a.questionID = q.id WHERE ";
+            std::string from = where.find("a.") == std::string::npos
+                                   ? "FROM questions q WHERE "
+                                   : "FROM questions q LEFT JOIN answers a ON a.questionID = q.id WHERE ";
             auto count = m_db.prepare("SELECT COUNT(*) " + from + where);
             count.bindAll(values);
-            if (count.step()) total = count.integer(0);
+            if (count.step())
+                total = count.integer(0);
             // The page is chosen on the bare questions first, so the joins run for its 20 rows only. An
             // offset walks the index up to the page, so a page in the older half is counted from the
             // oldest end: the last page costs what the first does.
             const bool fromOldest = total > 0 && start >= total / 2 && start < total;
             std::int64_t limit = length, offset = start;
             if (fromOldest) {
-                const std::int64_t end = std::min(total, start + length); // one past the page's oldest row, newest first
+                const std::int64_t end =
+                    std::min(total, start + length); // one past the page's oldest row, newest first
                 offset = total - end;
                 limit = end - start;
             }
@@ -77,7 +86,8 @@ void Api::mountQuestions(httplib::Server& server) {
             values.push_back(limit);
             values.push_back(offset);
             st.bindAll(values);
-            while (st.step()) rows.push_back(questionRecord(st));
+            while (st.step())
+                rows.push_back(questionRecord(st));
         }
         sendJson(call.res, json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(total)}});
     });
@@ -89,14 +99,17 @@ void Api::mountQuestions(httplib::Server& server) {
             auto ids = idList(text);
             releaseExpiredHolds();
             std::vector<SqlValue> values{*call.caller.userID};
-            for (auto id : ids) values.push_back(id);
+            for (auto id : ids)
+                values.push_back(id);
             auto guard = m_db.lock();
-            auto st = m_db.prepare(
-                "SELECT q.id, q.status FROM questions q WHERE q.classLectureID IN "
-                "(SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?) AND q.id IN (" + placeholders(ids.size()) + ")");
+            auto st = m_db.prepare("SELECT q.id, q.status FROM questions q WHERE q.classLectureID IN "
+                                   "(SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?) AND q.id IN (" +
+                                   placeholders(ids.size()) + ")");
             st.bindAll(values);
             while (st.step())
-                rows.push_back({{"questionID", std::to_string(st.integer(0))}, {"status", st.text(1)}, {"statusText", statusText(st.text(1))}});
+                rows.push_back({{"questionID", std::to_string(st.integer(0))},
+                                {"status", st.text(1)},
+                                {"statusText", statusText(st.text(1))}});
         }
         sendJson(call.res, json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(rows.size())}});
     });
@@ -104,33 +117,40 @@ void Api::mountQuestions(httplib::Server& server) {
     route(server, "GET", R"(question/get/([^/]+))", Access::SignedIn, [this](Call& call) {
         std::int64_t id = requireId(call.pathId(), "soru numarası");
         // A student sees their own questions; a teacher those of the lectures they answer.
-        std::string who = call.caller.group == "3"
-                              ? "q.studentID = ?"
-                              : "(a.teacherID = ? OR q.classLectureID IN (SELECT classLectureID FROM teacher_lectures WHERE teacherID = ?))";
+        std::string who = call.caller.group == "3" ? "q.studentID = ?"
+                                                   : "(a.teacherID = ? OR q.classLectureID IN (SELECT classLectureID "
+                                                     "FROM teacher_lectures WHERE teacherID = ?))";
         std::vector<SqlValue> values{id, *call.caller.userID};
-        if (call.caller.group != "3") values.push_back(*call.caller.userID);
+        if (call.caller.group != "3")
+            values.push_back(*call.caller.userID);
         json record;
         {
             auto guard = m_db.lock();
             auto st = m_db.prepare(questionSelect() + "WHERE q.id = ? AND " + who);
             st.bindAll(values);
-            if (st.step()) record = questionRecord(st);
+            if (st.step())
+                record = questionRecord(st);
         }
-        if (record.is_null()) return notFound(call.res);
+        if (record.is_null())
+            return notFound(call.res);
         sendJson(call.res, json{{"status", 1}, {"message", ""}, {"errors", json::array()}, {"data", record}});
     });
 
     route(server, "POST", "question/post", Access::Student, [this](Call& call) {
-        if (!call.req.is_multipart_form_data()) throw Refusal{"Soru fotoğrafı eksik."};
+        if (!call.req.is_multipart_form_data())
+            throw Refusal{"Soru fotoğrafı eksik."};
         if (!call.req.has_file("questionPhoto") || call.req.get_file_value("questionPhoto").filename.empty())
             throw Refusal{"Soru fotoğrafı eksik."};
         const auto& photo = call.req.get_file_value("questionPhoto").content;
-        if (photo.size() > MediaStore::kMaxUploadBytes) throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
-        if (!MediaStore::looksLikeJpeg(photo)) throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
+        if (photo.size() > MediaStore::kMaxUploadBytes)
+            throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
+        if (!MediaStore::looksLikeJpeg(photo))
+            throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
         std::int64_t lecture = requireId(call.form.get("classLectureID"), "ders");
         std::int64_t user = *call.caller.userID;
-        if (!m_db.queryInt("SELECT 1 FROM class_lectures cl JOIN users u ON u.classID = cl.classID WHERE cl.id = ? AND u.id = ?",
-                           {lecture, user}))
+        if (!m_db.queryInt(
+                "SELECT 1 FROM class_lectures cl JOIN users u ON u.classID = cl.classID WHERE cl.id = ? AND u.id = ?",
+                {lecture, user}))
             throw Refusal{"Lütfen sınıfınıza ait bir ders seçin."};
         if (m_db.queryInt("SELECT credits FROM users WHERE id = ?", {user}).value_or(0) <= 0)
             throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
@@ -144,8 +164,10 @@ void Api::mountQuestions(httplib::Server& server) {
         try {
             questionID = m_db.transaction([&] {
                 // The balance is checked again inside the transaction: two uploads at once cannot both spend the last credit.
-                if (m_db.update("UPDATE users SET credits = credits - 1 WHERE id = ? AND credits > 0", {user}) == 0) throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
-                m_db.exec("INSERT INTO questions (studentID, classLectureID, content, filePath, thumbPath, status, createdAt) "
+                if (m_db.update("UPDATE users SET credits = credits - 1 WHERE id = ? AND credits > 0", {user}) == 0)
+                    throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
+                m_db.exec("INSERT INTO questions (studentID, classLectureID, content, filePath, thumbPath, status, "
+                          "createdAt) "
                           "VALUES (?, ?, ?, ?, ?, 'waiting', ?)",
                           {user, lecture, call.form.get("content"), file, thumb, now()});
                 return m_db.lastInsertId();
@@ -160,11 +182,13 @@ void Api::mountQuestions(httplib::Server& server) {
             auto guard = m_db.lock();
             auto st = m_db.prepare("SELECT teacherID FROM teacher_lectures WHERE classLectureID = ?");
             st.bind(1, lecture);
-            while (st.step()) teachers.push_back(st.integer(0));
+            while (st.step())
+                teachers.push_back(st.integer(0));
         }
         for (auto teacher : teachers)
             notify(teacher, "Yeni Soru", "Derslerinizden birine yeni bir soru geldi.", "teacherPoll", questionID);
-        ok(call.res, "Sorunuz gönderildi. Cevaplandığında size haber vereceğiz.", {{"questionID", std::to_string(questionID)}});
+        ok(call.res, "Sorunuz gönderildi. Cevaplandığında size haber vereceğiz.",
+           {{"questionID", std::to_string(questionID)}});
     });
 
     route(server, "POST", R"(question/([^/]+)/take)", Access::Teacher, [this](Call& call) {
@@ -172,16 +196,20 @@ void Api::mountQuestions(httplib::Server& server) {
         std::int64_t teacher = *call.caller.userID;
         releaseExpiredHolds();
         m_db.transaction([&] {
-            auto st = m_db.prepare(
-                "SELECT q.status, q.holderID FROM questions q JOIN teacher_lectures t ON t.classLectureID = q.classLectureID "
-                "AND t.teacherID = ? WHERE q.id = ?");
+            auto st = m_db.prepare("SELECT q.status, q.holderID FROM questions q JOIN teacher_lectures t ON "
+                                   "t.classLectureID = q.classLectureID "
+                                   "AND t.teacherID = ? WHERE q.id = ?");
             st.bindAll({teacher, id});
-            if (!st.step()) throw Refusal{"Bu soru bulunamadı."};
+            if (!st.step())
+                throw Refusal{"Bu soru bulunamadı."};
             std::string status = st.text(0);
             bool mine = !st.isNull(1) && st.integer(1) == teacher;
-            if (status == "solving" && !mine) throw Refusal{"Bu soru şu anda başka bir öğretmen tarafından cevaplanıyor."};
-            if (status == "answered") throw Refusal{"Bu soru cevaplanmış."};
-            if (status != "waiting" && status != "solving") throw Refusal{"Bu soru artık cevaplanamaz."};
+            if (status == "solving" && !mine)
+                throw Refusal{"Bu soru şu anda başka bir öğretmen tarafından cevaplanıyor."};
+            if (status == "answered")
+                throw Refusal{"Bu soru cevaplanmış."};
+            if (status != "waiting" && status != "solving")
+                throw Refusal{"Bu soru artık cevaplanamaz."};
             m_db.exec("UPDATE questions SET status = 'solving', holderID = ?, holdUntil = ? WHERE id = ?",
                       {teacher, now() + kHoldSeconds, id});
         });
@@ -191,30 +219,34 @@ void Api::mountQuestions(httplib::Server& server) {
     route(server, "POST", R"(question/([^/]+)/take/update)", Access::Teacher, [this](Call& call) {
         std::int64_t id = requireId(call.pathId(), "soru numarası");
         if (m_db.update("UPDATE questions SET holdUntil = ? WHERE id = ? AND status = 'solving' AND holderID = ?",
-                  {now() + kHoldSeconds, id, *call.caller.userID}) == 0) throw Refusal{"Bu soru sizin için ayrılmış değil."};
+                        {now() + kHoldSeconds, id, *call.caller.userID}) == 0)
+            throw Refusal{"Bu soru sizin için ayrılmış değil."};
         ok(call.res, "Süre uzatıldı.");
     });
 
     route(server, "POST", R"(question/([^/]+)/take/update/cancel)", Access::Teacher, [this](Call& call) {
         std::int64_t id = requireId(call.pathId(), "soru numarası");
         if (m_db.update("UPDATE questions SET status = 'waiting', holderID = NULL, holdUntil = 0 "
-                  "WHERE id = ? AND status = 'solving' AND holderID = ?",
-                  {id, *call.caller.userID}) == 0) throw Refusal{"Bu soru sizin için ayrılmış değil."};
+                        "WHERE id = ? AND status = 'solving' AND holderID = ?",
+                        {id, *call.caller.userID}) == 0)
+            throw Refusal{"Bu soru sizin için ayrılmış değil."};
         ok(call.res, "Soru havuza geri bırakıldı.");
     });
 
     route(server, "POST", "question/report", Access::SignedIn, [this](Call& call) {
         std::int64_t id = requireId(call.form.get("questionID"), "soru numarası");
         std::string content = call.form.get("content");
-        if (content.find_first_not_of(" \t\r\n") == std::string::npos) throw Refusal{"Lütfen sorunu kısaca yazın."};
+        if (content.find_first_not_of(" \t\r\n") == std::string::npos)
+            throw Refusal{"Lütfen sorunu kısaca yazın."};
         std::int64_t user = *call.caller.userID;
         if (!m_db.queryInt("SELECT 1 FROM questions q LEFT JOIN answers a ON a.questionID = q.id "
                            "WHERE q.id = ? AND (q.studentID = ? OR a.teacherID = ?)",
                            {id, user, user}))
             throw Refusal{"Bu soru bulunamadı."};
-        m_db.exec("INSERT INTO reports (questionID, userID, content, createdAt) VALUES (?, ?, ?, ?)", {id, user, content, now()});
+        m_db.exec("INSERT INTO reports (questionID, userID, content, createdAt) VALUES (?, ?, ?, ?)",
+                  {id, user, content, now()});
         ok(call.res, "Bildiriminiz alındı. En kısa sürede incelenecek.");
     });
 }
 
-}  // namespace kv
+} // namespace kv

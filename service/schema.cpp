@@ -104,11 +104,13 @@ const char* const kTables[] = {
     R"(CREATE TABLE IF NOT EXISTS competition_pictures (
         id INTEGER PRIMARY KEY, path TEXT NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('main','award'))))",
 };
-}  // namespace
+} // namespace
 
-void createSchema(Database& db) {
+void createSchema(Database& db)
+{
     auto guard = db.lock();
-    for (const char* sql : kTables) db.exec(sql);
+    for (const char* sql : kTables)
+        db.exec(sql);
 }
 
-}  // namespace kv
+} // namespace kv

@@ -23,4 +23,4 @@ namespace kv::secrets {
 // Compares in time independent of where the texts differ.
 [[nodiscard]] bool equalConstantTime(const std::string& a, const std::string& b);
 
-}  // namespace kv::secrets
+} // namespace kv::secrets

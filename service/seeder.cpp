@@ -9,14 +9,17 @@ namespace kv {
 
 namespace {
 const char* const kCities[] = {
-    "Adana", "Adıyaman", "Afyonkarahisar", "Ağrı", "Amasya", "Ankara", "Antalya", "Artvin", "Aydın", "Balıkesir",
-    "Bilecik", "Bingöl", "Bitlis", "Bolu", "Burdur", "Bursa", "Çanakkale", "Çankırı", "Çorum", "Denizli",
-    "Diyarbakır", "Edirne", "Elazığ", "Erzincan", "Erzurum", "Eskişehir", "Gaziantep", "Giresun", "Gümüşhane", "Hakkari",
-    "Hatay", "Isparta", "Mersin", "İstanbul", "İzmir", "Kars", "Kastamonu", "Kayseri", "Kırklareli", "Kırşehir",
-    "Kocaeli", "Konya", "Kütahya", "Malatya", "Manisa", "Kahramanmaraş", "Mardin", "Muğla", "Muş", "Nevşehir",
-    "Niğde", "Ordu", "Rize", "Sakarya", "Samsun", "Siirt", "Sinop", "Sivas", "Tekirdağ", "Tokat",
-    "Trabzon", "Tunceli", "Şanlıurfa", "Uşak", "Van", "Yozgat", "Zonguldak", "Aksaray", "Bayburt", "Karaman",
-    "Kırıkkale", "Batman", "Şırnak", "Bartın", "Ardahan", "Iğdır", "Yalova", "Karabük", "Kilis", "Osmaniye", "Düzce"};
+    "Adana",     "Adıyaman",  "Afyonkarahisar", "Ağrı",    "Amasya",     "Ankara",        "Antalya",    "Artvin",
+    "Aydın",     "Balıkesir", "Bilecik",        "Bingöl",  "Bitlis",     "Bolu",          "Burdur",     "Bursa",
+    "Çanakkale", "Çankırı",   "Çorum",          "Denizli", "Diyarbakır", "Edirne",        "Elazığ",     "Erzincan",
+    "Erzurum",   "Eskişehir", "Gaziantep",      "Giresun", "Gümüşhane",  "Hakkari",       "Hatay",      "Isparta",
+    "Mersin",    "İstanbul",  "İzmir",          "Kars",    "Kastamonu",  "Kayseri",       "Kırklareli", "Kırşehir",
+    "Kocaeli",   "Konya",     "Kütahya",        "Malatya", "Manisa",     "Kahramanmaraş", "Mardin",     "Muğla",
+    "Muş",       "Nevşehir",  "Niğde",          "Ordu",    "Rize",       "Sakarya",       "Samsun",     "Siirt",
+    "Sinop",     "Sivas",     "Tekirdağ",       "Tokat",   "Trabzon",    "Tunceli",       "Şanlıurfa",  "Uşak",
+    "Van",       "Yozgat",    "Zonguldak",      "Aksaray", "Bayburt",    "Karaman",       "Kırıkkale",  "Batman",
+    "Şırnak",    "Bartın",    "Ardahan",        "Iğdır",   "Yalova",     "Karabük",       "Kilis",      "Osmaniye",
+    "Düzce"};
 
 struct LectureSeed {
     const char* name;
@@ -24,7 +27,8 @@ struct LectureSeed {
     std::vector<const char*> topics;
 };
 
-const std::vector<LectureSeed>& lectures() {
+const std::vector<LectureSeed>& lectures()
+{
     static const std::vector<LectureSeed> list = {
         {"Matematik", "40,183,175", {"Sayılar", "Denklemler", "Geometri", "Olasılık"}},
         {"Fen Bilimleri", "95,160,60", {"Kuvvet ve Hareket", "Madde", "Canlılar", "Enerji"}},
@@ -35,21 +39,27 @@ const std::vector<LectureSeed>& lectures() {
     return list;
 }
 
-const char* const kClasses[] = {"5. Sınıf", "6. Sınıf", "7. Sınıf", "8. Sınıf", "9. Sınıf", "10. Sınıf", "11. Sınıf", "12. Sınıf"};
+const char* const kClasses[] = {"5. Sınıf", "6. Sınıf",  "7. Sınıf",  "8. Sınıf",
+                                "9. Sınıf", "10. Sınıf", "11. Sınıf", "12. Sınıf"};
 
-std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+std::int64_t nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
-}  // namespace
+} // namespace
 
-std::string Seeder::picture(const std::string& folder, const std::string& title, const std::string& subtitle, int w, int h,
-                            int r, int g, int b, bool homework) {
+std::string Seeder::picture(const std::string& folder, const std::string& title, const std::string& subtitle, int w,
+                            int h, int r, int g, int b, bool homework)
+{
     PictureSpec setup{w, h, title, subtitle, r, g, b};
     return m_media.store(folder, "jpg", homework ? PictureMaker::homework(setup) : PictureMaker::banner(setup));
 }
 
-bool Seeder::seed() {
-    if (m_db.queryInt("SELECT COUNT(*) FROM classes").value_or(0) > 0) return false;
+bool Seeder::seed()
+{
+    if (m_db.queryInt("SELECT COUNT(*) FROM classes").value_or(0) > 0)
+        return false;
     m_db.transaction([&] {
         seedCatalogue();
         seedAccounts();
@@ -59,14 +69,19 @@ bool Seeder::seed() {
     return true;
 }
 
-void Seeder::seedCatalogue() {
+void Seeder::seedCatalogue()
+{
     int order = 0;
-    for (const char* name : kClasses) m_db.exec("INSERT INTO classes (className, sortOrder) VALUES (?, ?)", {name, ++order});
-    for (const char* city : kCities) m_db.exec("INSERT INTO counties (name) VALUES (?)", {city});
-    for (const auto& lecture : lectures()) m_db.exec("INSERT INTO lectures (lectureName, colors) VALUES (?, ?)", {lecture.name, lecture.colors});
+    for (const char* name : kClasses)
+        m_db.exec("INSERT INTO classes (className, sortOrder) VALUES (?, ?)", {name, ++order});
+    for (const char* city : kCities)
+        m_db.exec("INSERT INTO counties (name) VALUES (?)", {city});
+    for (const auto& lecture : lectures())
+        m_db.exec("INSERT INTO lectures (lectureName, colors) VALUES (?, ?)", {lecture.name, lecture.colors});
     auto classIDs = m_db.prepare("SELECT id FROM classes ORDER BY id");
     std::vector<std::int64_t> ids;
-    while (classIDs.step()) ids.push_back(classIDs.integer(0));
+    while (classIDs.step())
+        ids.push_back(classIDs.integer(0));
     for (auto classID : ids) {
         std::int64_t lectureID = 0;
         for (const auto& lecture : lectures()) {
@@ -79,10 +94,13 @@ void Seeder::seedCatalogue() {
     }
 }
 
-void Seeder::seedAccounts() {
+void Seeder::seedAccounts()
+{
     auto eighth = *m_db.queryInt("SELECT id FROM classes WHERE className = '8. Sınıf'");
-    auto add = [&](const char* phone, const char* name, const char* password, const char* group, SqlValue classID, int credits) {
-        m_db.exec("INSERT INTO users (mobilePhone, nameSurname, passwordHash, groupID, classID, credits, confirmed, createdAt) "
+    auto add = [&](const char* phone, const char* name, const char* password, const char* group, SqlValue classID,
+                   int credits) {
+        m_db.exec("INSERT INTO users (mobilePhone, nameSurname, passwordHash, groupID, classID, credits, confirmed, "
+                  "createdAt) "
                   "VALUES (?, ?, ?, ?, ?, ?, 1, ?)",
                   {phone, name, secrets::hashPassword(password), group, classID, credits, nowSeconds()});
         return m_db.lastInsertId();
@@ -104,13 +122,14 @@ void Seeder::seedAccounts() {
     lectureOf(second, "Matematik");
 }
 
-void Seeder::seedQuestions() {
+void Seeder::seedQuestions()
+{
     struct Demo {
         const char* lecture;
         const char* title;
         const char* text;
         const char* note;
-        const char* teacher;  // answered by, or nullptr for a waiting question
+        const char* teacher; // answered by, or nullptr for a waiting question
         int smile;
     };
     const Demo demos[] = {
@@ -124,9 +143,10 @@ void Seeder::seedQuestions() {
     auto student = *m_db.queryInt("SELECT id FROM users WHERE mobilePhone = '5550000001'");
     std::int64_t when = nowSeconds() - 6 * 3600;
     for (const auto& demo : demos) {
-        auto lecture = *m_db.queryInt("SELECT cl.id FROM class_lectures cl JOIN lectures l ON l.id = cl.lectureID "
-                                      "JOIN classes c ON c.id = cl.classID WHERE l.lectureName = ? AND c.className = '8. Sınıf'",
-                                      {demo.lecture});
+        auto lecture =
+            *m_db.queryInt("SELECT cl.id FROM class_lectures cl JOIN lectures l ON l.id = cl.lectureID "
+                           "JOIN classes c ON c.id = cl.classID WHERE l.lectureName = ? AND c.className = '8. Sınıf'",
+                           {demo.lecture});
         std::string photo = picture("question", demo.title, demo.text, 900, 675, 40, 183, 175, true);
         std::string thumb = m_media.storeThumbnail(photo, 240);
         m_db.exec("INSERT INTO questions (studentID, classLectureID, content, filePath, thumbPath, status, createdAt) "
@@ -136,11 +156,13 @@ void Seeder::seedQuestions() {
         if (demo.teacher) {
             auto teacher = *m_db.queryInt("SELECT id FROM users WHERE mobilePhone = ?", {demo.teacher});
             auto category = *m_db.queryInt("SELECT MIN(id) FROM categories WHERE classLectureID = ?", {lecture});
-            std::string answer = picture("answer", "Çözüm", std::string("Adım adım çözüm: ") + demo.text, 900, 675, 1, 170, 173, true);
-            m_db.exec("INSERT INTO answers (questionID, teacherID, catID, content, filePath, fileType, smileID, createdAt) "
-                      "VALUES (?, ?, ?, ?, ?, 'image', ?, ?)",
-                      {question, teacher, category, "Çözümü fotoğrafta bulabilirsin.", answer,
-                       demo.smile >= 0 ? SqlValue(std::int64_t{demo.smile}) : SqlValue(nullptr), when + 1800});
+            std::string answer =
+                picture("answer", "Çözüm", std::string("Adım adım çözüm: ") + demo.text, 900, 675, 1, 170, 173, true);
+            m_db.exec(
+                "INSERT INTO answers (questionID, teacherID, catID, content, filePath, fileType, smileID, createdAt) "
+                "VALUES (?, ?, ?, ?, ?, 'image', ?, ?)",
+                {question, teacher, category, "Çözümü fotoğrafta bulabilirsin.", answer,
+                 demo.smile >= 0 ? SqlValue(std::int64_t{demo.smile}) : SqlValue(nullptr), when + 1800});
             m_db.exec("INSERT INTO notifications (userID, title, content, gotoPage, questionID, unread, createdAt) "
                       "VALUES (?, 'Sorunuz cevaplandı', 'Sorunuz cevaplandı, hemen bakın!', 'question', ?, 0, ?)",
                       {student, question, when + 1800});
@@ -149,23 +171,26 @@ void Seeder::seedQuestions() {
     }
 }
 
-void Seeder::seedOffers() {
+void Seeder::seedOffers()
+{
     struct Offer {
         const char* name;
         int credit;
         const char* price;
         bool promotion;
     };
-    const Offer offers[] = {
-        {"Yaz Kampanyası: 30 Kredi", 30, "49,90 TL", true}, {"10 Kredi", 10, "24,90 TL", false},
-        {"25 Kredi", 25, "54,90 TL", false},                 {"50 Kredi", 50, "99,90 TL", false}};
+    const Offer offers[] = {{"Yaz Kampanyası: 30 Kredi", 30, "49,90 TL", true},
+                            {"10 Kredi", 10, "24,90 TL", false},
+                            {"25 Kredi", 25, "54,90 TL", false},
+                            {"50 Kredi", 50, "99,90 TL", false}};
     int order = 0;
     for (const auto& offer : offers) {
         std::string title = std::to_string(offer.credit) + " Kredi";
         std::string tile = picture("creditpackages", title, offer.price, 600, 300, offer.promotion ? 230 : 40,
                                    offer.promotion ? 120 : 183, offer.promotion ? 40 : 175);
-        std::string large = picture("creditpackages", title, std::string(offer.name) + " · " + offer.price, 900, 450,
-                                    offer.promotion ? 230 : 40, offer.promotion ? 120 : 183, offer.promotion ? 40 : 175);
+        std::string large =
+            picture("creditpackages", title, std::string(offer.name) + " · " + offer.price, 900, 450,
+                    offer.promotion ? 230 : 40, offer.promotion ? 120 : 183, offer.promotion ? 40 : 175);
         m_db.exec("INSERT INTO credit_packages (name, credit, price, imagePath, image2Path, isPromotion, sortOrder) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?)",
                   {offer.name, offer.credit, offer.price, tile, large, offer.promotion ? 1 : 0, ++order});
@@ -178,34 +203,41 @@ void Seeder::seedOffers() {
                   {picture("competition", award[0], award[1], 900, 400, 230, 120, 40)});
     for (int i = 0; i < 5; ++i) {
         std::string digits = secrets::randomDigits(16);
-        std::string code = digits.substr(0, 4) + "-" + digits.substr(4, 4) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4);
+        std::string code =
+            digits.substr(0, 4) + "-" + digits.substr(4, 4) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4);
         m_db.exec("INSERT INTO prepaid_codes (code, credit) VALUES (?, ?)", {code, i < 3 ? 5 : 10});
     }
 }
 
-void Seeder::addQuestions(int count) {
+void Seeder::addQuestions(int count)
+{
     auto student = m_db.queryInt("SELECT id FROM users WHERE mobilePhone = '5550000001'");
     auto sample = m_db.prepare("SELECT classLectureID, filePath, thumbPath FROM questions ORDER BY id LIMIT 1");
-    if (!student || !sample.step()) return;
+    if (!student || !sample.step())
+        return;
     std::int64_t lecture = sample.integer(0);
     std::string file = sample.text(1), thumb = sample.text(2);
     m_db.transaction([&] {
-        auto insert = m_db.prepare("INSERT INTO questions (studentID, classLectureID, content, filePath, thumbPath, status, createdAt) "
-                                   "VALUES (?, ?, ?, ?, ?, 'waiting', ?)");
+        auto insert = m_db.prepare(
+            "INSERT INTO questions (studentID, classLectureID, content, filePath, thumbPath, status, createdAt) "
+            "VALUES (?, ?, ?, ?, ?, 'waiting', ?)");
         for (int i = 0; i < count; ++i) {
-            insert.bindAll({*student, lecture, "Deneme sorusu " + std::to_string(i + 1), file, thumb, nowSeconds() - count + i});
+            insert.bindAll(
+                {*student, lecture, "Deneme sorusu " + std::to_string(i + 1), file, thumb, nowSeconds() - count + i});
             insert.run();
             insert.reset();
         }
     });
 }
 
-std::vector<std::string> Seeder::unusedPrepaidCodes() {
+std::vector<std::string> Seeder::unusedPrepaidCodes()
+{
     std::vector<std::string> codes;
     auto guard = m_db.lock();
     auto st = m_db.prepare("SELECT code, credit FROM prepaid_codes WHERE usedBy IS NULL ORDER BY rowid");
-    while (st.step()) codes.push_back(st.text(0) + " (" + std::to_string(st.integer(1)) + " kredi)");
+    while (st.step())
+        codes.push_back(st.text(0) + " (" + std::to_string(st.integer(1)) + " kredi)");
     return codes;
 }
 
-}  // namespace kv
+} // namespace kv

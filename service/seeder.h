@@ -30,4 +30,4 @@ private:
     MediaStore& m_media;
 };
 
-}  // namespace kv
+} // namespace kv

@@ -17,16 +17,19 @@ namespace kv {
 namespace {
 // The key of the stored one-time code hashes, made once beside the database (mode 0600). A copy of the
 // database alone cannot be searched for the codes it holds.
-std::string loadOrMakeCodeKey(const std::string& path) {
+std::string loadOrMakeCodeKey(const std::string& path)
+{
     if (std::ifstream in(path); in) {
         std::string key;
         std::getline(in, key);
-        if (key.size() >= 32) return key;
+        if (key.size() >= 32)
+            return key;
     }
     std::string key = secrets::randomHex(32);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error("cannot write " + path);
     }
     ::fchmod(fd, 0600);
@@ -36,18 +39,23 @@ std::string loadOrMakeCodeKey(const std::string& path) {
 
 // Another user of the machine must not read the database (live reset PINs and tokens were read out
 // of a 0644 file), its journal, the code key or the uploads.
-void closeToOthers(const ServiceConfig& config) {
-    for (const std::string& file : {config.dbPath, config.dbPath + "-wal", config.dbPath + "-shm", config.dbPath + ".key"})
+void closeToOthers(const ServiceConfig& config)
+{
+    for (const std::string& file :
+         {config.dbPath, config.dbPath + "-wal", config.dbPath + "-shm", config.dbPath + ".key"})
         ::chmod(file.c_str(), 0600);
     ::chmod(config.filesDir.c_str(), 0700);
 }
-}  // namespace
+} // namespace
 
-Service::Service(ServiceConfig config) : m_config(std::move(config)), m_server(m_config.limits) {
-    if (m_config.filesDir.empty()) m_config.filesDir = m_config.dbPath + ".files";
+Service::Service(ServiceConfig config) : m_config(std::move(config)), m_server(m_config.limits)
+{
+    if (m_config.filesDir.empty())
+        m_config.filesDir = m_config.dbPath + ".files";
 }
 
-bool Service::start(std::ostream& out) {
+bool Service::start(std::ostream& out)
+{
     // A little above the upload limit, so that a file of exactly 10 MB still fits with its multipart framing.
     // Answers are small; without this, delayed acknowledgements add tens of milliseconds to each one.
     m_server.set_tcp_nodelay(true);
@@ -58,7 +66,7 @@ bool Service::start(std::ostream& out) {
         if (req.path.rfind("/api/", 0) == 0 && !m_api->consumerPairMatches(req)) {
             res.status = 401;
             Api::refuse(res, "Uygulama doğrulanamadı.");
-            GuardedServer::closeAfterThisRequest();  // its body, if any, was never read
+            GuardedServer::closeAfterThisRequest(); // its body, if any, was never read
             return httplib::Server::HandlerResponse::Handled;
         }
         if (req.path.rfind("/dev/", 0) == 0 && !isOwnHost(req.get_header_value("Host"))) {
@@ -70,7 +78,8 @@ bool Service::start(std::ostream& out) {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     m_server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
+        if (!res.body.empty())
+            return;
         std::string error = res.status == 413   ? "Dosya 10 MB'tan büyük olamaz."
                             : res.status == 404 ? "Bu adreste bir işlem yok."
                                                 : "İstek işlenemedi.";
@@ -79,9 +88,12 @@ bool Service::start(std::ostream& out) {
     });
 
     int port = m_config.port;
-    if (port == 0) port = m_server.bind_to_any_port(m_config.host);
-    else if (!m_server.bind_to_port(m_config.host, port)) port = -1;
-    if (port <= 0) return false;
+    if (port == 0)
+        port = m_server.bind_to_any_port(m_config.host);
+    else if (!m_server.bind_to_port(m_config.host, port))
+        port = -1;
+    if (port <= 0)
+        return false;
     m_config.port = port;
 
     // Everything the service creates from here on is for its own user only.
@@ -91,9 +103,8 @@ bool Service::start(std::ostream& out) {
     m_db = std::make_unique<Database>(m_config.dbPath);
     createSchema(*m_db);
     m_media = std::make_unique<MediaStore>(m_config.filesDir, m_config.baseUrl());
-    m_push = std::make_unique<PushHub>(*m_db, m_config.maxPushListeners, [this](const httplib::Request& req) {
-        return m_api->consumerPairMatches(req);
-    });
+    m_push = std::make_unique<PushHub>(*m_db, m_config.maxPushListeners,
+                                       [this](const httplib::Request& req) { return m_api->consumerPairMatches(req); });
     m_api = std::make_unique<Api>(*m_db, *m_media, *m_push, m_config);
     m_api->mount(m_server);
     m_server.set_mount_point("/files", m_config.filesDir);
@@ -109,7 +120,8 @@ bool Service::start(std::ostream& out) {
     if (m_config.seed) {
         Seeder seeder(*m_db, *m_media);
         seeded = seeder.seed();
-        if (m_config.seedQuestions > 0) seeder.addQuestions(m_config.seedQuestions);
+        if (m_config.seedQuestions > 0)
+            seeder.addQuestions(m_config.seedQuestions);
     }
 
     out << "kovalen-service listening on " << m_config.baseUrl() << "/api/\n";
@@ -125,28 +137,37 @@ bool Service::start(std::ostream& out) {
                "    öğretmen  5550000002 / ogretmen123 (Matematik, Fen Bilimleri)\n"
                "    öğretmen  5550000003 / ogretmen123 (Türkçe, İngilizce, Matematik)\n";
         out << "  Unused prepaid codes:\n";
-        for (const auto& code : Seeder(*m_db, *m_media).unusedPrepaidCodes()) out << "    " << code << "\n";
+        for (const auto& code : Seeder(*m_db, *m_media).unusedPrepaidCodes())
+            out << "    " << code << "\n";
         out << "  Test card (any holder, a future expiry, any 3-digit code): 4111 1111 1111 1111\n";
     }
     out.flush();
     return true;
 }
 
-void Service::serve() { m_server.listen_after_bind(); }
+void Service::serve()
+{
+    m_server.listen_after_bind();
+}
 
-void Service::stop() {
-    if (m_push) m_push->shutdown();
+void Service::stop()
+{
+    if (m_push)
+        m_push->shutdown();
     m_server.stop();
     m_server.shutdownWorkers();
 }
 
-bool Service::isOwnHost(const std::string& host) const {
+bool Service::isOwnHost(const std::string& host) const
+{
     // A page of another site reaches this port through a name of its own that resolves here (DNS
     // rebinding); its requests carry that name.
     const std::string port = ":" + std::to_string(m_config.port);
-    for (const std::string& name : {std::string("127.0.0.1"), std::string("localhost"), std::string("[::1]"), m_config.host})
-        if (host == name + port) return true;
+    for (const std::string& name :
+         {std::string("127.0.0.1"), std::string("localhost"), std::string("[::1]"), m_config.host})
+        if (host == name + port)
+            return true;
     return false;
 }
 
-}  // namespace kv
+} // namespace kv

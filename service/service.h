@@ -1,8 +1,8 @@
 #pragma once
 // The whole service: database, files, push channel and HTTP server, started and stopped as one.
 #include "api.h"
-#include "guardedServer.h"
 #include "database.h"
+#include "guardedServer.h"
 #include "mediaStore.h"
 #include "pushHub.h"
 #include "serviceConfig.h"
@@ -35,4 +35,4 @@ private:
     GuardedServer m_server;
 };
 
-}  // namespace kv
+} // namespace kv

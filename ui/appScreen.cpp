@@ -33,10 +33,7 @@ void collectFields(const Group& g, std::vector<NativeField*>& out)
 
 } // namespace
 
-AppScreen::AppScreen(std::string analyticsName)
-    : m_analyticsName(std::move(analyticsName))
-{
-}
+AppScreen::AppScreen(std::string analyticsName) : m_analyticsName(std::move(analyticsName)) {}
 
 AppScreen::~AppScreen()
 {

@@ -12,8 +12,8 @@
 //   - visibleKapat()/visibleAc(): native fields hidden under an overlay and shown again;
 //   - the overlay hooks, no-ops unless a screen offers them.
 
-#include "platform/display/group.h"
 #include "platform/core/lifeGuard.h"
+#include "platform/display/group.h"
 #include "platform/display/stage.h"
 #include "platform/navigation/screen.h"
 
@@ -43,7 +43,9 @@ public:
     virtual void pickerHide() {}
     virtual void pickerReturn() {}
     virtual void returnFunc() {}
-    virtual void sesKayitReturn(const std::string& /*fileName*/, double /*seconds*/, const std::string& /*extension*/) {}
+    virtual void sesKayitReturn(const std::string& /*fileName*/, double /*seconds*/, const std::string& /*extension*/)
+    {
+    }
     virtual void sifreDegitirPopupReturn() {}
     virtual void sorunBildirDialogReturn() {}
 

@@ -2,8 +2,8 @@
 
 #include "app/jsonRead.h"
 #include "app/serviceRequest.h"
-#include "platform/core/console.h"
 #include "app/userDataFile.h"
+#include "platform/core/console.h"
 
 namespace kv {
 
@@ -34,22 +34,26 @@ CitySource loadCityList(std::function<void(CityList)> done)
         consoleLine("sehirler.json is not a city list; asking the service again");
     }
     // A background lookup: no indicator, and the network error is the request's console line only.
-    ServiceRequest::get("county/list").withoutIndicator().onAnswer([done = std::move(done)](const ServiceAnswer& answer) {
-        if (answer.is404) {
-            done({});
-            return;
-        }
-        std::optional<CityList> cities;
-        if (answer.json)
-            cities = parseCityList(*answer.json);
-        if (!cities) {
-            consoleLine("county/list: the answer is not a city list (HTTP " + std::to_string(answer.httpStatus) + ")");
-            done({});
-            return;
-        }
-        saveCities(*answer.json);
-        done(std::move(*cities));
-    }).send();
+    ServiceRequest::get("county/list")
+        .withoutIndicator()
+        .onAnswer([done = std::move(done)](const ServiceAnswer& answer) {
+            if (answer.is404) {
+                done({});
+                return;
+            }
+            std::optional<CityList> cities;
+            if (answer.json)
+                cities = parseCityList(*answer.json);
+            if (!cities) {
+                consoleLine("county/list: the answer is not a city list (HTTP " + std::to_string(answer.httpStatus) +
+                            ")");
+                done({});
+                return;
+            }
+            saveCities(*answer.json);
+            done(std::move(*cities));
+        })
+        .send();
     return CitySource::Service;
 }
 

@@ -33,11 +33,11 @@ struct PickerRequest;
 struct CityRowOptions {
     double x = 0, y = 0; // top-left corner of the row in the parent group
     double width = 560, height = 80;
-    std::string storedName; // userInfo.county.name; "" shows the label
-    bool framed = true;     // a light framed box behind the row; false for hosts that draw their own
+    std::string storedName;          // userInfo.county.name; "" shows the label
+    bool framed = true;              // a light framed box behind the row; false for hosts that draw their own
     std::optional<TextStyle> font{}; // the label's font; Roboto-Light 32 by default
     std::function<void(const PickerRequest&)> openPicker; // a tap with a loaded list
-    bool loadNow = true; // false: the host calls loadCities() itself
+    bool loadNow = true;                                  // false: the host calls loadCities() itself
 };
 
 class CityRow {

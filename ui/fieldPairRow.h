@@ -23,11 +23,11 @@ class GeciciPair;
 struct FieldPairRowOptions {
     double x = 0, y = 0; // top-left corner of the row in the parent group
     double width = 560, height = 80;
-    std::string label;   // shown while there is no value
-    std::string stored;  // the value at build; "" shows the label
+    std::string label;  // shown while there is no value
+    std::string stored; // the value at build; "" shows the label
     std::size_t maxBytes = 0;
-    std::string fieldId;     // the field's id, also recorded when it is left
-    std::string geciciId;    // the display text's id, also recorded when it is tapped
+    std::string fieldId;  // the field's id, also recorded when it is left
+    std::string geciciId; // the display text's id, also recorded when it is tapped
     KeyboardType keyboard = KeyboardType::Default;
     bool framed = true;
     std::optional<TextStyle> font{}; // Roboto-Light 32 by default

@@ -26,8 +26,8 @@ class FieldPairRow;
 struct IdentityRowOptions {
     double x = 0, y = 0; // top-left corner of the row in the parent group
     double width = 560, height = 80;
-    std::string stored;  // userInfo.tcKimlik; "" shows the label
-    bool framed = true;  // a light framed box behind the row; false for hosts that draw their own
+    std::string stored;              // userInfo.tcKimlik; "" shows the label
+    bool framed = true;              // a light framed box behind the row; false for hosts that draw their own
     std::optional<TextStyle> font{}; // the field's and the display text's font; Roboto-Light 32 by default
 };
 

@@ -26,8 +26,8 @@
 // what its visible rows cost.
 
 #include "platform/core/lifeGuard.h"
-#include "platform/display/group.h"
 #include "platform/core/scheduler.h"
+#include "platform/display/group.h"
 #include "ui/questionRowCard.h"
 
 #include <nlohmann/json.hpp>
@@ -45,14 +45,14 @@ class TextObject;
 struct ServiceAnswer;
 
 struct ListRow {
-    nlohmann::json record;        // the question record as the service sent it
+    nlohmann::json record; // the question record as the service sent it
     QuestionRowCard* card = nullptr;
-    std::string dosyaAdi;         // the local thumbnail name, once a download was started
+    std::string dosyaAdi; // the local thumbnail name, once a download was started
 };
 
 struct PagedListSpec {
-    Rect area{};                  // the scroll view's window, content coordinates
-    double emptyMessageY = 0;     // where "Görüntülenecek içerik bulunamadı." sits (screen coordinates)
+    Rect area{};              // the scroll view's window, content coordinates
+    double emptyMessageY = 0; // where "Görüntülenecek içerik bulunamadı." sits (screen coordinates)
     int pageLength = 20;
     double rowGap = 20;
     // Sends the page request starting at `start`; its handler calls onPageAnswer().

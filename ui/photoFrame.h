@@ -26,7 +26,7 @@ class ScrollView;
 
 struct PhotoFrameSpec {
     std::string promptImage = "images/fotografCekVeyaYukleBtn.png";
-    double width = 0; // 0: the actual content width / 1.23
+    double width = 0;                 // 0: the actual content width / 1.23
     ScrollView* scrollView = nullptr; // takes over a touch that moves vertically
     std::function<void()> onTap{};
 };

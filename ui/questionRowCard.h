@@ -23,11 +23,11 @@ namespace kv {
 class ScrollView;
 
 struct QuestionRowSpec {
-    double width = 0;              // 0: the content width / 1.1
-    nlohmann::json lecture;        // the question's `lecture`: lectureName, colors "r,g,b"
-    std::string text;              // size 24, right of the placeholder
-    std::string agoText;           // size 18, bottom right; "" for none
-    bool withArrow = true;         // images/sorularimSayfa/listokicon.png at the right end
+    double width = 0;       // 0: the content width / 1.1
+    nlohmann::json lecture; // the question's `lecture`: lectureName, colors "r,g,b"
+    std::string text;       // size 24, right of the placeholder
+    std::string agoText;    // size 18, bottom right; "" for none
+    bool withArrow = true;  // images/sorularimSayfa/listokicon.png at the right end
     ScrollView* scrollView = nullptr;
     std::function<void()> onOpen{};
 };

@@ -7,7 +7,8 @@ std::vector<Rect> sheetFrames(const frames::SheetTable& sheet)
     std::vector<Rect> out;
     out.reserve(sheet.frames.size());
     for (const auto& f : sheet.frames)
-        out.push_back({static_cast<double>(f.x), static_cast<double>(f.y), static_cast<double>(f.w), static_cast<double>(f.h)});
+        out.push_back(
+            {static_cast<double>(f.x), static_cast<double>(f.y), static_cast<double>(f.w), static_cast<double>(f.h)});
     return out;
 }
 

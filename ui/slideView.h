@@ -64,7 +64,10 @@ private:
     void slideTo(int n, double centreX, bool isTheSlideTween);
     void place(int n, double centreX);
     [[nodiscard]] bool exists(int n) const { return n >= 1 && n <= pageCount(); }
-    [[nodiscard]] Group* pageOrNull(int n) const { return exists(n) ? m_images[static_cast<std::size_t>(n - 1)] : nullptr; }
+    [[nodiscard]] Group* pageOrNull(int n) const
+    {
+        return exists(n) ? m_images[static_cast<std::size_t>(n - 1)] : nullptr;
+    }
 
     std::vector<Group*> m_images;
     std::vector<bool> m_isFocus;

@@ -21,10 +21,10 @@ namespace kv {
 [[nodiscard]] std::string cutToBytes(std::string_view text, std::size_t maxBytes);
 
 struct FieldRules {
-    std::string label;         // shown as the initial text; "" for none
-    bool password = false;     // masked while it holds user text
-    std::size_t maxBytes = 0;  // 0: no limit
-    std::string actionName;    // recorded when the field loses the focus; "" records nothing
+    std::string label;        // shown as the initial text; "" for none
+    bool password = false;    // masked while it holds user text
+    std::size_t maxBytes = 0; // 0: no limit
+    std::string actionName;   // recorded when the field loses the focus; "" records nothing
     bool submitRemovesFocus = true;
     // Called after the rules ran, with the event (the text already cut to the limit for Editing).
     std::function<void(const EditEvent&)> onEvent;

@@ -21,16 +21,24 @@ protected:
 
 std::string answerBody()
 {
-    nlohmann::json meta = {{"userID", "101"}, {"creditBalance", "5"}, {"waitingQuestionCount", 1},
-                           {"answeredQuestionCount", 2}, {"notificationUnreadCount", 0},
+    nlohmann::json meta = {{"userID", "101"},
+                           {"creditBalance", "5"},
+                           {"waitingQuestionCount", 1},
+                           {"answeredQuestionCount", 2},
+                           {"notificationUnreadCount", 0},
                            {"class", {{"className", "8. Sınıf"}, {"classID", "8"}}}};
     return nlohmann::json{{"Authorization", "tok-bench-0123456789abcdef"},
                           {"loggedIn", 1},
                           {"image", {{"size", 640}, {"quality", 0.8}}},
                           {"userInfo",
-                           {{"userGroupID", "3"}, {"nameSurname", "Ayşe Yılmaz"}, {"mobilePhone", "5551234567"},
-                            {"tcKimlik", ""}, {"county", {{"name", ""}, {"countyID", ""}}},
-                            {"genderText", "Bayan"}, {"gender", "2"}, {"meta", meta}}}}
+                           {{"userGroupID", "3"},
+                            {"nameSurname", "Ayşe Yılmaz"},
+                            {"mobilePhone", "5551234567"},
+                            {"tcKimlik", ""},
+                            {"county", {{"name", ""}, {"countyID", ""}}},
+                            {"genderText", "Bayan"},
+                            {"gender", "2"},
+                            {"meta", meta}}}}
         .dump();
 }
 
@@ -44,7 +52,8 @@ void BM_HandshakeAnswerHandled(benchmark::State& state)
     // A folder of this run's own (two runs at once must not share one), removed at the end.
     const char* base = std::getenv("KV_BENCH_DIR");
     std::string pattern =
-        (std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "kovalen-bench-XXXXXX")
+        (std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) /
+         "kovalen-bench-XXXXXX")
             .string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("cannot create a temporary folder");

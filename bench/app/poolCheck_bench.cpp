@@ -28,10 +28,15 @@ json rowsPage()
 {
     json rows = json::array();
     for (int i = 1; i <= kRows; ++i)
-        rows.push_back({{"questionID", std::to_string(i)}, {"status", "waiting"}, {"statusText", "Cevap Bekliyor"},
-                        {"createdDateAgo", "3 dakika önce"}, {"fileSmall", "http://127.0.0.1:1/none.jpg"},
+        rows.push_back({{"questionID", std::to_string(i)},
+                        {"status", "waiting"},
+                        {"statusText", "Cevap Bekliyor"},
+                        {"createdDateAgo", "3 dakika önce"},
+                        {"fileSmall", "http://127.0.0.1:1/none.jpg"},
                         {"lecture", {{"lectureName", "Matematik"}, {"colors", "40,183,175"}}},
-                        {"studentData", {{"name", "Elif"}}}, {"category", {{"catID", "0"}}}, {"classLectureID", "16"}});
+                        {"studentData", {{"name", "Elif"}}},
+                        {"category", {{"catID", "0"}}},
+                        {"classLectureID", "16"}});
     return {{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(kRows)}};
 }
 
@@ -40,7 +45,8 @@ json checkAnswer()
     json data = json::array();
     for (int i = 1; i <= kRows; ++i) {
         const bool closed = i % (kRows / kClosed) == 0;
-        data.push_back({{"questionID", std::to_string(i)}, {"status", closed ? "answered" : (i % 2 ? "solving" : "waiting")},
+        data.push_back({{"questionID", std::to_string(i)},
+                        {"status", closed ? "answered" : (i % 2 ? "solving" : "waiting")},
                         {"statusText", closed ? "Cevaplandı" : "Cevaplanıyor"}});
     }
     return {{"status", 1}, {"data", data}, {"recordsFiltered", std::to_string(kRows)}};
@@ -58,7 +64,8 @@ struct Pool {
         options.handshake = test::loggedInAs("2");
         app = std::make_unique<test::AppHarness>(options);
         app->service().answer("user/meta/check", options.handshake["userInfo"]["meta"]);
-        app->service().answer("question/my/list", json{{"status", 1}, {"data", json::array()}, {"recordsFiltered", "0"}});
+        app->service().answer("question/my/list",
+                              json{{"status", 1}, {"data", json::array()}, {"recordsFiltered", "0"}});
         app->service().answer("question/list/check", json{{"status", 1}, {"data", json::array()}});
         app->start();
         app->waitForScene("homePageOgretmen", 3000);

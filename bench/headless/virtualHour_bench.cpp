@@ -21,7 +21,8 @@ void VirtualHourWithTimerAndTween(benchmark::State& state)
         kv::RectShape* box = nullptr;
         backend.run([&] {
             kv::Platform& p = kv::platform();
-            p.scheduler.after(3000, [&] { ++polls; }, 0);
+            p.scheduler.after(
+                3000, [&] { ++polls; }, 0);
             box = p.stage->add<kv::RectShape>(20, 20);
             kv::TweenSpec setup;
             setup.x = 700;

@@ -72,8 +72,8 @@ void BM_PrepareUpload(benchmark::State& state)
 void BM_ImageMagickConvert(benchmark::State& state)
 {
     Photo& ph = photo();
-    const std::string cmd = std::string(convertPath()) + " -define jpeg:size=400x300 '" + ph.in + "' -resize 400x300 -quality 90 '"
-        + ph.dir.filePath("convert.jpg").toStdString() + "'";
+    const std::string cmd = std::string(convertPath()) + " -define jpeg:size=400x300 '" + ph.in +
+                            "' -resize 400x300 -quality 90 '" + ph.dir.filePath("convert.jpg").toStdString() + "'";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(cmd.c_str()));
 }

@@ -19,8 +19,9 @@ int main(int argc, char** argv)
     window.show();
     kv::WebPageLoader loader(&window);
     const QFileInfo file(QString::fromLocal8Bit(argv[1]));
-    loader.open({file.fileName().toStdString(), file.absolutePath().toStdString()},
-                [](const std::string&) { return true; }, [](const std::string&) { QCoreApplication::exit(1); });
+    loader.open(
+        {file.fileName().toStdString(), file.absolutePath().toStdString()}, [](const std::string&) { return true; },
+        [](const std::string&) { QCoreApplication::exit(1); });
     // The module's view is a QWebEngineView this program knows only by name.
     QWidget* view = window.findChild<QWidget*>();
     if (!view || !QObject::connect(view, SIGNAL(loadFinished(bool)), &app, SLOT(quit()), Qt::QueuedConnection))

@@ -19,9 +19,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWebEngineView view;
     view.resize(720, 1280);
-    QObject::connect(&view, &QWebEngineView::loadFinished, [](bool ok) {
-        QTimer::singleShot(0, [ok] { QCoreApplication::exit(ok ? 0 : 1); });
-    });
+    QObject::connect(&view, &QWebEngineView::loadFinished,
+                     [](bool ok) { QTimer::singleShot(0, [ok] { QCoreApplication::exit(ok ? 0 : 1); }); });
     view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     view.show();
     return app.exec();

@@ -46,27 +46,31 @@ struct Running {
         std::string db = (dir / "bench.db").string(), port = std::to_string(kPort);
         pid = fork();
         if (pid == 0) {
-            execl(KV_SERVICE_EXE, KV_SERVICE_EXE, "--port", port.c_str(), "--db", db.c_str(), "--seed", "--consumer-key", kKey,
-                  "--consumer-secret", kSecret, static_cast<char*>(nullptr));
+            execl(KV_SERVICE_EXE, KV_SERVICE_EXE, "--port", port.c_str(), "--db", db.c_str(), "--seed",
+                  "--consumer-key", kKey, "--consumer-secret", kSecret, static_cast<char*>(nullptr));
             _exit(127);
         }
         httplib::Client c("127.0.0.1", kPort);
         for (int i = 0; i < 200 && !c.Get("/api/class/list", headers); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto form = "application/x-www-form-urlencoded";
-        headers.emplace("Auth", json::parse(c.Post("/api/token", headers, "device=%7B%7D", form)->body)["Authorization"]);
+        headers.emplace("Auth",
+                        json::parse(c.Post("/api/token", headers, "device=%7B%7D", form)->body)["Authorization"]);
         c.Post("/api/user/login", headers, "mobilePhone=5550000002&password=ogretmen123", form);
-        const json pool = json::parse(c.Post("/api/question/my/list", headers, "start=0&length=20&dataRequest=poll", form)->body);
+        const json pool =
+            json::parse(c.Post("/api/question/my/list", headers, "start=0&length=20&dataRequest=poll", form)->body);
         questionID = pool["data"][0]["questionID"];
         const std::string lecture = pool["data"][0]["classLectureID"];
-        catID = json::parse(c.Get(("/api/class/lecture/" + lecture + "/category/list").c_str(), headers)->body)[0]["catID"];
+        catID =
+            json::parse(c.Get(("/api/class/lecture/" + lecture + "/category/list").c_str(), headers)->body)[0]["catID"];
         c.Post(("/api/question/" + questionID + "/take").c_str(), headers, "", form);
 
         wavPath = (dir / "cevapSesi.wav").string();
         std::ofstream(wavPath, std::ios::binary) << sixtySecondWav();
         send("question/answer/post");
-        const json solved = json::parse(
-            c.Post("/api/question/my/list", headers, "start=0&length=20&classLectureID=0&catID=0&dataRequest=solved", form)->body);
+        const json solved = json::parse(c.Post("/api/question/my/list", headers,
+                                               "start=0&length=20&classLectureID=0&catID=0&dataRequest=solved", form)
+                                            ->body);
         for (const auto& q : solved["data"])
             if (q["questionID"] == questionID)
                 answerID = q["answer"]["answerID"];
@@ -81,7 +85,9 @@ struct Running {
     bool send(const std::string& path, httplib::Client* client = nullptr)
     {
         kv::MultipartBody body;
-        body.addFile("answerSound", wavPath, "sound/wav", "cevapSesi.wav").addField("catID", catID).addField("questionID", questionID);
+        body.addFile("answerSound", wavPath, "sound/wav", "cevapSesi.wav")
+            .addField("catID", catID)
+            .addField("questionID", questionID);
         if (!answerID.empty())
             body.addField("answerID", answerID);
         const auto built = body.build();

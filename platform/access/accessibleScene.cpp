@@ -27,15 +27,23 @@ AccessibleNameLookup& nameLookup()
 std::optional<AccessibleKind> kindFromRole(AccessibleRole role)
 {
     switch (role) {
-    case AccessibleRole::Button: return AccessibleKind::Button;
-    case AccessibleRole::StaticText: return AccessibleKind::StaticText;
-    case AccessibleRole::CheckBox: return AccessibleKind::CheckBox;
-    case AccessibleRole::RadioButton: return AccessibleKind::RadioButton;
-    case AccessibleRole::PageTab: return AccessibleKind::PageTab;
-    case AccessibleRole::ListItem: return AccessibleKind::ListItem;
-    case AccessibleRole::Picture: return AccessibleKind::Picture;
+    case AccessibleRole::Button:
+        return AccessibleKind::Button;
+    case AccessibleRole::StaticText:
+        return AccessibleKind::StaticText;
+    case AccessibleRole::CheckBox:
+        return AccessibleKind::CheckBox;
+    case AccessibleRole::RadioButton:
+        return AccessibleKind::RadioButton;
+    case AccessibleRole::PageTab:
+        return AccessibleKind::PageTab;
+    case AccessibleRole::ListItem:
+        return AccessibleKind::ListItem;
+    case AccessibleRole::Picture:
+        return AccessibleKind::Picture;
     case AccessibleRole::Inferred:
-    case AccessibleRole::Ignored: break;
+    case AccessibleRole::Ignored:
+        break;
     }
     return std::nullopt;
 }
@@ -107,7 +115,8 @@ private:
             kind = kind.value_or(row ? AccessibleKind::ListItem : AccessibleKind::Button);
         } else if (const auto* toggle = dynamic_cast<const Switch*>(&obj)) {
             node.checked = toggle->isOn();
-            kind = kind.value_or(toggle->style() == SwitchStyle::Radio ? AccessibleKind::RadioButton : AccessibleKind::CheckBox);
+            kind = kind.value_or(toggle->style() == SwitchStyle::Radio ? AccessibleKind::RadioButton
+                                                                       : AccessibleKind::CheckBox);
         } else if (tabBar) {
             const auto& tabs = tabBar->children();
             for (std::size_t i = 0; i < tabs.size(); ++i) {
@@ -183,8 +192,9 @@ private:
             return false;
         for (const auto& child : static_cast<const Group&>(obj).children()) {
             const DisplayObject& c = *child;
-            if (dynamic_cast<const Pressable*>(&c) || dynamic_cast<const Switch*>(&c) || dynamic_cast<const TabBar*>(&c)
-                || c.kind() == ObjectKind::NativeField || (!c.id().empty() && c.hasInputListener()) || holdsControls(c))
+            if (dynamic_cast<const Pressable*>(&c) || dynamic_cast<const Switch*>(&c) ||
+                dynamic_cast<const TabBar*>(&c) || c.kind() == ObjectKind::NativeField ||
+                (!c.id().empty() && c.hasInputListener()) || holdsControls(c))
                 return true;
         }
         return false;

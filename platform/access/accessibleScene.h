@@ -32,7 +32,10 @@ struct AccessibleNode {
     bool selected = false;
     bool pressed = false;
     bool disabled = false;
-    [[nodiscard]] bool isControl() const { return kind != AccessibleKind::StaticText && kind != AccessibleKind::Picture; }
+    [[nodiscard]] bool isControl() const
+    {
+        return kind != AccessibleKind::StaticText && kind != AccessibleKind::Picture;
+    }
 };
 
 // Names of controls that show no text (an icon button, a card of pictures), by the control's id; the

@@ -34,12 +34,14 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
     if (controls.empty())
         return false;
     const DisplayObject* current = natives.keyboardFocus() ? natives.keyboardFocus() : s_focused;
-    const auto it = std::find_if(controls.begin(), controls.end(), [&](const AccessibleNode& n) { return n.object == current; });
+    const auto it =
+        std::find_if(controls.begin(), controls.end(), [&](const AccessibleNode& n) { return n.object == current; });
     const std::size_t count = controls.size();
     std::size_t next;
     if (it == controls.end()) {
         // From nowhere, Tab goes where typing is expected: the first field, when the screen has one.
-        const auto field = std::find_if(controls.begin(), controls.end(), [](const AccessibleNode& n) { return n.kind == AccessibleKind::Field; });
+        const auto field = std::find_if(controls.begin(), controls.end(),
+                                        [](const AccessibleNode& n) { return n.kind == AccessibleKind::Field; });
         next = backwards ? count - 1 : field != controls.end() ? static_cast<std::size_t>(field - controls.begin()) : 0;
     } else {
         const auto index = static_cast<std::size_t>(it - controls.begin());

@@ -112,7 +112,7 @@ void Scheduler::runFrame()
     for (FrameListenerId id : ids) {
         auto it = m_frameListeners.find(id);
         if (it == m_frameListeners.end())
-            continue; // removed by an earlier listener of this frame
+            continue;         // removed by an earlier listener of this frame
         auto fn = it->second; // the listener may remove itself while it runs
         const double now = m_now;
         guarded("frame", [&] { fn(now); });

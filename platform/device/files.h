@@ -20,7 +20,7 @@ public:
     [[nodiscard]] std::string path(const std::string& name, BaseDir d) const;
 
     [[nodiscard]] bool exists(const std::string& name, BaseDir d) const; // can be opened for reading
-    [[nodiscard]] std::vector<std::string> list(BaseDir d) const;       // plain file names
+    [[nodiscard]] std::vector<std::string> list(BaseDir d) const;        // plain file names
     bool remove(const std::string& name, BaseDir d) const;
     [[nodiscard]] std::optional<std::string> readText(const std::string& name, BaseDir d) const;
 

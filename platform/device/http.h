@@ -14,8 +14,8 @@ namespace kv {
 struct HttpResponse {
     bool networkError = false;
     int status = 0;
-    std::string body;       // for downloads: empty
-    std::string errorText;  // what went wrong, for the console
+    std::string body;      // for downloads: empty
+    std::string errorText; // what went wrong, for the console
 };
 
 struct HttpRequest {

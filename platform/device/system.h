@@ -9,8 +9,8 @@
 namespace kv {
 
 struct DeviceInfo {
-    std::string platformName;   // "Android", "iPhone OS", "Mac OS X", "Linux", ...
-    std::string platform;       // identifier as the operating system reports it
+    std::string platformName; // "Android", "iPhone OS", "Mac OS X", "Linux", ...
+    std::string platform;     // identifier as the operating system reports it
     std::string platformVersion;
     std::string deviceId;
     std::string vendorId;
@@ -28,7 +28,11 @@ public:
     std::optional<std::string> launchUrl;
 
     void setUrlListener(UrlListener l) { m_urlListener = std::move(l); }
-    void openedWithUrl(const std::string& url) { if (m_urlListener) m_urlListener(url); }
+    void openedWithUrl(const std::string& url)
+    {
+        if (m_urlListener)
+            m_urlListener(url);
+    }
 
     // Opens a URL outside the app (browser, phone dialer); false when nothing could open it.
     std::function<bool(const std::string& url)> openUrl;

@@ -10,8 +10,8 @@
 namespace kv {
 
 enum class AccessibleRole {
-    Inferred,   // a text reads as text, an object with an id and a touch listener as a button, others not at all
-    Ignored,    // neither the object nor anything inside it is announced
+    Inferred, // a text reads as text, an object with an id and a touch listener as a button, others not at all
+    Ignored,  // neither the object nor anything inside it is announced
     Button,
     StaticText,
     CheckBox,
@@ -23,7 +23,7 @@ enum class AccessibleRole {
 
 struct AccessibleInfo {
     AccessibleRole role = AccessibleRole::Inferred;
-    std::string name; // "" takes the texts inside the object, in reading order
+    std::string name;             // "" takes the texts inside the object, in reading order
     std::optional<bool> selected; // a tab drawn by a screen says whether it is the selected one
 };
 

@@ -75,9 +75,9 @@ public:
     void toBack();
 
     // --- geometry ---
-    [[nodiscard]] Transform localTransform() const;  // local box coordinates -> parent coordinates
+    [[nodiscard]] Transform localTransform() const;   // local box coordinates -> parent coordinates
     [[nodiscard]] Transform contentTransform() const; // local box coordinates -> content area
-    [[nodiscard]] Rect contentBounds() const;          // axis-aligned bounds in the content area
+    [[nodiscard]] Rect contentBounds() const;         // axis-aligned bounds in the content area
     // Effective alpha: product of own and all parents' alpha.
     [[nodiscard]] double effectiveAlpha() const;
     // Visible, with all parents visible and attached to the stage.

@@ -19,8 +19,8 @@ Rect Rect::intersected(const Rect& o) const
 
 Transform Transform::then(const Transform& o) const
 {
-    return {o.a * a + o.c * b,   o.b * a + o.d * b,          o.a * c + o.c * d,
-            o.b * c + o.d * d,   o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+    return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+            o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
 }
 
 Transform Transform::inverted() const

@@ -51,7 +51,11 @@ public:
     void clearClip();
     [[nodiscard]] std::optional<Size> clip() const { return m_clip; }
     // Image mask: only the opaque pixels of the image (resource path, scaled to the clip size) show.
-    void setMask(std::string resourcePath) { m_mask = std::move(resourcePath); markSceneChanged(); }
+    void setMask(std::string resourcePath)
+    {
+        m_mask = std::move(resourcePath);
+        markSceneChanged();
+    }
     [[nodiscard]] const std::string& mask() const { return m_mask; }
 
     // Called by the scroll view: moves children by an offset without moving the group.

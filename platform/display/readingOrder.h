@@ -21,7 +21,8 @@ void sortInReadingOrder(std::vector<T>& items, BoundsOf boundsOf)
         std::size_t end = start + 1;
         while (end < items.size() && boundsOf(items[end]).y < middle)
             ++end;
-        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(start),
+                         items.begin() + static_cast<std::ptrdiff_t>(end),
                          [&](const T& a, const T& b) { return boundsOf(a).x < boundsOf(b).x; });
         start = end;
     }

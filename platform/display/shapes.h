@@ -1,8 +1,8 @@
 #pragma once
 // The drawable leaves of the display tree: rectangles, images, texts and sprites.
 
-#include "platform/display/displayObject.h"
 #include "platform/device/files.h"
+#include "platform/display/displayObject.h"
 
 #include <optional>
 #include <string>
@@ -109,11 +109,11 @@ public:
 // Sprite sheets: a frame table over one image, and named sequences of frames.
 struct SpriteSequence {
     std::string name{};
-    int start = 1;          // first frame (1-based)
-    int count = 1;          // consecutive frames from start; ignored when `frames` is given
+    int start = 1;             // first frame (1-based)
+    int count = 1;             // consecutive frames from start; ignored when `frames` is given
     std::vector<int> frames{}; // explicit frame list (1-based)
-    double time = 1000;     // ms for the whole sequence
-    int loopCount = 0;      // 0: forever
+    double time = 1000;        // ms for the whole sequence
+    int loopCount = 0;         // 0: forever
 };
 
 class SpriteObject : public DisplayObject {
@@ -129,7 +129,7 @@ public:
     void setFrame(int indexInSequence); // 1-based within the current sequence
     [[nodiscard]] bool isPlaying() const { return m_playing; }
     [[nodiscard]] int frameIndex() const { return m_frameIndex; } // 1-based within the sequence
-    [[nodiscard]] int sheetFrame() const;                          // 1-based in the frame table
+    [[nodiscard]] int sheetFrame() const;                         // 1-based in the frame table
     [[nodiscard]] const std::string& sequence() const { return m_sequence; }
     [[nodiscard]] const std::string& sheetPath() const { return m_sheet; }
     [[nodiscard]] const std::vector<Rect>& frames() const { return m_frames; }

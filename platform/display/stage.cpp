@@ -158,8 +158,8 @@ bool Stage::dispatchTouch(TouchEvent e)
 
     // With multi-touch off a second finger does not exist for the scene until the first one is up.
     if (!m_multitouch) {
-        const bool otherDown = std::any_of(m_fingers.begin(), m_fingers.end(),
-                                           [&](const auto& f) { return f.first != e.finger; });
+        const bool otherDown =
+            std::any_of(m_fingers.begin(), m_fingers.end(), [&](const auto& f) { return f.first != e.finger; });
         if (otherDown || (e.phase != TouchPhase::Began && !m_fingers.count(e.finger)))
             return false;
     }
@@ -277,7 +277,8 @@ bool Stage::dispatchKey(const KeyEvent& e)
     for (auto it = m_keyListeners.rbegin(); it != m_keyListeners.rend(); ++it)
         order.push_back(it->first);
     for (KeyListenerId id : order) {
-        auto it = std::find_if(m_keyListeners.begin(), m_keyListeners.end(), [&](const auto& entry) { return entry.first == id; });
+        auto it = std::find_if(m_keyListeners.begin(), m_keyListeners.end(),
+                               [&](const auto& entry) { return entry.first == id; });
         if (it == m_keyListeners.end())
             continue; // removed by a listener asked before it
         auto listener = it->second;

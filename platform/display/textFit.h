@@ -15,14 +15,14 @@
 namespace kv {
 
 struct TextFit {
-    double maxWidth = 0;   // the width the text may take (its wrap width when it has one)
+    double maxWidth = 0; // the width the text may take (its wrap width when it has one)
     int maxLines = 1;
     double minScale = 0.6; // of the design size
     double step = 0;       // font size steps; 0: 2% of the design size
 };
 
 struct TextFitResult {
-    double size = 0; // the font size chosen
+    double size = 0;  // the font size chosen
     bool cut = false; // the text was cut with "…"
 };
 

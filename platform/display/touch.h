@@ -16,7 +16,7 @@ struct TouchEvent {
     double x = 0, y = 0;           // current position, content units
     double xStart = 0, yStart = 0; // where this finger went down
     int finger = 1;
-    double time = 0;               // scheduler time of the event
+    double time = 0;                 // scheduler time of the event
     DisplayObject* target = nullptr; // the object whose listener is being called
 };
 

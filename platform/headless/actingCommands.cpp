@@ -3,8 +3,8 @@
 
 #include "platform/core/errors.h"
 #include "platform/display/stage.h"
-#include "platform/headless/driverCommands.h"
 #include "platform/headless/drivenPush.h"
+#include "platform/headless/driverCommands.h"
 #include "platform/headless/headlessSession.h"
 #include "platform/headless/sceneQuery.h"
 #include "platform/headless/simulatedAudio.h"
@@ -142,7 +142,11 @@ std::vector<std::string> characters(const std::string& text)
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
+        const std::size_t n = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xe  ? 3
+                              : (lead >> 3) == 0x1e ? 4
+                                                    : 1;
         out.push_back(text.substr(i, n));
         i += n;
     }

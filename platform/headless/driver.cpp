@@ -1,7 +1,7 @@
 #include "platform/headless/driver.h"
 
-#include "platform/headless/driverCommands.h"
 #include "platform/core/jsonParse.h"
+#include "platform/headless/driverCommands.h"
 #include "platform/headless/headlessSession.h"
 #include "platform/headless/sceneQuery.h"
 

@@ -16,8 +16,8 @@
 #include "platform/qt/qtTextMeasurer.h"
 #include "platform/qt/sceneRenderer.h"
 // ssePushClient.h needs QNetworkReply complete for its QPointer.
-#include <QNetworkReply>
 #include "platform/qt/ssePushClient.h"
+#include <QNetworkReply>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -39,7 +39,8 @@ namespace {
 
 std::string makeOwnedDir(const char* role, std::vector<std::string>& owned)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("kovalen-") + role + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("kovalen-") + role + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         return std::filesystem::temp_directory_path().string();
     owned.push_back(pattern);
@@ -86,9 +87,10 @@ HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(opti
     auto audio = std::make_unique<SimulatedAudio>(p.scheduler);
     m_audio = audio.get();
     p.audio = std::move(audio);
-    auto push = std::make_unique<DrivenPush>([&scheduler = p.scheduler, console = m_console, ca = options.caCertificate] {
-        return std::make_unique<SsePushClient>(scheduler, console, ca);
-    });
+    auto push =
+        std::make_unique<DrivenPush>([&scheduler = p.scheduler, console = m_console, ca = options.caCertificate] {
+            return std::make_unique<SsePushClient>(scheduler, console, ca);
+        });
     m_push = push.get();
     p.push = std::move(push);
 

@@ -37,7 +37,8 @@ json state(HeadlessSession& s, const json&)
         alerts.push_back({{"title", a.title}, {"message", a.message}, {"buttons", a.buttons}});
     json capture = nullptr;
     if (const auto& pending = s.camera().pending())
-        capture = {{"source", pending->source == CaptureSource::Camera ? "camera" : "library"}, {"file", pending->fileName}};
+        capture = {{"source", pending->source == CaptureSource::Camera ? "camera" : "library"},
+                   {"file", pending->fileName}};
     json web = nullptr;
     if (const auto& page = p.natives->webPage())
         web = {{"file", page->file}, {"dir", page->baseDir}};

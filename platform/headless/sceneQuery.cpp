@@ -72,9 +72,7 @@ DisplayObject* topmostWithId(const Group& root, const std::string& id, const Sta
 {
     if (id.empty())
         return nullptr;
-    return findFromTop(root, [&](DisplayObject& o) {
-        return o.id() == id && (!visibleOnly || visiblePart(o, stage));
-    });
+    return findFromTop(root, [&](DisplayObject& o) { return o.id() == id && (!visibleOnly || visiblePart(o, stage)); });
 }
 
 DisplayObject* topmostWithText(const Group& root, const std::string& text, const Stage& stage)

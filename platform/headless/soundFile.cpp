@@ -75,7 +75,7 @@ std::optional<double> estimateMp3(const std::vector<unsigned char>& b)
         if (b[at] != 0xff || (b[at + 1] & 0xe0) != 0xe0)
             continue;
         const int version = (b[at + 1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-        const int layer = (b[at + 1] >> 1) & 3;    // 1: Layer III
+        const int layer = (b[at + 1] >> 1) & 3;   // 1: Layer III
         const int bitrateIndex = b[at + 2] >> 4;
         if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15)
             continue;

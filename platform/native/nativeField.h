@@ -24,8 +24,8 @@ enum class KeyboardType { Default, Number, Phone, Email };
 
 struct EditEvent {
     EditPhase phase = EditPhase::Began;
-    std::string text;      // text after the change
-    std::string oldText;   // text before it (Editing)
+    std::string text;          // text after the change
+    std::string oldText;       // text before it (Editing)
     std::string newCharacters; // what the user typed in this change (Editing)
     class NativeField* target = nullptr;
 };
@@ -63,7 +63,7 @@ public:
     [[nodiscard]] bool isFocused() const;
 
     // --- called by backends (and the driver) for what the user did ---
-    void userBegan();                     // takes the keyboard focus
+    void userBegan(); // takes the keyboard focus
     void userEdit(const std::string& newText, const std::string& typed);
     void userSubmitted();
 

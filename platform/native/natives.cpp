@@ -34,7 +34,8 @@ void Natives::forgetField(NativeField* field)
     focusChanged(nullptr);
 }
 
-std::uint64_t Natives::showAlert(std::string title, std::string message, std::vector<std::string> buttons, AlertCallback cb)
+std::uint64_t Natives::showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                                 AlertCallback cb)
 {
     // An alert without a button could never be closed by the user.
     if (buttons.empty())

@@ -27,8 +27,8 @@ using NavigationFilter = std::function<bool(const std::string& url)>;
 using WebPageErrorHandler = std::function<void(const std::string& message)>;
 
 struct WebPageInfo {
-    std::string file;    // local HTML file name
-    std::string baseDir; // absolute directory it is loaded from
+    std::string file;                           // local HTML file name
+    std::string baseDir;                        // absolute directory it is loaded from
     double x = 0, y = 0, width = 0, height = 0; // content units
 };
 

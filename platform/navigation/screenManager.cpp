@@ -439,9 +439,8 @@ void ScreenManager::removeScreen(const std::string& name)
 void ScreenManager::removeHidden()
 {
     while (true) {
-        auto it = std::find_if(m->screens.begin(), m->screens.end(), [&](const auto& l) {
-            return l.get() != m->current && l.get() != m->leavingScreen;
-        });
+        auto it = std::find_if(m->screens.begin(), m->screens.end(),
+                               [&](const auto& l) { return l.get() != m->current && l.get() != m->leavingScreen; });
         if (it == m->screens.end())
             return;
         Live* l = it->get();

@@ -23,13 +23,13 @@ class Group;
 
 enum class Effect {
     None,
-    CrossFade,     // the old screen fades out while the new fades in
+    CrossFade,      // the old screen fades out while the new fades in
     SlideFromRight, // the new screen enters from the right edge (going forward)
     SlideFromLeft,  // the new screen enters from the left edge (going back)
-    Fade,          // overlays: fade in or out
-    SlideUp,       // overlays: rise from the bottom
-    SlideDown,     // overlays: leave downwards
-    ZoomOutInFade, // overlays: shrink and fade
+    Fade,           // overlays: fade in or out
+    SlideUp,        // overlays: rise from the bottom
+    SlideDown,      // overlays: leave downwards
+    ZoomOutInFade,  // overlays: shrink and fade
 };
 
 struct Transition {

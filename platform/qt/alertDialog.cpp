@@ -2,9 +2,9 @@
 
 #include "platform/qt/appColours.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>

@@ -6,9 +6,9 @@
 
 #include <QImageIOHandler>
 
-#include <algorithm>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -121,7 +121,8 @@ QImage ImageCache::decodeAt(const QString& path, const QSize& deviceSize)
     return exact;
 }
 
-const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QRect& sourceRect, const QSize& deviceSize)
+const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QRect& sourceRect,
+                                 const QSize& deviceSize)
 {
     if (deviceSize.isEmpty())
         return nullptr;
@@ -145,9 +146,8 @@ const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QR
             return nullptr;
         const QRect part = sourceRect.isEmpty() ? src.rect() : sourceRect.intersected(src.rect());
         QImage piece = part == src.rect() ? src : src.copy(part);
-        result = piece.size() == deviceSize
-            ? piece
-            : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        result = piece.size() == deviceSize ? piece
+                                            : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
         m_reported.erase(path.toStdString());
     }
@@ -194,8 +194,8 @@ const ImageCache::Zoomable* ImageCache::zoomable(const QString& path, bool mutab
     // Never more pixels than the file has; the decoder scales a JPEG while it decodes (a fraction of the
     // work and of the memory of the full picture).
     const QSize target = upright.width() <= decodeSize.width() && upright.height() <= decodeSize.height()
-        ? upright
-        : upright.scaled(decodeSize, Qt::KeepAspectRatio);
+                             ? upright
+                             : upright.scaled(decodeSize, Qt::KeepAspectRatio);
     if (target != upright)
         reader.setScaledSize(swapsAxes ? target.transposed() : target);
     QImage full = reader.read();

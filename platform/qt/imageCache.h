@@ -61,7 +61,11 @@ private:
         QSize size;
         friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
     };
-    friend size_t qHash(const ScaledKey& k, size_t seed) { return qHashMulti(seed, k.path, k.source.x(), k.source.y(), k.source.width(), k.source.height(), k.size.width(), k.size.height()); }
+    friend size_t qHash(const ScaledKey& k, size_t seed)
+    {
+        return qHashMulti(seed, k.path, k.source.x(), k.source.y(), k.source.width(), k.source.height(), k.size.width(),
+                          k.size.height());
+    }
     struct Scaled {
         QImage image;
         std::uint64_t version = 0;

@@ -28,14 +28,22 @@ class SceneAccessible;
 QAccessible::Role roleOf(AccessibleKind kind)
 {
     switch (kind) {
-    case AccessibleKind::Button: return QAccessible::Button;
-    case AccessibleKind::StaticText: return QAccessible::StaticText;
-    case AccessibleKind::CheckBox: return QAccessible::CheckBox;
-    case AccessibleKind::RadioButton: return QAccessible::RadioButton;
-    case AccessibleKind::PageTab: return QAccessible::PageTab;
-    case AccessibleKind::ListItem: return QAccessible::ListItem;
-    case AccessibleKind::Picture: return QAccessible::Graphic;
-    case AccessibleKind::Field: return QAccessible::EditableText;
+    case AccessibleKind::Button:
+        return QAccessible::Button;
+    case AccessibleKind::StaticText:
+        return QAccessible::StaticText;
+    case AccessibleKind::CheckBox:
+        return QAccessible::CheckBox;
+    case AccessibleKind::RadioButton:
+        return QAccessible::RadioButton;
+    case AccessibleKind::PageTab:
+        return QAccessible::PageTab;
+    case AccessibleKind::ListItem:
+        return QAccessible::ListItem;
+    case AccessibleKind::Picture:
+        return QAccessible::Graphic;
+    case AccessibleKind::Field:
+        return QAccessible::EditableText;
     }
     return QAccessible::NoRole;
 }
@@ -84,8 +92,9 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface && m_node.isControl() ? static_cast<QAccessibleActionInterface*>(this)
-                                                                           : nullptr;
+        return type == QAccessible::ActionInterface && m_node.isControl()
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
     }
 
     QStringList actionNames() const override
@@ -125,7 +134,8 @@ public:
     QAccessibleInterface* child(int index) const override
     {
         refresh();
-        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* iface) const override
     {
@@ -271,7 +281,8 @@ void SceneAccessible::rebuild(bool announce)
     }
     for (QObject* o : m_window->children()) {
         auto* widget = qobject_cast<QWidget*>(o);
-        if (!widget || !widget->isVisible() || std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
+        if (!widget || !widget->isVisible() ||
+            std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
             continue;
         if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
             children.push_back(iface);
@@ -334,7 +345,8 @@ void installSceneAccessibility(QtWindow& window)
     windows()[&window] = &window;
     auto pictures = std::make_shared<PictureNames>(*window.platform().files);
     setAccessibleNameLookup([pictures](const DisplayObject& obj) { return pictures->nameOf(obj); });
-    QObject::connect(&window, &QObject::destroyed, [object = static_cast<QObject*>(&window)] { windows().erase(object); });
+    QObject::connect(&window, &QObject::destroyed,
+                     [object = static_cast<QObject*>(&window)] { windows().erase(object); });
     window.setOnSceneChanged([w = QPointer<QtWindow>(&window)] {
         if (!w || !QAccessible::isActive())
             return;

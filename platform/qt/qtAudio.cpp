@@ -63,7 +63,8 @@ bool QtAudio::play(const std::string& path, std::function<void()> onEnd)
 {
     stop();
     if (!QFileInfo::exists(QString::fromStdString(path))) {
-        consoleLine("cannot play " + QFileInfo(QString::fromStdString(path)).fileName().toStdString() + ": no such file");
+        consoleLine("cannot play " + QFileInfo(QString::fromStdString(path)).fileName().toStdString() +
+                    ": no such file");
         return false;
     }
     MediaDevice* device = m_media->device();

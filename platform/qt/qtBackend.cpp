@@ -1,12 +1,12 @@
 #include "platform/qt/qtBackend.h"
 
 #include "platform/core/errors.h"
+#include "platform/qt/mediaLoader.h"
 #include "platform/qt/qtAccessibility.h"
 #include "platform/qt/qtAudio.h"
 #include "platform/qt/qtCamera.h"
 #include "platform/qt/qtFonts.h"
 #include "platform/qt/qtHttp.h"
-#include "platform/qt/mediaLoader.h"
 #include "platform/qt/qtImages.h"
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtTextMeasurer.h"
@@ -18,21 +18,19 @@
 #include "platform/device/recordingConsole.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
-#include <QDesktopServices>
 #include <QScreen>
-#include <QCryptographicHash>
 #include <QSysInfo>
+#include <QTranslator>
 #include <QUrl>
-
 
 namespace kv {
 
 namespace {
-
 
 void ensureApplication(const BackendOptions& options)
 {
@@ -73,8 +71,11 @@ DeviceInfo deviceInfo(const BackendOptions& options)
     // The machine id must never leave the machine; only a hash of it is kept, which says nothing about it.
     const QByteArray machine = QSysInfo::machineUniqueId();
     info.deviceId = machine.isEmpty()
-        ? "linux-desktop"
-        : QCryptographicHash::hash("kovalen-desktop:" + machine, QCryptographicHash::Sha256).toHex().left(32).toStdString();
+                        ? "linux-desktop"
+                        : QCryptographicHash::hash("kovalen-desktop:" + machine, QCryptographicHash::Sha256)
+                              .toHex()
+                              .left(32)
+                              .toStdString();
     info.vendorId = info.deviceId;
     info.model = QSysInfo::prettyProductName().toStdString();
     info.name = QSysInfo::machineHostName().toStdString();
@@ -94,7 +95,9 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     p.analytics = std::make_unique<RecordingAnalytics>();
     p.system.info = deviceInfo(options);
     p.system.launchUrl = options.launchUrl;
-    p.system.openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+    p.system.openUrl = [](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
 
     const Size area = Platform::contentAreaFor(options.screenWidth, options.screenHeight);
     p.stage = std::make_unique<Stage>(area.width, area.height);
@@ -125,7 +128,8 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     auto natives = std::make_unique<QtNatives>(*window, m_fonts);
     window->setNatives(natives.get());
     p.natives = std::move(natives);
-    auto http = std::make_unique<QtHttp>(p.scheduler, QtHttp::Delivery::Immediate, p.console.get(), options.caCertificate);
+    auto http =
+        std::make_unique<QtHttp>(p.scheduler, QtHttp::Delivery::Immediate, p.console.get(), options.caCertificate);
     http->setWake(wake);
     p.http = std::move(http);
     p.images = std::make_unique<QtImages>();

@@ -5,12 +5,12 @@
 #include "platform/core/scheduler.h"
 #include "platform/qt/mediaLoader.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -115,8 +115,8 @@ bool QtCamera::copyIntoTemporary(const QString& chosen, const std::string& path)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = in.peek(3);
-    if (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xD8 &&
-        static_cast<unsigned char>(head[2]) == 0xFF) {
+    if (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
+        static_cast<unsigned char>(head[1]) == 0xD8 && static_cast<unsigned char>(head[2]) == 0xFF) {
         QSaveFile out(QString::fromStdString(path));
         if (!out.open(QIODevice::WriteOnly))
             return false;

@@ -7,8 +7,7 @@
 
 namespace kv {
 
-QtFonts::QtFonts(std::string resourceDir, Console* console)
-    : m_resourceDir(std::move(resourceDir)), m_console(console)
+QtFonts::QtFonts(std::string resourceDir, Console* console) : m_resourceDir(std::move(resourceDir)), m_console(console)
 {
 }
 

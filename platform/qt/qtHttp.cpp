@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMetaEnum>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -34,15 +34,15 @@ std::string describe(QNetworkReply::NetworkError code)
 // derives from an HTTP status, whose body is still the service's answer.
 bool isTransportFailure(QNetworkReply::NetworkError code)
 {
-    return (code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied)
-        || code == QNetworkReply::ProtocolFailure;
+    return (code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied) ||
+           code == QNetworkReply::ProtocolFailure;
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
     const int defaultPort = a.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80;
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
 }
 
 // What Qt holds of an answer before the client takes it: the client reads on every readyRead, so an
@@ -166,8 +166,8 @@ void QtHttp::send(HttpRequest request, Completion done)
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     const QByteArray method = QByteArray::fromStdString(request.method);
     QNetworkReply* reply = request.body.empty() && method == "GET"
-        ? m_nam->get(req)
-        : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
+                               ? m_nam->get(req)
+                               : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
     const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
     guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
     connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
@@ -318,9 +318,9 @@ void QtHttp::answer(std::uint64_t id, HttpResponse response)
         return;
     Pending& p = node.mapped();
     if (m_console) {
-        m_console->write("HTTP " + p.method + " " + p.path + " -> "
-                         + (response.networkError ? "network error (" + response.errorText + ")"
-                                                  : std::to_string(response.status)));
+        m_console->write(
+            "HTTP " + p.method + " " + p.path + " -> " +
+            (response.networkError ? "network error (" + response.errorText + ")" : std::to_string(response.status)));
     }
     if (m_delivery == Delivery::Stepped) {
         m_ready.emplace_back(std::move(p.done), std::move(response));

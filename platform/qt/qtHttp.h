@@ -36,10 +36,10 @@ class Scheduler;
 class Console;
 
 struct HttpLimits {
-    int requestMs = 30000;          // longest silence of a request
-    int downloadMs = 60000;         // longest silence of a download
-    int requestTotalMs = 60000;     // a request's whole answer, however it trickles
-    int downloadTotalMs = 120000;   // a download's whole body
+    int requestMs = 30000;        // longest silence of a request
+    int downloadMs = 60000;       // longest silence of a download
+    int requestTotalMs = 60000;   // a request's whole answer, however it trickles
+    int downloadTotalMs = 120000; // a download's whole body
     std::int64_t maxAnswerBytes = 16LL << 20;
     std::int64_t maxDownloadBytes = 32LL << 20;
 };
@@ -78,9 +78,9 @@ private:
         Completion done;
         std::unique_ptr<PartFile> file;
         std::string method, path;
-        std::string body;           // what arrived so far (requests)
-        std::int64_t received = 0;  // bytes so far (downloads)
-        std::string refusal; // set when the client itself ended the answer: why, for the console
+        std::string body;          // what arrived so far (requests)
+        std::int64_t received = 0; // bytes so far (downloads)
+        std::string refusal;       // set when the client itself ended the answer: why, for the console
     };
     std::uint64_t start(QNetworkReply* reply, Completion done, std::string method, std::string path,
                         std::unique_ptr<PartFile> file);
@@ -100,7 +100,7 @@ private:
     std::optional<QSslConfiguration> m_ssl; // with the extra CA, made on the first request
     std::function<void()> m_wake;
     std::uint64_t m_nextId = 1;
-    std::map<std::uint64_t, Pending> m_pending; // sent, no answer yet
+    std::map<std::uint64_t, Pending> m_pending;              // sent, no answer yet
     std::deque<std::pair<Completion, HttpResponse>> m_ready; // Stepped: answered, not delivered
     int m_inFlight = 0;
 };

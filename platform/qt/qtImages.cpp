@@ -47,8 +47,8 @@ bool QtImages::scaleToJpeg(const std::string& in, const std::string& out, int ma
         // The shorter edge lands exactly on maxShortEdge; the longer one keeps the aspect.
         const double f = static_cast<double>(maxShortEdge) / shortEdge;
         QSize target = oriented.width() <= oriented.height()
-            ? QSize(maxShortEdge, std::max(1, static_cast<int>(std::lround(oriented.height() * f))))
-            : QSize(std::max(1, static_cast<int>(std::lround(oriented.width() * f))), maxShortEdge);
+                           ? QSize(maxShortEdge, std::max(1, static_cast<int>(std::lround(oriented.height() * f))))
+                           : QSize(std::max(1, static_cast<int>(std::lround(oriented.width() * f))), maxShortEdge);
         // The decoder scales the stored picture before it turns it upright.
         reader.setScaledSize(swap ? target.transposed() : target);
     }

@@ -6,11 +6,11 @@
 
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QAudioSource>
-#include <QFile>
 #include <QAudioOutput>
+#include <QAudioSource>
 #include <QCamera>
 #include <QCameraDevice>
+#include <QFile>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -54,7 +54,8 @@ public:
             m_file.reset();
             return false;
         }
-        const std::string header = kv::pcmWavHeader(kv::kRecordingSampleRate, kv::kRecordingChannels, kv::kRecordingBits, 0);
+        const std::string header =
+            kv::pcmWavHeader(kv::kRecordingSampleRate, kv::kRecordingChannels, kv::kRecordingBits, 0);
         m_file->write(header.data(), static_cast<qint64>(header.size()));
         m_source = std::make_unique<QAudioSource>(input, format);
         m_source->start(m_file.get());
@@ -75,7 +76,8 @@ public:
         m_source.reset();
         const qint64 size = m_file->size();
         const auto dataBytes = static_cast<std::uint32_t>(std::max<qint64>(0, size - 44));
-        const std::string header = kv::pcmWavHeader(kv::kRecordingSampleRate, kv::kRecordingChannels, kv::kRecordingBits, dataBytes);
+        const std::string header =
+            kv::pcmWavHeader(kv::kRecordingSampleRate, kv::kRecordingChannels, kv::kRecordingBits, dataBytes);
         m_file->seek(0);
         m_file->write(header.data(), static_cast<qint64>(header.size()));
         m_file->close();
@@ -92,14 +94,16 @@ public:
             m_player->setAudioOutput(m_output.get());
             // A file that turns out not to be playable ends the playback as its end would, so no player
             // keeps showing a playing state for a sound that never comes.
-            QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(), [this](QMediaPlayer::MediaStatus s) {
-                if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia)
-                    endPlayback();
-            });
-            QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(), [this](QMediaPlayer::Error, const QString& text) {
-                m_log("playback failed: " + text.toStdString());
-                endPlayback();
-            });
+            QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_player.get(),
+                             [this](QMediaPlayer::MediaStatus s) {
+                                 if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia)
+                                     endPlayback();
+                             });
+            QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_player.get(),
+                             [this](QMediaPlayer::Error, const QString& text) {
+                                 m_log("playback failed: " + text.toStdString());
+                                 endPlayback();
+                             });
         }
         m_onEnd = std::move(onEndOfMedia);
         m_player->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -151,12 +155,13 @@ public:
             if (auto fn = std::exchange(*shared, nullptr))
                 fn(&image);
         });
-        QObject::connect(ic, &QImageCapture::errorOccurred, ic, [this, shared](int, QImageCapture::Error, const QString& text) {
-            m_log("camera capture failed: " + text.toStdString());
-            m_camera->stop();
-            if (auto fn = std::exchange(*shared, nullptr))
-                fn(nullptr);
-        });
+        QObject::connect(ic, &QImageCapture::errorOccurred, ic,
+                         [this, shared](int, QImageCapture::Error, const QString& text) {
+                             m_log("camera capture failed: " + text.toStdString());
+                             m_camera->stop();
+                             if (auto fn = std::exchange(*shared, nullptr))
+                                 fn(nullptr);
+                         });
         m_camera->start();
     }
 

@@ -11,8 +11,8 @@
 #include "platform/qt/webPageLoader.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,7 +33,10 @@ public:
     {
         setAttribute(Qt::WA_NoMousePropagation);
         m_spin.setInterval(50);
-        QObject::connect(&m_spin, &QTimer::timeout, this, [this] { m_angle = (m_angle + 30) % 360; update(); });
+        QObject::connect(&m_spin, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
         hide();
     }
     void setOn(bool on)
@@ -103,10 +106,17 @@ Qt::InputMethodHints hintsFor(const NativeField& f)
 {
     Qt::InputMethodHints h = Qt::ImhNone;
     switch (f.keyboardType()) {
-    case KeyboardType::Number: h |= Qt::ImhDigitsOnly; break;
-    case KeyboardType::Phone: h |= Qt::ImhDialableCharactersOnly; break;
-    case KeyboardType::Email: h |= Qt::ImhEmailCharactersOnly; break;
-    case KeyboardType::Default: break;
+    case KeyboardType::Number:
+        h |= Qt::ImhDigitsOnly;
+        break;
+    case KeyboardType::Phone:
+        h |= Qt::ImhDialableCharactersOnly;
+        break;
+    case KeyboardType::Email:
+        h |= Qt::ImhEmailCharactersOnly;
+        break;
+    case KeyboardType::Default:
+        break;
     }
     if (!f.autocorrection())
         h |= Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
@@ -163,7 +173,8 @@ QLabel& QtNatives::noticeLabel()
         m_notice = new QLabel(&m_window);
         m_notice->setAlignment(Qt::AlignCenter);
         m_notice->setWordWrap(true);
-        m_notice->setStyleSheet("QLabel { background: rgba(40,40,40,220); color: white; border-radius: 8px; padding: 10px; }");
+        m_notice->setStyleSheet(
+            "QLabel { background: rgba(40,40,40,220); color: white; border-radius: 8px; padding: 10px; }");
         m_notice->hide();
     }
     return *m_notice;
@@ -220,9 +231,8 @@ void QtNatives::createWidget(NativeField* field)
         w = fw->box;
     } else {
         fw->line = new QLineEdit(&m_window);
-        QObject::connect(fw->line, &QLineEdit::textEdited, fw->line, [this, field](const QString& t) {
-            userChangedText(field, t.toStdString());
-        });
+        QObject::connect(fw->line, &QLineEdit::textEdited, fw->line,
+                         [this, field](const QString& t) { userChangedText(field, t.toStdString()); });
         // Assistive technology sets a field's value with setText, which is no edit to Qt; the app must
         // still hear of it. The app's own syncs block the signal, and a typed change arrives here too,
         // before textEdited, so the second report of the same text is dropped.
@@ -243,21 +253,25 @@ void QtNatives::createWidget(NativeField* field)
     // Only the user's click or the app's setKeyboardFocus gives a field the keyboard, never Qt's own
     // focus chain when the window opens.
     w->setFocusPolicy(Qt::ClickFocus);
-    w->installEventFilter(new FieldWatcher(w, [this, field] {
-        if (keyboardFocus() == field)
-            return;
-        if (m_syncing) {
-            // Qt moved its focus on its own (a widget shown or hidden while placing them): the app's
-            // keyboard focus stays where it is, so what the user types goes where the app shows it.
-            QMetaObject::invokeMethod(&m_window, [this] { focusChanged(keyboardFocus()); }, Qt::QueuedConnection);
-            return;
-        }
-        guarded("native field", [&] { field->userBegan(); });
-        m_window.pump();
-    }, [this](bool backwards) {
-        guarded("key", [&] { KeyboardFocus::move(*platform().stage, *platform().natives, backwards); });
-        m_window.pump();
-    }));
+    w->installEventFilter(new FieldWatcher(
+        w,
+        [this, field] {
+            if (keyboardFocus() == field)
+                return;
+            if (m_syncing) {
+                // Qt moved its focus on its own (a widget shown or hidden while placing them): the app's
+                // keyboard focus stays where it is, so what the user types goes where the app shows it.
+                QMetaObject::invokeMethod(
+                    &m_window, [this] { focusChanged(keyboardFocus()); }, Qt::QueuedConnection);
+                return;
+            }
+            guarded("native field", [&] { field->userBegan(); });
+            m_window.pump();
+        },
+        [this](bool backwards) {
+            guarded("key", [&] { KeyboardFocus::move(*platform().stage, *platform().natives, backwards); });
+            m_window.pump();
+        }));
     fw->opacity = new QGraphicsOpacityEffect(w);
     fw->opacity->setOpacity(1);
     fw->opacity->setEnabled(false);
@@ -299,8 +313,10 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
     if (w->font() != font)
         w->setFont(font);
     const QColor color = QColor::fromRgbF(style.color.r, style.color.g, style.color.b, style.color.a);
-    const QString sheet = QString("color: %1; %2").arg(color.name(QColor::HexArgb),
-                                                       field->hasBackground() ? "background: white;" : "background: transparent; border: none;");
+    const QString sheet =
+        QString("color: %1; %2")
+            .arg(color.name(QColor::HexArgb),
+                 field->hasBackground() ? "background: white;" : "background: transparent; border: none;");
     if (w->styleSheet() != sheet)
         w->setStyleSheet(sheet);
     w->setInputMethodHints(hintsFor(*field));
@@ -317,7 +333,9 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
             fw.line->setText(text);
         }
         Qt::Alignment align = Qt::AlignVCenter;
-        align |= style.align == TextAlign::Center ? Qt::AlignHCenter : style.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+        align |= style.align == TextAlign::Center  ? Qt::AlignHCenter
+                 : style.align == TextAlign::Right ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
         fw.line->setAlignment(align);
     } else {
         fw.box->setReadOnly(!field->isEditable());
@@ -362,8 +380,8 @@ void QtNatives::alertOpened(const AlertInfo& info)
 {
     const std::uint64_t id = info.id;
     auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons,
-                                m_fonts->font("fonts/Roboto-Regular.ttf", 15), m_fonts->font("fonts/Roboto-Medium.ttf", 15),
-                                [this, id](int index) {
+                                m_fonts->font("fonts/Roboto-Regular.ttf", 15),
+                                m_fonts->font("fonts/Roboto-Medium.ttf", 15), [this, id](int index) {
                                     answerAlert(id, index);
                                     m_window.pump();
                                 });

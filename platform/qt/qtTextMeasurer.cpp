@@ -9,9 +9,12 @@ namespace kv {
 int QtTextMeasurer::alignmentFlags(TextAlign align)
 {
     switch (align) {
-    case TextAlign::Center: return Qt::AlignHCenter;
-    case TextAlign::Right: return Qt::AlignRight;
-    case TextAlign::Left: break;
+    case TextAlign::Center:
+        return Qt::AlignHCenter;
+    case TextAlign::Right:
+        return Qt::AlignRight;
+    case TextAlign::Left:
+        break;
     }
     return Qt::AlignLeft;
 }

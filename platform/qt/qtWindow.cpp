@@ -8,10 +8,10 @@
 #include "platform/qt/qtNatives.h"
 
 #include <QKeyEvent>
-#include <QPaintEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -27,11 +27,16 @@ constexpr double kContentUnitsPerNotch = 100;
 WheelPhase wheelPhase(Qt::ScrollPhase phase)
 {
     switch (phase) {
-    case Qt::ScrollBegin: return WheelPhase::Began;
-    case Qt::ScrollUpdate: return WheelPhase::Moved;
-    case Qt::ScrollEnd: return WheelPhase::Ended;
-    case Qt::ScrollMomentum: return WheelPhase::Momentum;
-    default: return WheelPhase::None;
+    case Qt::ScrollBegin:
+        return WheelPhase::Began;
+    case Qt::ScrollUpdate:
+        return WheelPhase::Moved;
+    case Qt::ScrollEnd:
+        return WheelPhase::Ended;
+    case Qt::ScrollMomentum:
+        return WheelPhase::Momentum;
+    default:
+        return WheelPhase::None;
     }
 }
 } // namespace
@@ -75,7 +80,13 @@ void QtWindow::requestPump()
     if (m_pumpQueued)
         return;
     m_pumpQueued = true;
-    QMetaObject::invokeMethod(this, [this] { m_pumpQueued = false; pump(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpQueued = false;
+            pump();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWindow::syncClock()
@@ -230,7 +241,7 @@ void QtWindow::mousePressEvent(QMouseEvent* e)
         return;
     setFocus(Qt::MouseFocusReason);
     KeyboardFocus::clear(); // a click puts the keyboard's ring away, as on any desktop
-    pump(); // time moves to now before the event is stamped
+    pump();                 // time moves to now before the event is stamped
     touch(static_cast<int>(TouchPhase::Began), e->position(), kMouseFinger);
 }
 
@@ -325,10 +336,17 @@ bool QtWindow::event(QEvent* e)
                 continue;
             }
             switch (pt.state()) {
-            case QEventPoint::Pressed: touch(static_cast<int>(TouchPhase::Began), pt.position(), finger); break;
-            case QEventPoint::Updated: touch(static_cast<int>(TouchPhase::Moved), pt.position(), finger); break;
-            case QEventPoint::Released: touch(static_cast<int>(TouchPhase::Ended), pt.position(), finger); break;
-            default: break;
+            case QEventPoint::Pressed:
+                touch(static_cast<int>(TouchPhase::Began), pt.position(), finger);
+                break;
+            case QEventPoint::Updated:
+                touch(static_cast<int>(TouchPhase::Moved), pt.position(), finger);
+                break;
+            case QEventPoint::Released:
+                touch(static_cast<int>(TouchPhase::Ended), pt.position(), finger);
+                break;
+            default:
+                break;
             }
         }
         e->accept();
@@ -345,7 +363,10 @@ bool QtWindow::key(QKeyEvent* e, bool down)
     // screen's default button (in a field, the field's widget has these keys first).
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         if (down)
-            guarded("key", [&] { KeyboardFocus::move(*m_platform.stage, *m_platform.natives, e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier)); });
+            guarded("key", [&] {
+                KeyboardFocus::move(*m_platform.stage, *m_platform.natives,
+                                    e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier));
+            });
         pump();
         return true;
     }

@@ -197,7 +197,8 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const QTra
         return;
     const QRectF bounds = t.mapRect(QRectF(0, 0, box.width, box.height));
     const double dpr = devicePixelRatio(p);
-    const QSize pixels(static_cast<int>(std::ceil(bounds.width() * dpr)), static_cast<int>(std::ceil(bounds.height() * dpr)));
+    const QSize pixels(static_cast<int>(std::ceil(bounds.width() * dpr)),
+                       static_cast<int>(std::ceil(bounds.height() * dpr)));
     if (pixels.isEmpty())
         return;
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -262,7 +263,8 @@ void SceneRenderer::paintZoomable(QPainter& p, const QString& path, bool mutable
         return;
     const double dpr = devicePixelRatio(p);
     const double contentScale = std::sqrt(std::abs(m_base.determinant())) * dpr;
-    const QSize decodeSize(qMax(1, qRound(largest.width * contentScale)), qMax(1, qRound(largest.height * contentScale)));
+    const QSize decodeSize(qMax(1, qRound(largest.width * contentScale)),
+                           qMax(1, qRound(largest.height * contentScale)));
     const ImageCache::Zoomable* z = m_images.zoomable(path, mutableFile, decodeSize);
     p.setOpacity(alpha);
     p.setWorldTransform(t);
@@ -282,9 +284,10 @@ void SceneRenderer::paintText(QPainter& p, const TextObject& text, const QTransf
     if (text.text().empty())
         return;
     const TextStyle& style = text.style();
-    const QString key = QString::fromStdString(text.text()) + QChar(0x1f) + QString::fromStdString(style.font)
-        + QChar(0x1f) + QString::number(style.size) + QChar(0x1f) + QString::number(static_cast<int>(style.align))
-        + QChar(0x1f) + QString::number(text.wrapWidth());
+    const QString key = QString::fromStdString(text.text()) + QChar(0x1f) + QString::fromStdString(style.font) +
+                        QChar(0x1f) + QString::number(style.size) + QChar(0x1f) +
+                        QString::number(static_cast<int>(style.align)) + QChar(0x1f) +
+                        QString::number(text.wrapWidth());
     auto it = m_texts.find(key);
     const QFont font = m_fonts->font(style);
     if (it == m_texts.end()) {

@@ -20,8 +20,7 @@ namespace kv {
 SsePushClient::SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile, int reconnectMs,
                              qsizetype maxEventBytes)
     : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_maxEventBytes(maxEventBytes),
-      m_extraCaFile(extraCaFile),
-      m_reconnect(new QTimer(this))
+      m_extraCaFile(extraCaFile), m_reconnect(new QTimer(this))
 {
     m_reconnect->setSingleShot(true);
     connect(m_reconnect, &QTimer::timeout, this, &SsePushClient::connectStream);
@@ -201,8 +200,8 @@ void SsePushClient::streamEnded()
         return;
     readStream();
     if (m_console && m_reply->error() != QNetworkReply::NoError)
-        m_console->write("push: channel closed (error " + std::to_string(static_cast<int>(m_reply->error()))
-                         + "), reconnecting");
+        m_console->write("push: channel closed (error " + std::to_string(static_cast<int>(m_reply->error())) +
+                         "), reconnecting");
     m_reply->deleteLater();
     m_reply = nullptr;
     m_reconnect->start(m_reconnectMs);

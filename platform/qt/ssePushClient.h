@@ -14,8 +14,8 @@
 #include "platform/device/push.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QNetworkReply>
+#include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
 
@@ -36,8 +36,8 @@ class SsePushClient : public QObject, public Push {
 public:
     static constexpr qsizetype kMaxEventBytes = 1 << 20;
 
-    SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile = {},
-                  int reconnectMs = 3000, qsizetype maxEventBytes = kMaxEventBytes);
+    SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile = {}, int reconnectMs = 3000,
+                  qsizetype maxEventBytes = kMaxEventBytes);
     ~SsePushClient() override;
 
     void init(const std::string& appId, const std::string& senderId, Received onReceived) override;

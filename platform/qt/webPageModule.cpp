@@ -189,12 +189,13 @@ private:
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) QWidget* kv_createWebPage(QWidget* parent, const char* htmlFile,
-                                                                           const char* baseDir, KvWebPageAsk ask,
-                                                                           KvWebPageFailed failed, void* ctx)
+                                                                            const char* baseDir, KvWebPageAsk ask,
+                                                                            KvWebPageFailed failed, void* ctx)
 {
     auto* view = new QWebEngineView(parent);
     view->setContextMenuPolicy(Qt::NoContextMenu);
-    const QUrl start = QUrl::fromLocalFile(QDir(QString::fromUtf8(baseDir)).absoluteFilePath(QString::fromUtf8(htmlFile)));
+    const QUrl start =
+        QUrl::fromLocalFile(QDir(QString::fromUtf8(baseDir)).absoluteFilePath(QString::fromUtf8(htmlFile)));
     auto* page = new FilteredPage(view, start, ask, failed, ctx);
     view->setPage(page);
     page->load(start);

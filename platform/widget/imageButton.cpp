@@ -36,7 +36,8 @@ ImageButton::ImageButton(ImageButtonSpec setup) : Pressable(pressSpecOf(setup)),
 {
     m_default = makeImage(*this, m_spec.defaultImage, m_spec.width, m_spec.height);
     const Size size = m_default->contentSize();
-    m_over = makeImage(*this, m_spec.overImage.empty() ? m_spec.defaultImage : m_spec.overImage, size.width, size.height);
+    m_over =
+        makeImage(*this, m_spec.overImage.empty() ? m_spec.defaultImage : m_spec.overImage, size.width, size.height);
     m_over->setVisible(false);
     if (!m_spec.label.empty() || m_spec.labelOverColor) {
         m_label = add<TextObject>(m_spec.label, m_spec.labelStyle);

@@ -13,7 +13,7 @@ namespace kv {
 
 struct ImageButtonSpec {
     std::string defaultImage{};
-    std::string overImage{}; // "" uses defaultImage
+    std::string overImage{};      // "" uses defaultImage
     double width = 0, height = 0; // 0: the image's own size
     std::string label{};
     TextStyle labelStyle{};

@@ -28,8 +28,8 @@ bool handOverIfMoved(ScrollView& view, const TouchEvent& e, HandOverAxis axis, d
 {
     if (e.phase != TouchPhase::Moved)
         return false;
-    const bool moved = std::abs(e.y - e.yStart) > threshold ||
-                       (axis == HandOverAxis::Either && std::abs(e.x - e.xStart) > threshold);
+    const bool moved =
+        std::abs(e.y - e.yStart) > threshold || (axis == HandOverAxis::Either && std::abs(e.x - e.xStart) > threshold);
     if (!moved)
         return false;
     view.takeFocus(e);

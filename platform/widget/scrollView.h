@@ -18,7 +18,7 @@ struct ScrollViewSpec {
     double maxVelocity = 10;
     double scrollHeight = 0; // 0: the content's own height
     bool locked = false;
-    std::optional<Color> background{}; // none: transparent
+    std::optional<Color> background{};                 // none: transparent
     std::function<void(const TouchEvent&)> onScroll{}; // every touch phase the view handles itself
 };
 

@@ -14,7 +14,7 @@ enum class SwitchStyle { Radio, Checkbox };
 
 struct SwitchSpec {
     SwitchStyle style = SwitchStyle::Checkbox;
-    std::string sheet{};     // image sheet path
+    std::string sheet{};                    // image sheet path
     double frameWidth = 0, frameHeight = 0; // both frames stacked vertically: off at top, on below
     double width = 0, height = 0;           // drawn size; 0: the frame size
     bool initiallyOn = false;

@@ -21,7 +21,8 @@ ForgotPasswordPanel::ForgotPasswordPanel(Group& parent, double width, double top
     m_telNo = addField(std::move(phone), y);
     y += kFieldHeight + 30;
     addButton("sifremiUnuttumGonderBtn", "images/sifreHatirlatBtn.png", "images/sifreHatirlatBtnHower.png", 545, 100, y,
-              [this] { sifremiUnuttumGonderBtn(); })->setDefault(true);
+              [this] { sifremiUnuttumGonderBtn(); })
+        ->setDefault(true);
 }
 
 void ForgotPasswordPanel::sifremiUnuttumGonderBtn()
@@ -42,9 +43,9 @@ void ForgotPasswordPanel::sifremiUnuttumGonderBtn()
                 return;
             }
             showOkAlert("Uyarı", error, life().whileAlive([this] {
-                            m_host.state().confirmThenLogin = false;
-                            m_host.showPanel(PanelId::Sms);
-                        }));
+                m_host.state().confirmThenLogin = false;
+                m_host.showPanel(PanelId::Sms);
+            }));
         })
         .send();
 }

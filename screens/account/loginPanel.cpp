@@ -35,7 +35,9 @@ LoginPanel::LoginPanel(Group& parent, double width, double top, WelcomeHost& hos
     m_sifre = addField(std::move(password), y);
     y += kFieldHeight + 30;
 
-    addButton("loginBtn", "images/girisYapBtn.png", "images/girisYapBtnHower.png", 545, 100, y, [this] { loginBtn(); })->setDefault(true);
+    addButton("loginBtn", "images/girisYapBtn.png", "images/girisYapBtnHower.png", 545, 100, y, [this] {
+        loginBtn();
+    })->setDefault(true);
     y += 100 + 24;
     addButton("sifremiUnuttumBtn", "images/sifremiUnuttumBtn.png", "images/sifremiUnuttumBtn.png", 300, 50, y, [this] {
         addAction("sifremiUnuttumBtn");
@@ -93,9 +95,9 @@ void LoginPanel::onRefused(const ServiceAnswer& answer)
     const std::string error = answer.firstError().value_or("");
     if (wholeNumberOf(answer.record(), "showPhoneConfirmWindow") == 1) {
         showOkAlert("Uyarı", error, life().whileAlive([this] {
-                        m_host.state().confirmThenLogin = true;
-                        m_host.showPanel(PanelId::Sms);
-                    }));
+            m_host.state().confirmThenLogin = true;
+            m_host.showPanel(PanelId::Sms);
+        }));
         return;
     }
     showOkAlert("Uyarı", error);

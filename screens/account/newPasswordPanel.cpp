@@ -28,8 +28,9 @@ NewPasswordPanel::NewPasswordPanel(Group& parent, double width, double top, Welc
     m_yeniSifreTekrar = addField(std::move(second), y);
     y += kFieldHeight + 30;
 
-    addButton("yeniSifreGonderBtn", "images/formGonderBtn.png", "images/formGonderBtnHower.png", 545, 112, y,
-              [this] { yeniSifreGonderBtn(); })->setDefault(true);
+    addButton("yeniSifreGonderBtn", "images/formGonderBtn.png", "images/formGonderBtnHower.png", 545, 112, y, [this] {
+        yeniSifreGonderBtn();
+    })->setDefault(true);
 }
 
 void NewPasswordPanel::yeniSifreGonderBtn()

@@ -112,20 +112,18 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
     y += kRowStep;
 
     m_name = std::make_unique<FieldPairRow>(view, FieldPairRowOptions{.x = left,
-                                                                       .y = y,
-                                                                       .width = kRowWidth,
-                                                                       .height = kRowHeight,
-                                                                       .label = kNameLabel,
-                                                                       .stored = textOf(userInfo, "nameSurname"),
-                                                                       .maxBytes = kNameLimit,
-                                                                       .fieldId = "adSoyadText",
-                                                                       .geciciId = "adSoyadInputGecici"});
+                                                                      .y = y,
+                                                                      .width = kRowWidth,
+                                                                      .height = kRowHeight,
+                                                                      .label = kNameLabel,
+                                                                      .stored = textOf(userInfo, "nameSurname"),
+                                                                      .maxBytes = kNameLimit,
+                                                                      .fieldId = "adSoyadText",
+                                                                      .geciciId = "adSoyadInputGecici"});
     y += kRowStep;
-    m_tc = std::make_unique<IdentityRow>(view, IdentityRowOptions{.x = left,
-                                                                  .y = y,
-                                                                  .width = kRowWidth,
-                                                                  .height = kRowHeight,
-                                                                  .stored = textOf(userInfo, "tcKimlik")});
+    m_tc = std::make_unique<IdentityRow>(
+        view, IdentityRowOptions{
+                  .x = left, .y = y, .width = kRowWidth, .height = kRowHeight, .stored = textOf(userInfo, "tcKimlik")});
     y += kRowStep;
 
     if (m_student) {
@@ -136,25 +134,28 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
         loadClasses();
     }
 
-    m_city = std::make_unique<CityRow>(view, CityRowOptions{.x = left,
-                                                            .y = y,
-                                                            .width = kRowWidth,
-                                                            .height = kRowHeight,
-                                                            .storedName = textOf(objectOf(userInfo, "county"), "name"),
-                                                            .openPicker = [this](const PickerRequest& r) { openPicker(r); }});
+    m_city = std::make_unique<CityRow>(view,
+                                       CityRowOptions{.x = left,
+                                                      .y = y,
+                                                      .width = kRowWidth,
+                                                      .height = kRowHeight,
+                                                      .storedName = textOf(objectOf(userInfo, "county"), "name"),
+                                                      .openPicker = [this](const PickerRequest& r) { openPicker(r); }});
     y += kRowStep;
 
     const std::string genderText = textOf(userInfo, "genderText");
-    auto* gender = addChoiceRow(view, "cinsiyetSecGroup", y, genderText.empty() ? kGenderLabel : genderText, &m_genderText);
+    auto* gender =
+        addChoiceRow(view, "cinsiyetSecGroup", y, genderText.empty() ? kGenderLabel : genderText, &m_genderText);
     y += kRowStep;
     (void)gender;
 
-    auto* password = view.add<Pressable>(PressableSpec{.id = "sifreDegistirBtn",
-                                                       .onRelease = [this](const TouchEvent&) { sifreDegistirBtn(); }});
+    auto* password = view.add<Pressable>(
+        PressableSpec{.id = "sifreDegistirBtn", .onRelease = [this](const TouchEvent&) { sifreDegistirBtn(); }});
     password->setPosition(left, y);
     auto* passwordBox = addBox(*password, kBoxFill);
     password->setPressLook(fillLook(*passwordBox, kBoxFill, palette::kRowPressed));
-    password->add<ImageObject>("images/profilSayfa/carkIcon.png", 40, 40)->setPosition(kInnerPadding + 20, kRowHeight / 2);
+    password->add<ImageObject>("images/profilSayfa/carkIcon.png", 40, 40)
+        ->setPosition(kInnerPadding + 20, kRowHeight / 2);
     addRowText(*password, "Şifre Değiştir", kInnerPadding + 56);
     m_rows.push_back(password);
 
@@ -327,7 +328,8 @@ void ProfileEditPage::onSaved(const ServiceAnswer& answer)
     showTexts();
     if (answer.refused()) {
         // The record stays as it was: only an accepted change is stored.
-        platform().natives->showAlert("Uyarı", answer.firstError().value_or("Profil bilgileriniz güncellenemedi."), {"Tamam"});
+        platform().natives->showAlert("Uyarı", answer.firstError().value_or("Profil bilgileriniz güncellenemedi."),
+                                      {"Tamam"});
         return;
     }
     if (!answer.succeeded()) {

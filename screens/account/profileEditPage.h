@@ -48,7 +48,8 @@ protected:
 
 private:
     void buildHeading(Group& view, double top);
-    Pressable* addChoiceRow(Group& parent, const std::string& id, double y, const std::string& text, TextObject** label);
+    Pressable* addChoiceRow(Group& parent, const std::string& id, double y, const std::string& text,
+                            TextObject** label);
     void loadClasses();
     void openPicker(const PickerRequest& request);
     void sinifSecGroup();

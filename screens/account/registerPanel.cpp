@@ -16,7 +16,6 @@ namespace {
 constexpr Rect kTermsOff{0, 0, 540, 42};
 constexpr Rect kTermsOn{0, 50, 540, 42};
 
-
 } // namespace
 
 RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHost& host, std::string termsText)
@@ -101,7 +100,9 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     });
     y += 42 + 18;
 
-    addButton("registerBtn", "images/kayitOlBtn.png", "images/kayitOlBtnHower.png", 545, 100, y, [this] { registerBtn(); })->setDefault(true);
+    addButton("registerBtn", "images/kayitOlBtn.png", "images/kayitOlBtnHower.png", 545, 100, y, [this] {
+        registerBtn();
+    })->setDefault(true);
 }
 
 void RegisterPanel::setTermsAccepted(bool on)
@@ -120,7 +121,8 @@ void RegisterPanel::sinifSecText()
 
 void RegisterPanel::fadeInputs(double alpha, double ms, bool hideWhenDone)
 {
-    for (DisplayObject* input : std::initializer_list<DisplayObject*>{m_adSoyad, m_gsmNo, m_sinifGroup, m_sifre, m_sifre2}) {
+    for (DisplayObject* input :
+         std::initializer_list<DisplayObject*>{m_adSoyad, m_gsmNo, m_sinifGroup, m_sifre, m_sifre2}) {
         Tweens::cancelAll(input);
         if (ms <= 0) {
             input->setAlpha(alpha);
@@ -181,9 +183,9 @@ void RegisterPanel::registerBtn()
         .guardedBy(life())
         .onSuccess([this](const ServiceAnswer& answer) {
             showOkAlert("Tebrikler", answer.message(), life().whileAlive([this] {
-                            m_host.state().confirmThenLogin = true;
-                            m_host.showPanel(PanelId::Sms);
-                        }));
+                m_host.state().confirmThenLogin = true;
+                m_host.showPanel(PanelId::Sms);
+            }));
         })
         .refusalTitle("Hata")
         .send();

@@ -18,7 +18,8 @@ std::string secondsText(int seconds)
 
 } // namespace
 
-SmsPanel::SmsPanel(Group& parent, double width, double top, WelcomeHost& host) : WelcomePanel(parent, width), m_host(host)
+SmsPanel::SmsPanel(Group& parent, double width, double top, WelcomeHost& host)
+    : WelcomePanel(parent, width), m_host(host)
 {
     double y = addHeading("SMS ŞİFRESİ", "TELEFONUNUZA SMS OLARAK GELEN KODU GİRİN", top);
     AccountFieldSpec code;
@@ -47,7 +48,9 @@ SmsPanel::SmsPanel(Group& parent, double width, double top, WelcomeHost& host) :
     m_countdownLabel->setVisible(false);
     y += 30 + 26;
 
-    addButton("smsOnayBtn", "images/smsOnaylaBtn.png", "images/smsOnaylaBtnHower.png", 545, 100, y, [this] { smsOnayBtn(); })->setDefault(true);
+    addButton("smsOnayBtn", "images/smsOnaylaBtn.png", "images/smsOnaylaBtnHower.png", 545, 100, y, [this] {
+        smsOnayBtn();
+    })->setDefault(true);
 }
 
 SmsPanel::~SmsPanel()
@@ -111,12 +114,12 @@ void SmsPanel::smsOnayBtn()
         .guardedBy(life())
         .onSuccess([this](const ServiceAnswer& answer) {
             showOkAlert("Tebrikler", answer.message(), life().whileAlive([this] {
-                            const WelcomeState& s = m_host.state();
-                            if (s.confirmThenLogin)
-                                m_host.login(s.rememberedPhone, s.rememberedPassword);
-                            else
-                                m_host.showPanel(PanelId::Login);
-                        }));
+                const WelcomeState& s = m_host.state();
+                if (s.confirmThenLogin)
+                    m_host.login(s.rememberedPhone, s.rememberedPassword);
+                else
+                    m_host.showPanel(PanelId::Login);
+            }));
         })
         .send();
 }

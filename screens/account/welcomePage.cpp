@@ -55,7 +55,8 @@ WelcomePage::~WelcomePage() = default;
 void WelcomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
 {
     addFocusClearingBackground(view, [this] {
-        for (PanelId id : {PanelId::Login, PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
+        for (PanelId id :
+             {PanelId::Login, PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
             panel(id).resetFieldBackgrounds();
     });
     buildHeader(view);
@@ -115,8 +116,8 @@ void WelcomePage::buildHomeTab(Group& tab)
     ground->setAnchor(0, 0);
     ground->setPosition(area.x, m_contentTop);
     ground->setFill(Color::rgb255(226, 243, 242));
-    auto* picture = tab.add<ImageObject>("images/tabAnaSayfaGorsel.jpg", area.width,
-                                         kHomePictureHeight * area.width / 720);
+    auto* picture =
+        tab.add<ImageObject>("images/tabAnaSayfaGorsel.jpg", area.width, kHomePictureHeight * area.width / 720);
     picture->setAnchor(0, 0);
     picture->setPosition(area.x, m_contentTop);
 
@@ -150,8 +151,8 @@ void WelcomePage::buildHomeTab(Group& tab)
         Tweens::to(f, std::move(setup));
     }
 
-    m_bottomBar = std::make_unique<WelcomeBottomBar>(tab, area.x, bottom, area.width, [this] { girisBtnEtkiAlan(); },
-                                                     [this] { kayitOlBtnEtkiAlan(); });
+    m_bottomBar = std::make_unique<WelcomeBottomBar>(
+        tab, area.x, bottom, area.width, [this] { girisBtnEtkiAlan(); }, [this] { kayitOlBtnEtkiAlan(); });
 }
 
 void WelcomePage::buildImageTab(Group& tab, const std::string& image, const std::string& id)
@@ -276,11 +277,16 @@ void WelcomePage::returnToFirstTab()
 WelcomePanel& WelcomePage::panel(PanelId id) const
 {
     switch (id) {
-    case PanelId::Login: return *m_login;
-    case PanelId::ForgotPassword: return *m_forgot;
-    case PanelId::Register: return *m_register;
-    case PanelId::Sms: return *m_sms;
-    case PanelId::NewPassword: return *m_newPassword;
+    case PanelId::Login:
+        return *m_login;
+    case PanelId::ForgotPassword:
+        return *m_forgot;
+    case PanelId::Register:
+        return *m_register;
+    case PanelId::Sms:
+        return *m_sms;
+    case PanelId::NewPassword:
+        return *m_newPassword;
     }
     return *m_login;
 }

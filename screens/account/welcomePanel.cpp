@@ -55,7 +55,8 @@ bool WelcomePanel::isFullyTransparent() const
 void WelcomePanel::resetFieldBackgrounds()
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-        m_boxes[i]->setFill(platform().natives->keyboardFocus() == m_fields[i] ? palette::kWhite : palette::kFieldBoxGrey);
+        m_boxes[i]->setFill(platform().natives->keyboardFocus() == m_fields[i] ? palette::kWhite
+                                                                               : palette::kFieldBoxGrey);
 }
 
 double WelcomePanel::addHeading(const std::string& title, const std::string& line, double y)

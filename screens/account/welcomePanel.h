@@ -62,8 +62,8 @@ protected:
     // A framed box with its native field, at y (top); returns the field.
     NativeField* addField(AccountFieldSpec setup, double y);
     // An image button centred on the panel, top at y.
-    ImageButton* addButton(const std::string& id, const std::string& image, const std::string& pressed,
-                                 double width, double height, double y, std::function<void()> onRelease);
+    ImageButton* addButton(const std::string& id, const std::string& image, const std::string& pressed, double width,
+                           double height, double y, std::function<void()> onRelease);
     [[nodiscard]] double width() const { return m_width; }
     // Ends with the panel: for its service answers, alert buttons and timers (life().whileAlive(fn)).
     [[nodiscard]] const LifeGuard& life() const { return m_life; }

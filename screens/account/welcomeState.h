@@ -16,10 +16,10 @@ enum class PanelId { Login, ForgotPassword, Register, Sms, NewPassword };
 
 struct WelcomeState {
     int currentTab = 1;
-    bool pickerOpen = false;       // while set, tab presses and the bottom-bar areas do nothing
-    std::string rememberedPhone;   // of the last login, registration or forgotten-password attempt
+    bool pickerOpen = false;        // while set, tab presses and the bottom-bar areas do nothing
+    std::string rememberedPhone;    // of the last login, registration or forgotten-password attempt
     std::string rememberedPassword; // of the last login or registration attempt
-    bool confirmThenLogin = false; // an SMS confirmation is followed by a login
+    bool confirmThenLogin = false;  // an SMS confirmation is followed by a login
     std::string linkPhone, linkPin;
     std::vector<std::string> classLabels;
     nlohmann::json classIDs = nlohmann::json::array();

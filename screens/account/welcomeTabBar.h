@@ -16,7 +16,7 @@ public:
     // onPress gets the tab number parsed from the tab's identifier.
     WelcomeTabBar(Group& parent, double x, double y, double width, std::function<void(int)> onPress);
 
-    void setSelected(int tab);   // labels only
+    void setSelected(int tab); // labels only
     void moveIndicator(int tab, double ms);
     [[nodiscard]] int selected() const { return m_selected; }
     // Centre of the indicator for a tab: W/8, 3W/8, 5W/8, 7W/8.

@@ -31,8 +31,8 @@ constexpr EntrySpec kEntries[4] = {
      "gsmNoTextEventIletisim"},
     {"emailTextletisim", ContactForm::kEmailLabel, ContactForm::kEmailLimit, KeyboardType::Email, false, false,
      "emailTextEventIletisim"},
-    {"aciklamaTextIletisim", ContactForm::kMessageLabel, ContactForm::kMessageLimit, KeyboardType::Default, true,
-     true, "aciklamaTextEvent"},
+    {"aciklamaTextIletisim", ContactForm::kMessageLabel, ContactForm::kMessageLimit, KeyboardType::Default, true, true,
+     "aciklamaTextEvent"},
 };
 
 // The mirror tap of the contact screen names the message mirror after the global, not the trail entry.
@@ -114,7 +114,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
     const double fieldWidth = m_options.width - 2 * kInnerPadding;
     const double fieldHeight = boxHeight - (setup.multiline ? 2 * kInnerPadding : 16);
     NativeField* field = setup.multiline ? static_cast<NativeField*>(parent.add<TextBox>(fieldWidth, fieldHeight))
-                                        : parent.add<TextField>(fieldWidth, fieldHeight);
+                                         : parent.add<TextField>(fieldWidth, fieldHeight);
     field->setId(setup.globalName);
     field->setAnchor(0, 0);
     field->setPosition(m_options.left + kInnerPadding, y + (boxHeight - fieldHeight) / 2);
@@ -214,9 +214,9 @@ void ContactForm::formGonderBtn()
         .onlyWhile(m_options.isHostCurrent)
         .onSuccess([this](const ServiceAnswer& answer) {
             platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, m_life.whileAlive([this](int) {
-                                              if (m_options.onSent)
-                                                  m_options.onSent();
-                                          }));
+                if (m_options.onSent)
+                    m_options.onSent();
+            }));
         })
         .send();
 }

@@ -37,11 +37,11 @@ enum class ContactFieldMode {
 
 struct ContactFormOptions {
     ContactFieldMode mode = ContactFieldMode::Direct;
-    double left = 0;   // top-left corner of the form in the host group's coordinates
+    double left = 0; // top-left corner of the form in the host group's coordinates
     double top = 0;
-    double width = 560; // of the field boxes; the send button is centred under them
-    std::string nameSurname; // initial name; "" shows "AD SOYAD"
-    std::string mobilePhone; // initial phone; "" shows "GSM NO"
+    double width = 560;           // of the field boxes; the send button is centred under them
+    std::string nameSurname;      // initial name; "" shows "AD SOYAD"
+    std::string mobilePhone;      // initial phone; "" shows "GSM NO"
     std::function<void()> onSent; // after "Tamam" of the "Tebrikler" alert
     // Whether the host still shows the form when an answer arrives; an answer for a form whose host has
     // left is ignored apart from switching the activity indicator off.

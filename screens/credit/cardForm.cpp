@@ -269,8 +269,8 @@ void CardForm::showMirrors()
 
 CardFormInput CardForm::input() const
 {
-    return {m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_month->text(), m_year->text(),
-            m_contract->isAccepted()};
+    return {m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(),
+            m_month->text(),     m_year->text(),      m_contract->isAccepted()};
 }
 
 void CardForm::odemeBtn()

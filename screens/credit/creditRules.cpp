@@ -99,7 +99,8 @@ std::optional<std::array<std::string, 4>> wholeCode(std::string_view pasted)
     }
     if (digits.size() != 16 || pasted.front() == '-' || pasted.back() == '-')
         return std::nullopt;
-    return std::array<std::string, 4>{digits.substr(0, 4), digits.substr(4, 4), digits.substr(8, 4), digits.substr(12, 4)};
+    return std::array<std::string, 4>{digits.substr(0, 4), digits.substr(4, 4), digits.substr(8, 4),
+                                      digits.substr(12, 4)};
 }
 
 std::optional<std::string> prepaidProblems(const std::array<std::string, 4>& boxes, bool contractAccepted)

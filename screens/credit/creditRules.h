@@ -30,9 +30,9 @@ struct CardFormInput {
 [[nodiscard]] std::vector<std::string> expiryYears(int currentYear);
 
 enum class BankNavigation {
-    Allow,        // the bank's own pages load inside the page
-    BackToForm,   // "zorvex:close": the page closes, the form keeps its values
-    PaymentDone,  // "zorvex:success" (also together with "zorvex:close"): the page closes, home follows
+    Allow,       // the bank's own pages load inside the page
+    BackToForm,  // "zorvex:close": the page closes, the form keeps its values
+    PaymentDone, // "zorvex:success" (also together with "zorvex:close"): the page closes, home follows
 };
 
 // What a navigation the bank page asks for means; the markers count anywhere in the URL.
@@ -51,7 +51,8 @@ inline constexpr std::size_t kCodeBoxLength = 4;
 // The four groups of four, or nothing for anything else.
 [[nodiscard]] std::optional<std::array<std::string, 4>> wholeCode(std::string_view pasted);
 // The alert text for an incomplete code or a missing acceptance, or nothing when it may be sent.
-[[nodiscard]] std::optional<std::string> prepaidProblems(const std::array<std::string, 4>& boxes, bool contractAccepted);
+[[nodiscard]] std::optional<std::string> prepaidProblems(const std::array<std::string, 4>& boxes,
+                                                         bool contractAccepted);
 // The boxes joined by "-", as sent.
 [[nodiscard]] std::string joinCode(const std::array<std::string, 4>& boxes);
 

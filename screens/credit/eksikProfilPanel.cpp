@@ -83,16 +83,19 @@ EksikProfilPanel::EksikProfilPanel(Group& parent, const nlohmann::json& userInfo
     const double rowStep = height / 10;
     const double identityY = y;
     const double cityY = missing.identity ? y + rowStep : y; // alone, the city row takes the first place
-    m_identity = std::make_unique<IdentityRow>(
-        *panel, IdentityRowOptions{.x = kPadding, .y = identityY, .width = inner, .height = kRowHeight,
-                                   .stored = textOf(userInfo, "tcKimlik")});
+    m_identity = std::make_unique<IdentityRow>(*panel, IdentityRowOptions{.x = kPadding,
+                                                                          .y = identityY,
+                                                                          .width = inner,
+                                                                          .height = kRowHeight,
+                                                                          .stored = textOf(userInfo, "tcKimlik")});
     m_identity->setVisible(missing.identity);
-    m_city = std::make_unique<CityRow>(*panel, CityRowOptions{.x = kPadding,
-                                                              .y = cityY,
-                                                              .width = inner,
-                                                              .height = kRowHeight,
-                                                              .storedName = textOf(objectOf(userInfo, "county"), "name"),
-                                                              .openPicker = m_host.openPicker});
+    m_city =
+        std::make_unique<CityRow>(*panel, CityRowOptions{.x = kPadding,
+                                                         .y = cityY,
+                                                         .width = inner,
+                                                         .height = kRowHeight,
+                                                         .storedName = textOf(objectOf(userInfo, "county"), "name"),
+                                                         .openPicker = m_host.openPicker});
     m_city->setVisible(missing.city);
 
     ImageButtonSpec update;

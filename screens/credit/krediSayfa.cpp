@@ -147,7 +147,8 @@ void KrediSayfa::onPackages(const ServiceAnswer& answer)
     const nlohmann::json* promotions = field(record, "promotions");
     const nlohmann::json* packages = field(record, "packages");
     if (!promotions || !promotions->is_array() || !packages || !packages->is_array()) {
-        consoleLine("krediSayfa: credit/package/list is not a list of offers (HTTP " + std::to_string(answer.httpStatus) + ")");
+        consoleLine("krediSayfa: credit/package/list is not a list of offers (HTTP " +
+                    std::to_string(answer.httpStatus) + ")");
         return;
     }
     auto& vars = globalVars();
@@ -171,21 +172,22 @@ void KrediSayfa::loadOffers()
                 consoleLine("krediSayfa: an offer without a picture is left out");
                 continue;
             }
-            m_queue->add(url, kMarkerCreditPackages, [this, life = life().watch(), offer, promotion](const std::optional<std::string>& path) {
-                if (!life.alive() || !m_loading)
-                    return;
-                if (!path) {
-                    consoleLine("Network error - download failed");
-                    m_loading = false;
-                    return;
-                }
-                // A picture that arrives after the screen was left ends the loading.
-                if (!isCurrent()) {
-                    m_loading = false;
-                    return;
-                }
-                placeOffer(offer, *path, promotion);
-            });
+            m_queue->add(url, kMarkerCreditPackages,
+                         [this, life = life().watch(), offer, promotion](const std::optional<std::string>& path) {
+                             if (!life.alive() || !m_loading)
+                                 return;
+                             if (!path) {
+                                 consoleLine("Network error - download failed");
+                                 m_loading = false;
+                                 return;
+                             }
+                             // A picture that arrives after the screen was left ends the loading.
+                             if (!isCurrent()) {
+                                 m_loading = false;
+                                 return;
+                             }
+                             placeOffer(offer, *path, promotion);
+                         });
         }
     };
     add(vars.jsonPromosyonlar, true);

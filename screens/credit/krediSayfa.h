@@ -41,9 +41,9 @@ private:
     void extendScroll();
 
     ScrollView* m_scroll = nullptr;
-    double m_lowest = 0;       // bottom of the lowest element so far, in scroll content units
+    double m_lowest = 0; // bottom of the lowest element so far, in scroll content units
     int m_packagesPlaced = 0;
-    double m_rowTop = 0;       // top of the current package row
+    double m_rowTop = 0; // top of the current package row
     std::unique_ptr<DownloadQueue> m_queue;
     bool m_loading = false;
 };

@@ -150,10 +150,10 @@ void OdemeSayfa::pay(const CardFormInput& form)
         return;
     // Card data travel in this body only; the request writes nothing of it to the console.
     ServiceRequest::post("credit/package/buy/" + idText(m_packageID), {{"cardHolder", form.holder},
-                                                                      {"cardNumber", form.number},
-                                                                      {"cardMonth", form.month},
-                                                                      {"cardYear", form.year},
-                                                                      {"cardCvc", form.cvc}})
+                                                                       {"cardNumber", form.number},
+                                                                       {"cardMonth", form.month},
+                                                                       {"cardYear", form.year},
+                                                                       {"cardCvc", form.cvc}})
         .named("credit/package/buy")
         .guardedBy(life())
         .onlyWhile([this] { return isCurrent(); })
@@ -208,7 +208,8 @@ void OdemeSayfa::openBankPage()
     page.width = area.width;
     page.height = area.height;
     platform().natives->showWebPage(
-        page, [this, watch = life().watch()](const std::string& url) { return watch.alive() && bankNavigationAsked(url); },
+        page,
+        [this, watch = life().watch()](const std::string& url) { return watch.alive() && bankNavigationAsked(url); },
         life().whileAlive([this](const std::string& error) {
             consoleLine("bank page: " + error);
             closeBankPage();
@@ -258,12 +259,12 @@ void OdemeSayfa::confirmLeaving()
 {
     if (!isActive())
         return;
-    platform().natives->showAlert("Uyarı!", "Ödeme yapamadan çıkmak istediğinize emin misiniz ?", {"Tamam", "İptal"},
-                                  life().whileAlive([this](int button) {
-                                      if (button == 1 && isCurrent())
-                                          platform().screens->gotoScreen(
-                                              "krediSayfa", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-                                  }));
+    platform().natives->showAlert(
+        "Uyarı!", "Ödeme yapamadan çıkmak istediğinize emin misiniz ?", {"Tamam", "İptal"},
+        life().whileAlive([this](int button) {
+            if (button == 1 && isCurrent())
+                platform().screens->gotoScreen("krediSayfa", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+        }));
 }
 
 void OdemeSayfa::leaveCleanly()

@@ -186,7 +186,8 @@ void PromosyonSayfa::kodKullanBtn()
             if (answer.json && answer.firstError())
                 platform().natives->showAlert("Hata!", *answer.firstError(), {"Tamam"});
             else
-                consoleLine("credit/useprepaidcard: unreadable answer (HTTP " + std::to_string(answer.httpStatus) + ")");
+                consoleLine("credit/useprepaidcard: unreadable answer (HTTP " + std::to_string(answer.httpStatus) +
+                            ")");
         })
         .send();
 }
@@ -195,12 +196,11 @@ void PromosyonSayfa::sahneGeriGit()
 {
     if (!isActive())
         return;
-    platform().natives->showAlert("Uyarı!", "Çıkmak istediğinize emin misiniz ?", {"Tamam", "İptal"},
-                                  life().whileAlive([this](int button) {
-                                      if (button == 1 && isCurrent())
-                                          platform().screens->gotoScreen(
-                                              "krediSayfa", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-                                  }));
+    platform().natives->showAlert(
+        "Uyarı!", "Çıkmak istediğinize emin misiniz ?", {"Tamam", "İptal"}, life().whileAlive([this](int button) {
+            if (button == 1 && isCurrent())
+                platform().screens->gotoScreen("krediSayfa", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+        }));
 }
 
 void PromosyonSayfa::onWillHide()

@@ -76,7 +76,8 @@ void BildirimlerSayfa::onList(const ServiceAnswer& answer)
     const nlohmann::json& rows = arrayOf(answer.record(), "data");
     if (rows.empty()) {
         TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kBlack, TextAlign::Center};
-        auto* empty = m_list->content().add<TextObject>("Görüntülenecek bildirim bulunamadı.", style, m_panelWidth - 40);
+        auto* empty =
+            m_list->content().add<TextObject>("Görüntülenecek bildirim bulunamadı.", style, m_panelWidth - 40);
         empty->setAnchor(0.5, 0);
         empty->setPosition(m_panelWidth / 2, 30);
         return;
@@ -108,9 +109,8 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
     card->setFill(palette::kWhite);
     row->setPressLook(fillLook(*card, palette::kWhite, palette::kRowPressed));
 
-    auto* icon = row->add<ImageObject>(unread ? "images/bildirimlerSayfa/bildirimicon.png"
-                                              : "images/bildirimlerSayfa/bildirimiconPasif.png",
-                                       80, 80);
+    auto* icon = row->add<ImageObject>(
+        unread ? "images/bildirimlerSayfa/bildirimicon.png" : "images/bildirimlerSayfa/bildirimiconPasif.png", 80, 80);
     icon->setPosition(70, kRowHeight / 2);
 
     const double textLeft = 130;

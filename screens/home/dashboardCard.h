@@ -43,5 +43,4 @@ private:
     TextObject* m_value = nullptr;
 };
 
-
 } // namespace kv

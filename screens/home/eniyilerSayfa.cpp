@@ -143,18 +143,19 @@ void EniyilerSayfa::loadNextPicture()
         loadNextPicture();
         return;
     }
-    downloadImage(url, kMarkerCompetition, life().whileAlive([this, local = *name](const std::optional<std::string>& path) {
-        if (!path) {
-            consoleLine("eniyilerSayfa: resim indirilemedi, yükleme bitti");
-            m_imageQueue.clear();
-            endPictureLoading();
-            drawRows();
-            m_list->setScrollHeight(m_nextRowY + kScrollTail);
-            return;
-        }
-        m_loadedImages.push_back(local);
-        loadNextPicture();
-    }));
+    downloadImage(url, kMarkerCompetition,
+                  life().whileAlive([this, local = *name](const std::optional<std::string>& path) {
+                      if (!path) {
+                          consoleLine("eniyilerSayfa: resim indirilemedi, yükleme bitti");
+                          m_imageQueue.clear();
+                          endPictureLoading();
+                          drawRows();
+                          m_list->setScrollHeight(m_nextRowY + kScrollTail);
+                          return;
+                      }
+                      m_loadedImages.push_back(local);
+                      loadNextPicture();
+                  }));
 }
 
 void EniyilerSayfa::endPictureLoading()

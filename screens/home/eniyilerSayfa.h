@@ -52,8 +52,8 @@ private:
     ScrollView* m_list = nullptr;
     std::unique_ptr<PullToReload> m_pull;
     SlideView* m_banner = nullptr;
-    std::deque<std::string> m_imageQueue;      // picture URLs still to be handled
-    std::vector<std::string> m_loadedImages;   // their local names, in order
+    std::deque<std::string> m_imageQueue;    // picture URLs still to be handled
+    std::vector<std::string> m_loadedImages; // their local names, in order
     bool m_loadingPictures = false;
     nlohmann::json m_entries = nlohmann::json::array(); // the ranking of the last answer
     std::vector<Group*> m_rows;

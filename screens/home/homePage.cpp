@@ -12,8 +12,8 @@ namespace kv {
 namespace {
 
 // The detail screen reads these fields of the question record as they stand.
-constexpr const char* kDetailFields[] = {"file", "content", "createdDateAgo", "status",
-                                         "answer", "questionID", "category", "lecture"};
+constexpr const char* kDetailFields[] = {"file",   "content",    "createdDateAgo", "status",
+                                         "answer", "questionID", "category",       "lecture"};
 
 std::string creditText(const nlohmann::json& meta)
 {
@@ -55,21 +55,32 @@ void HomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     const nlohmann::json& meta = vars.meta;
     addProfileCard(textOf(userInfo, "nameSurname"), "Profile Git", [this] { sayfaCikis("profileEditPage"); });
-    m_creditCard = addCard({"krediGroup", "images/krediIcon.png", "Kalan Kredi", creditText(meta), "Detay Git", {}, [this] {
-                                if (!isShown())
-                                    return;
-                                globalVars().kalanKredi = textOf(globalVars().meta, "creditBalance");
-                                leaveNow("krediSayfa", {Effect::SlideFromRight, 400, nlohmann::json::object()});
-                            }});
-    m_waitingCard = addCard({"soruSayisiGroup", "images/soruSayisiIcon.png", "Cevap Bekleyen Sorular",
-                             countText(meta, "waitingQuestionCount"), "Detay Git", {}, [this] {
+    m_creditCard =
+        addCard({"krediGroup", "images/krediIcon.png", "Kalan Kredi", creditText(meta), "Detay Git", {}, [this] {
+                     if (!isShown())
+                         return;
+                     globalVars().kalanKredi = textOf(globalVars().meta, "creditBalance");
+                     leaveNow("krediSayfa", {Effect::SlideFromRight, 400, nlohmann::json::object()});
+                 }});
+    m_waitingCard = addCard({"soruSayisiGroup",
+                             "images/soruSayisiIcon.png",
+                             "Cevap Bekleyen Sorular",
+                             countText(meta, "waitingQuestionCount"),
+                             "Detay Git",
+                             {},
+                             [this] {
                                  if (!isShown())
                                      return;
                                  globalVars().sayfaTipi = "waiting";
                                  sayfaCikis("sorularimList");
                              }});
-    m_answeredCard = addCard({"cevapSayisiGroup", "images/cevapSayisiIcon.png", "Cevaplanmış Sorular",
-                              countText(meta, "answeredQuestionCount"), "Detay Git", {}, [this] {
+    m_answeredCard = addCard({"cevapSayisiGroup",
+                              "images/cevapSayisiIcon.png",
+                              "Cevaplanmış Sorular",
+                              countText(meta, "answeredQuestionCount"),
+                              "Detay Git",
+                              {},
+                              [this] {
                                   if (!isShown())
                                       return;
                                   globalVars().sayfaTipi = "answered";

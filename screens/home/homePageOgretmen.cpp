@@ -55,14 +55,25 @@ void HomePageOgretmen::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     const nlohmann::json& meta = vars.meta;
     addProfileCard(textOf(userInfo, "nameSurname"), "", [this] { sayfaCikis("profileEditPage"); });
-    m_rankingCard = addCard({"siralamaGroup", "images/siralamaIcon.png", "Ay'ın En İyileri", "Yükleniyor...", "", {}, [this] {
-                                 if (isShown())
-                                     leaveNow("eniyilerSayfa", {Effect::SlideFromRight, 400, nlohmann::json::object()});
-                             }});
-    m_poolCard = addCard({"soruSayisiGroup", "images/soruSayisiIcon.png", "Çözüm Bekleyen Sorular",
-                          countText(meta, "waitingQuestionCount"), "", {}, [this] { openPool("poll"); }});
-    m_solvedCard = addCard({"cevapSayisiGroup", "images/cevapSayisiIcon.png", "Cevapladığım Sorular",
-                            countText(meta, "solvedQuestionCount"), "", {}, [this] { openPool("solved"); }});
+    m_rankingCard =
+        addCard({"siralamaGroup", "images/siralamaIcon.png", "Ay'ın En İyileri", "Yükleniyor...", "", {}, [this] {
+                     if (isShown())
+                         leaveNow("eniyilerSayfa", {Effect::SlideFromRight, 400, nlohmann::json::object()});
+                 }});
+    m_poolCard = addCard({"soruSayisiGroup",
+                          "images/soruSayisiIcon.png",
+                          "Çözüm Bekleyen Sorular",
+                          countText(meta, "waitingQuestionCount"),
+                          "",
+                          {},
+                          [this] { openPool("poll"); }});
+    m_solvedCard = addCard({"cevapSayisiGroup",
+                            "images/cevapSayisiIcon.png",
+                            "Cevapladığım Sorular",
+                            countText(meta, "solvedQuestionCount"),
+                            "",
+                            {},
+                            [this] { openPool("solved"); }});
     // The menu button's badge waits for this screen's own first answer; the entry's follows meta at once.
     setHeaderBadgeVisible(false);
     setMenuBadgeVisible(hasUnread(meta));

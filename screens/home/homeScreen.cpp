@@ -101,7 +101,8 @@ void HomeScreen::buildHome(Group& view, HomeLayout layout)
                 m_dashboard->setLocked(false);
         }));
     };
-    m_menu = std::make_unique<SideMenu>(view, *m_page, layout.userName, std::move(layout.entries), std::move(callbacks));
+    m_menu =
+        std::make_unique<SideMenu>(view, *m_page, layout.userName, std::move(layout.entries), std::move(callbacks));
 }
 
 DashboardCard* HomeScreen::addCard(DashboardCardSpec setup)

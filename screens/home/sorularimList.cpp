@@ -100,7 +100,7 @@ void SorularimList::onCreate(Group& view, const nlohmann::json& /*params*/)
 }
 
 SorularimList::SelectionBox SorularimList::buildBox(Group& view, const std::string& id, const std::string& text,
-                                                     double x, double y, double w)
+                                                    double x, double y, double w)
 {
     SelectionBox box;
     PressableSpec press;

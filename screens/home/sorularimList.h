@@ -62,7 +62,8 @@ private:
     void onLectures(const ServiceAnswer& answer);
     void requestTopics(const std::string& lectureID);
     void onTopics(const ServiceAnswer& answer);
-    static Choices choicesOf(const ServiceAnswer& answer, const std::string& all, const char* nameKey, const char* idKey);
+    static Choices choicesOf(const ServiceAnswer& answer, const std::string& all, const char* nameKey,
+                             const char* idKey);
     void dersSecBtnEvent();
     void konuSecBtnEvent();
     void openPicker(const Choices& choices, const std::string& title, TextObject* target);

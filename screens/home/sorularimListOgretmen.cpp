@@ -130,7 +130,8 @@ void SorularimListOgretmen::buildTopicBox(Group& view, double top)
     auto* box = m_topicBox->add<RectShape>(width, kTopicBoxHeight);
     box->setAnchor(0, 0);
     box->setCornerRadius(6);
-    m_topicText = m_topicBox->add<TextObject>(kAllTopics, TextStyle{"fonts/Roboto-Regular.ttf", 30, Color{0, 0, 0, 1}, TextAlign::Left});
+    m_topicText = m_topicBox->add<TextObject>(
+        kAllTopics, TextStyle{"fonts/Roboto-Regular.ttf", 30, Color{0, 0, 0, 1}, TextAlign::Left});
     m_topicText->setAnchor(0, 0.5);
     m_topicText->setPosition(30, kTopicBoxHeight / 2);
     m_topicSpinner = addLoadingSpinner(*m_topicBox, width - 40, kTopicBoxHeight / 2, 0.3);
@@ -266,7 +267,8 @@ QuestionRowCard* SorularimListOgretmen::makeRow(Group& content, const nlohmann::
     auto* card = content.add<QuestionRowCard>(setup);
 
     const double right = card->cardWidth() - 60;
-    auto* text = card->add<TextObject>(textOf(record, "statusText"), TextStyle{"fonts/Roboto-Regular.ttf", 24, kStatusGrey, TextAlign::Right}, 300);
+    auto* text = card->add<TextObject>(textOf(record, "statusText"),
+                                       TextStyle{"fonts/Roboto-Regular.ttf", 24, kStatusGrey, TextAlign::Right}, 300);
     text->setId(statusTextId(record));
     text->setAnchor(1, 0.5);
     text->setPosition(right, 45);
@@ -283,7 +285,8 @@ void SorularimListOgretmen::openRow(const nlohmann::json& record)
     const bool pool = isPool();
     const nlohmann::json& answer = objectOf(record, "answer");
     if (!pool && textOf(answer, "file").empty()) {
-        platform().natives->showAlert("Uyarı!", "Sorunun cevabı hazırlanıyor lütfen daha sonra tekrar deneyin", {"Tamam"});
+        platform().natives->showAlert("Uyarı!", "Sorunun cevabı hazırlanıyor lütfen daha sonra tekrar deneyin",
+                                      {"Tamam"});
         return;
     }
     m_leaveForGood = false;
@@ -294,7 +297,8 @@ void SorularimListOgretmen::openRow(const nlohmann::json& record)
     params["answer"] = fieldOr(record, "answer");
     if (!pool)
         globalVars().soruDetayCevap = std::make_shared<nlohmann::json>(objectOf(record, "answer"));
-    platform().screens->gotoScreen(pool ? "soruCevaplaSayfa" : "soruDetaySayfa", {Effect::SlideFromRight, 400, std::move(params)});
+    platform().screens->gotoScreen(pool ? "soruCevaplaSayfa" : "soruDetaySayfa",
+                                   {Effect::SlideFromRight, 400, std::move(params)});
 }
 
 void SorularimListOgretmen::sahneGeriGit()

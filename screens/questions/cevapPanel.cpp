@@ -135,8 +135,8 @@ void CevapPanel::buildChooser(Group& card, double width, double top)
     hit->setAnchor(0, 0);
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
-    m_categoryText = chooser->add<TextObject>(kCategoryPrompt, TextStyle{"fonts/Roboto-Regular.ttf", 30, kCategoryColor, TextAlign::Left},
-                                              inner - 60);
+    m_categoryText = chooser->add<TextObject>(
+        kCategoryPrompt, TextStyle{"fonts/Roboto-Regular.ttf", 30, kCategoryColor, TextAlign::Left}, inner - 60);
     m_categoryText->setId("cevapKonuText");
     m_categoryText->setAnchor(0, 0);
     m_categoryText->setPosition(0, 20);
@@ -366,7 +366,8 @@ void CevapPanel::mediaRefresh()
         std::optional<std::string> photo;
         if (m_spec.edit) {
             const auto& media = *m_spec.media;
-            const std::string path = (std::filesystem::path(textOf(media, "dosyaYolu")) / textOf(media, "dosyaAdi")).string();
+            const std::string path =
+                (std::filesystem::path(textOf(media, "dosyaYolu")) / textOf(media, "dosyaAdi")).string();
             if (isUsablePhoto(path))
                 photo = path;
         } else {
@@ -458,8 +459,8 @@ void CevapPanel::send()
             }
             body.addFile("answerPhoto", upload->path, "image/jpeg", upload->fileName);
         } else {
-            body.addFile("answerSound", platform().files->path(m_soundFile, BaseDir::Temporary), "sound/" + m_soundExtension,
-                         m_soundFile);
+            body.addFile("answerSound", platform().files->path(m_soundFile, BaseDir::Temporary),
+                         "sound/" + m_soundExtension, m_soundFile);
         }
     }
     body.addField("catID", idText(m_chosenCategory));
@@ -473,9 +474,9 @@ void CevapPanel::send()
         .guardedBy(m_life)
         .onSuccess([this](const ServiceAnswer& a) {
             platform().natives->showAlert("Tebrikler", a.message(), {"Tamam"}, m_life.whileAlive([this](int) {
-                                              if (m_spec.onSent)
-                                                  m_spec.onSent();
-                                          }));
+                if (m_spec.onSent)
+                    m_spec.onSent();
+            }));
         })
         .send();
 }

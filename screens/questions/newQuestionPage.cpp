@@ -302,7 +302,8 @@ void NewQuestionPage::fotoCerceveTapped()
         vars.seciliDersText = m_lectureText->text();
         vars.seciliDersID = m_chosenLectureID;
         vars.aciklama = m_note->text();
-        platform().screens->gotoScreen(QuestionImageShowcase::kName, {Effect::CrossFade, 380, nlohmann::json::object()});
+        platform().screens->gotoScreen(QuestionImageShowcase::kName,
+                                       {Effect::CrossFade, 380, nlohmann::json::object()});
         return;
     }
     const LifeGuard::Watch life = this->life().watch();
@@ -404,18 +405,18 @@ void NewQuestionPage::sayfaCikis(const std::string& target)
         return;
     m_leaveAsked = true;
     const LifeGuard::Watch life = this->life().watch();
-    platform().natives->showAlert("Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
-                                  [this, life, target](int button) {
-                                      if (!life.alive())
-                                          return;
-                                      m_leaveAsked = false;
-                                      if (button != 1)
-                                          return;
-                                      globalVars().sayfa = "";
-                                      fade(m_note, 0);
-                                      platform().screens->gotoScreen(
-                                          target, {Effect::SlideFromLeft, 400, nlohmann::json::object()});
-                                  });
+    platform().natives->showAlert(
+        "Uyarı", "Soru sormadan çıkmak istediğinize emin misiniz?", {"Tamam", "İptal"},
+        [this, life, target](int button) {
+            if (!life.alive())
+                return;
+            m_leaveAsked = false;
+            if (button != 1)
+                return;
+            globalVars().sayfa = "";
+            fade(m_note, 0);
+            platform().screens->gotoScreen(target, {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+        });
 }
 
 } // namespace kv

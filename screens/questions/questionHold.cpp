@@ -22,7 +22,8 @@ void QuestionHold::startKeepAlive()
     m_keepAlive.cancel();
     const std::string path = "question/" + m_questionID + "/take/update";
     m_keepAlive = platform().scheduler.after(
-        kKeepAliveMs, [path] { ServiceRequest::post(path, {}).withoutIndicator().onAnswer([](const ServiceAnswer&) {}).send(); },
+        kKeepAliveMs,
+        [path] { ServiceRequest::post(path, {}).withoutIndicator().onAnswer([](const ServiceAnswer&) {}).send(); },
         kKeepAliveTimes);
 }
 
@@ -30,28 +31,30 @@ void QuestionHold::take(TakeHandlers handlers)
 {
     m_busy = true;
     platform().natives->setActivityIndicator(true);
-    send("question/" + m_questionID + "/take", kResends, [this, handlers = std::move(handlers)](const ServiceAnswer* answer) {
-        m_busy = false;
-        platform().natives->setActivityIndicator(false);
-        if (answer) {
-            if (handlers.answered)
-                handlers.answered(*answer);
-        } else if (handlers.unreachable) {
-            handlers.unreachable();
-        }
-    });
+    send("question/" + m_questionID + "/take", kResends,
+         [this, handlers = std::move(handlers)](const ServiceAnswer* answer) {
+             m_busy = false;
+             platform().natives->setActivityIndicator(false);
+             if (answer) {
+                 if (handlers.answered)
+                     handlers.answered(*answer);
+             } else if (handlers.unreachable) {
+                 handlers.unreachable();
+             }
+         });
 }
 
 void QuestionHold::giveBack(std::function<void()> done)
 {
     m_busy = true;
     platform().natives->setActivityIndicator(true);
-    send("question/" + m_questionID + "/take/update/cancel", kResends, [this, done = std::move(done)](const ServiceAnswer*) {
-        m_busy = false;
-        platform().natives->setActivityIndicator(false);
-        if (done)
-            done();
-    });
+    send("question/" + m_questionID + "/take/update/cancel", kResends,
+         [this, done = std::move(done)](const ServiceAnswer*) {
+             m_busy = false;
+             platform().natives->setActivityIndicator(false);
+             if (done)
+                 done();
+         });
 }
 
 void QuestionHold::send(const std::string& path, int resendsLeft, std::function<void(const ServiceAnswer*)> finished)
@@ -65,9 +68,9 @@ void QuestionHold::send(const std::string& path, int resendsLeft, std::function<
                 finished(nullptr);
                 return;
             }
-            m_resend = platform().scheduler.after(kResendPauseMs, m_life.whileAlive([this, path, resendsLeft, finished] {
-                send(path, resendsLeft - 1, finished);
-            }));
+            m_resend = platform().scheduler.after(
+                kResendPauseMs,
+                m_life.whileAlive([this, path, resendsLeft, finished] { send(path, resendsLeft - 1, finished); }));
         })
         .send();
 }

@@ -57,7 +57,7 @@ void QuestionImageShowcase::buildPicture(Group& view, const std::string& path)
     // Whatever its orientation the picture spans the content width; a tall one runs past the edges.
     const double scale = area.width / size->width;
     auto* picture = view.add<ImageObject>(std::filesystem::absolute(path).string(), size->width * scale,
-                                         size->height * scale, BaseDir::Temporary);
+                                          size->height * scale, BaseDir::Temporary);
     picture->setId("onizlemeResim");
     picture->setPosition(area.x + area.width / 2, area.y + area.height / 2);
 }
@@ -145,8 +145,8 @@ void QuestionImageShowcase::secimYapildi(int button)
 
 void QuestionImageShowcase::resimSilBtnEvent()
 {
-    platform().natives->showAlert("Uyarı!", "Cevap fotoğrafını silmek istediğinize emin misiniz ?",
-                                  {"Tamam", "İptal"}, life().whileAlive([this](int button) {
+    platform().natives->showAlert("Uyarı!", "Cevap fotoğrafını silmek istediğinize emin misiniz ?", {"Tamam", "İptal"},
+                                  life().whileAlive([this](int button) {
                                       if (button != 1)
                                           return;
                                       globalVars().sayfa = "questionImageShowcaseResimSil";

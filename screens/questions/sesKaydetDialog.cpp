@@ -121,13 +121,15 @@ void SesKaydetDialog::build(Group& view)
     card->setAnchor(0, 0);
     card->setCornerRadius(8);
 
-    auto* title = panel->add<TextObject>("SES KAYDET", TextStyle{"fonts/Roboto-Bold.ttf", 35, kTitleColour, TextAlign::Center});
+    auto* title =
+        panel->add<TextObject>("SES KAYDET", TextStyle{"fonts/Roboto-Bold.ttf", 35, kTitleColour, TextAlign::Center});
     title->setPosition(panelW / 2, 55);
 
     m_anim = addSheetSprite(*panel, frames::kRecordAnim, "anim");
     m_anim->setPosition(panelW / 2, 165);
 
-    m_sayac = panel->add<TextObject>(sesSayacText(0), TextStyle{"fonts/Roboto-Regular.ttf", 25, Color{0, 0, 0, 1}, TextAlign::Center});
+    m_sayac = panel->add<TextObject>(sesSayacText(0),
+                                     TextStyle{"fonts/Roboto-Regular.ttf", 25, Color{0, 0, 0, 1}, TextAlign::Center});
     m_sayac->setId("sesSayac");
     m_sayac->setPosition(panelW / 2, 250);
 
@@ -213,7 +215,8 @@ void SesKaydetDialog::startRecording()
     m_anim->play();
     setCounter(0);
     m_counterTimer.cancel();
-    m_counterTimer = platform().scheduler.after(1000, [this] { tick(); }, kCounterTicks);
+    m_counterTimer = platform().scheduler.after(
+        1000, [this] { tick(); }, kCounterTicks);
     m_startCancelled = false;
     m_deleted = false;
     m_recordingStarted = false;
@@ -305,8 +308,8 @@ void SesKaydetDialog::stopPlayback()
 void SesKaydetDialog::confirmDelete()
 {
     const LifeGuard::Watch life = m_life.watch();
-    platform().natives->showAlert("Uyarı!", "Kayıtlı ses dosyasını silmek istediğinize emin misiniz ?", {"Sil", "İptal"},
-                                  [this, life](int button) {
+    platform().natives->showAlert("Uyarı!", "Kayıtlı ses dosyasını silmek istediğinize emin misiniz ?",
+                                  {"Sil", "İptal"}, [this, life](int button) {
                                       if (!life.alive() || button != 1)
                                           return;
                                       platform().audio->stop();

@@ -35,8 +35,8 @@ inline constexpr const char* kRecordingFile = "cevapSesi.wav";
 inline constexpr const char* kStartSound = "sesKaydetDialog/sound/button.mp3";
 
 struct SesKaydetParams {
-    bool kayit = false;            // a recording exists: open ready to play it
-    std::optional<int> saniye;     // its length, for the counter
+    bool kayit = false;             // a recording exists: open ready to play it
+    std::optional<int> saniye;      // its length, for the counter
     bool questionEditParam = false; // the recording is the one stored with the answer (sesAdi)
     std::string sesAdi, sesUzantisi;
 };

@@ -18,7 +18,6 @@
 
 #include <filesystem>
 
-
 namespace kv {
 
 namespace {
@@ -165,21 +164,21 @@ void SoruCevaplaSayfa::tabPressed(bool cevap)
 
 void SoruCevaplaSayfa::confirmTake()
 {
-    platform().natives->showAlert(
-        "Uyarı!",
-        "Soruyu çözmek istediğinize emin misiniz?\nEğer 15 dakika içinde soruyu çözmezseniz soru tekrardan havuza atılacaktır.",
-        {"Evet", "İptal"}, life().whileAlive([this](int button) {
-            if (button != 1) {
-                m_tabs->select(SoruCevapTabs::Tab::Soru);
-                return;
-            }
-            m_hold->take({.answered = [this](const ServiceAnswer& a) { onTakeAnswer(a); },
-                          .unreachable =
-                              [this] {
-                                  m_tabs->select(SoruCevapTabs::Tab::Soru);
-                                  networkErrorKont();
-                              }});
-        }));
+    platform().natives->showAlert("Uyarı!",
+                                  "Soruyu çözmek istediğinize emin misiniz?\nEğer 15 dakika içinde soruyu çözmezseniz "
+                                  "soru tekrardan havuza atılacaktır.",
+                                  {"Evet", "İptal"}, life().whileAlive([this](int button) {
+                                      if (button != 1) {
+                                          m_tabs->select(SoruCevapTabs::Tab::Soru);
+                                          return;
+                                      }
+                                      m_hold->take({.answered = [this](const ServiceAnswer& a) { onTakeAnswer(a); },
+                                                    .unreachable =
+                                                        [this] {
+                                                            m_tabs->select(SoruCevapTabs::Tab::Soru);
+                                                            networkErrorKont();
+                                                        }});
+                                  }));
 }
 
 void SoruCevaplaSayfa::onTakeAnswer(const ServiceAnswer& answer)
@@ -231,8 +230,8 @@ void SoruCevaplaSayfa::leave()
         return;
     }
     m_leaving = true;
-    platform().natives->showAlert("Uyarı!", "Soruyu cevaplamadan çıkmak istediğinize emin misiniz? ", {"Çıkış", "İptal"},
-                                  life().whileAlive([this](int button) {
+    platform().natives->showAlert("Uyarı!", "Soruyu cevaplamadan çıkmak istediğinize emin misiniz? ",
+                                  {"Çıkış", "İptal"}, life().whileAlive([this](int button) {
                                       if (button != 1) {
                                           m_leaving = false;
                                           return;

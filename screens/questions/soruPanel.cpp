@@ -108,8 +108,8 @@ void SoruPanel::showPhoto(const std::string& path)
         auto* icon = content.add<ImageObject>("images/soruDetaySayfa/contentIcon.png");
         icon->setAnchor(0, 0);
         icon->setPosition(left + 15, boxTop + 20);
-        auto* note = content.add<TextObject>(m_spec.content, TextStyle{"fonts/Roboto-Regular.ttf", 24, kBlack, TextAlign::Left},
-                                             noteWidth - 90);
+        auto* note = content.add<TextObject>(
+            m_spec.content, TextStyle{"fonts/Roboto-Regular.ttf", 24, kBlack, TextAlign::Left}, noteWidth - 90);
         note->setAnchor(0, 0);
         note->setPosition(left + 90, boxTop + 30);
         const double boxHeight = std::max(100.0, note->height() + 60);

@@ -19,8 +19,8 @@ class ScrollView;
 struct TouchEvent;
 
 struct SoruPanelSpec {
-    std::string file;           // absolute URL of the question photo
-    std::string content;        // the note, "" for none
+    std::string file;    // absolute URL of the question photo
+    std::string content; // the note, "" for none
     std::string studentName;
     std::string createdDateAgo;
     // Whether the downloaded photo may still be shown (the screen is the current one).

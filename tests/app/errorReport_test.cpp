@@ -30,12 +30,10 @@ TEST(ErrorReport, TwoQuickErrorsSendTwoReportsAndShowOneRestartAlert)
         messages.push_back(r.formValue("errorMessage").value_or(""));
         EXPECT_TRUE(r.formValue("errorTrace"));
     }
-    std::sort(messages.begin(), messages.end(), [](const std::string& a, const std::string& b) {
-        return a.ends_with("boom") > b.ends_with("boom");
-    });
-    EXPECT_EQ(messages[0],
-              "<b>Current Scene :</b> homePage<br /><br /><b>Previous Scene :</b> splashPage<br /><br />"
-              "<b>User Actions :</b> krediGroup >> geriBtn<br /><br /><b>Errors :</b> boom");
+    std::sort(messages.begin(), messages.end(),
+              [](const std::string& a, const std::string& b) { return a.ends_with("boom") > b.ends_with("boom"); });
+    EXPECT_EQ(messages[0], "<b>Current Scene :</b> homePage<br /><br /><b>Previous Scene :</b> splashPage<br /><br />"
+                           "<b>User Actions :</b> krediGroup >> geriBtn<br /><br /><b>Errors :</b> boom");
     EXPECT_TRUE(messages[1].ends_with("<b>Errors :</b> bang")) << messages[1];
 
     const auto alerts = app.alerts();

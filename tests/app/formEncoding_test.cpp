@@ -58,7 +58,8 @@ TEST(FormEncoding, MatchesNodeUrlSearchParams)
     const std::string input = testing::TempDir() + "/form_pairs.json";
     std::ofstream(input) << pairs.dump();
     const std::string cmd = "node -e 'const p=JSON.parse(require(\"fs\").readFileSync(process.argv[1],\"utf8\"));"
-                            "process.stdout.write(new URLSearchParams(p).toString())' " + input;
+                            "process.stdout.write(new URLSearchParams(p).toString())' " +
+                            input;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     std::string node;

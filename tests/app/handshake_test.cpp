@@ -83,9 +83,23 @@ TEST(Handshake, RoutesByLoggedInAndRole)
         {loggedOut(), "welcomePage"},
         {loggedInAs("3"), "homePage"},
         {loggedInAs("2"), "homePageOgretmen"},
-        {[] { auto a = loggedInAs("9"); return a; }(), "welcomePage"},   // unknown role
-        {[] { auto a = loggedInAs("3"); a["loggedIn"] = 7; return a; }(), "welcomePage"},
-        {[] { auto a = loggedInAs("3"); a.erase("userInfo"); return a; }(), "welcomePage"},
+        {[] {
+             auto a = loggedInAs("9");
+             return a;
+         }(),
+         "welcomePage"}, // unknown role
+        {[] {
+             auto a = loggedInAs("3");
+             a["loggedIn"] = 7;
+             return a;
+         }(),
+         "welcomePage"},
+        {[] {
+             auto a = loggedInAs("3");
+             a.erase("userInfo");
+             return a;
+         }(),
+         "welcomePage"},
     };
     for (const auto& c : cases) {
         HarnessOptions o;

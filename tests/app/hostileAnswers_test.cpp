@@ -5,8 +5,8 @@
 
 #include "app/globals.h"
 #include "platform/headless/soundFile.h"
-#include "screens/detail/sorunBildirDialog.h"
 #include "platform/navigation/screenManager.h"
+#include "screens/detail/sorunBildirDialog.h"
 #include "tests/support/appHarness.h"
 #include "tests/support/testPhotos.h"
 
@@ -136,10 +136,10 @@ std::vector<std::string> hostileBodies(const nlohmann::json& good)
 }
 
 struct Endpoint {
-    const char* name;       // the test's name
-    const char* path;       // as the service sees it
-    std::string role;       // "" signed out (welcome screen), "3" student, "2" teacher
-    nlohmann::json good;    // an answer the screen acts on; shape changes are made from it
+    const char* name;    // the test's name
+    const char* path;    // as the service sees it
+    std::string role;    // "" signed out (welcome screen), "3" student, "2" teacher
+    nlohmann::json good; // an answer the screen acts on; shape changes are made from it
     // Brings the app to where it sends the request once more, and makes it send it.
     std::function<void(AppHarness&)> send;
     // Good answers for the requests on the way there, scripted before the start.
@@ -165,7 +165,8 @@ void freshScreen(AppHarness& app, const std::string& name)
 // The SMS panel, reached as an unconfirmed number logging in.
 void reachSmsPanel(AppHarness& app)
 {
-    app.service().answer("user/login", nlohmann::json{{"status", 0}, {"errors", {"Onaylayın"}}, {"showPhoneConfirmWindow", 1}});
+    app.service().answer("user/login",
+                         nlohmann::json{{"status", 0}, {"errors", {"Onaylayın"}}, {"showPhoneConfirmWindow", 1}});
     freshWelcome(app);
     app.fill("telNoText", "5550000001");
     app.fill("sifreText", "gizli123");
@@ -189,38 +190,48 @@ const nlohmann::json kPoolQuestion = {{"file", "http://127.0.0.1:1/question/q9.j
                                       {"classLectureID", "16"},
                                       {"category", {{"catID", "0"}}}};
 
-const nlohmann::json kAnswered = {
-    {"questionID", "77"},
-    {"file", "http://127.0.0.1:1/question/soru1.jpg"},
-    {"content", "Bu soruyu çözemedim."},
-    {"createdDateAgo", "2 saat önce"},
-    {"status", "answered"},
-    {"studentName", "Ayşe Yılmaz"},
-    {"classLectureID", "16"},
-    {"category", {{"catID", "52"}, {"name", "Sayılar"}}},
-    {"answer",
-     {{"answerID", "5"},
-      {"file", "http://127.0.0.1:1/answer/cevap1.jpg"},
-      {"fileType", "image"},
-      {"content", "Önce paydaları eşitle."},
-      {"answeredDateAgo", "1 saat önce"},
-      {"teacherData", {{"teacherID", "2"}, {"nameSurname", "Ahmet Kaya"}}},
-      {"like", {{"liked", true}, {"smileID", 2}}}}}};
+const nlohmann::json kAnswered = {{"questionID", "77"},
+                                  {"file", "http://127.0.0.1:1/question/soru1.jpg"},
+                                  {"content", "Bu soruyu çözemedim."},
+                                  {"createdDateAgo", "2 saat önce"},
+                                  {"status", "answered"},
+                                  {"studentName", "Ayşe Yılmaz"},
+                                  {"classLectureID", "16"},
+                                  {"category", {{"catID", "52"}, {"name", "Sayılar"}}},
+                                  {"answer",
+                                   {{"answerID", "5"},
+                                    {"file", "http://127.0.0.1:1/answer/cevap1.jpg"},
+                                    {"fileType", "image"},
+                                    {"content", "Önce paydaları eşitle."},
+                                    {"answeredDateAgo", "1 saat önce"},
+                                    {"teacherData", {{"teacherID", "2"}, {"nameSurname", "Ahmet Kaya"}}},
+                                    {"like", {{"liked", true}, {"smileID", 2}}}}}};
 
 const nlohmann::json kPoolPage = {
     {"status", 1},
     {"recordsFiltered", "2"},
     {"data",
-     {{{"questionID", "9"}, {"status", "waiting"}, {"statusText", "Bekliyor"}, {"studentName", "Elif"},
-       {"fileSmall", "http://127.0.0.1:1/question/t9.jpg"}, {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
-       {"category", {{"name", "Sayılar"}, {"catID", "3"}}}, {"answer", nullptr}},
-      {{"questionID", "10"}, {"status", "answered"}, {"statusText", "Cevaplandı"}, {"studentName", "Ali"},
-       {"fileSmall", "http://127.0.0.1:1/question/t10.jpg"}, {"lecture", {{"lectureName", "Fizik"}, {"colors", "4,5,6"}}},
+     {{{"questionID", "9"},
+       {"status", "waiting"},
+       {"statusText", "Bekliyor"},
+       {"studentName", "Elif"},
+       {"fileSmall", "http://127.0.0.1:1/question/t9.jpg"},
+       {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
+       {"category", {{"name", "Sayılar"}, {"catID", "3"}}},
+       {"answer", nullptr}},
+      {{"questionID", "10"},
+       {"status", "answered"},
+       {"statusText", "Cevaplandı"},
+       {"studentName", "Ali"},
+       {"fileSmall", "http://127.0.0.1:1/question/t10.jpg"},
+       {"lecture", {{"lectureName", "Fizik"}, {"colors", "4,5,6"}}},
        {"category", {{"name", "Kuvvet"}, {"catID", "4"}}},
        {"answer", {{"answerID", "3"}, {"answeredDateAgo", "1 saat önce"}, {"like", {{"smileID", 2}}}}}}}}};
 
-const nlohmann::json kCategories = nlohmann::json::array({{{"name", "Sayılar"}, {"catID", "52"}}, {{"name", "Denklemler"}, {"catID", "53"}}});
-const nlohmann::json kCities = nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}}, {{"name", "Ankara"}, {"countyID", "6"}}});
+const nlohmann::json kCategories =
+    nlohmann::json::array({{{"name", "Sayılar"}, {"catID", "52"}}, {{"name", "Denklemler"}, {"catID", "53"}}});
+const nlohmann::json kCities =
+    nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}}, {{"name", "Ankara"}, {"countyID", "6"}}});
 
 void withProfile(nlohmann::json& user)
 {
@@ -297,7 +308,8 @@ void scriptTake(ScriptedService& s)
 void fillPayment(AppHarness& app)
 {
     app.openScreen("hostileBounce");
-    app.openScreen("odemeSayfa", {{"creditPackageID", "2"}, {"gorsel", "http://127.0.0.1:1/creditpackages/big-p10.png"}});
+    app.openScreen("odemeSayfa",
+                   {{"creditPackageID", "2"}, {"gorsel", "http://127.0.0.1:1/creditpackages/big-p10.png"}});
     app.advance(300);
     const auto typeInto = [&](const std::string& mirror, const std::string& field, const std::string& text) {
         app.tap(mirror);
@@ -392,7 +404,8 @@ std::vector<Endpoint> endpoints()
          [](AppHarness& app) {
              freshWelcome(app);
              app.tapAndSettle("tab4");
-             for (const char* id : {"adSoyadTextIletisim", "gsmNoTextIletisim", "emailTextletisim", "aciklamaTextIletisim"})
+             for (const char* id :
+                  {"adSoyadTextIletisim", "gsmNoTextIletisim", "emailTextletisim", "aciklamaTextIletisim"})
                  app.fill(id, std::string(id) == "gsmNoTextIletisim" ? "5" : "x"); // a number field takes digits only
              app.tap("formGonderBtn");
          }},
@@ -435,10 +448,11 @@ std::vector<Endpoint> endpoints()
              app.advance(500);
          }},
         {"Ranking", "competition/teacher/monthly", "2",
-         nlohmann::json{{"status", 1},
-                        {"image", "http://127.0.0.1:1/files/competition/main.png"},
-                        {"awards", {{{"image", "http://127.0.0.1:1/files/award1.png"}}}},
-                        {"list", {{{"listOrder", 1}, {"nameSurname", "Zeynep Demir"}, {"score", 42}, {"isSelfStat", true}}}}},
+         nlohmann::json{
+             {"status", 1},
+             {"image", "http://127.0.0.1:1/files/competition/main.png"},
+             {"awards", {{{"image", "http://127.0.0.1:1/files/award1.png"}}}},
+             {"list", {{{"listOrder", 1}, {"nameSurname", "Zeynep Demir"}, {"score", 42}, {"isSelfStat", true}}}}},
          [](AppHarness& app) { freshScreen(app, "eniyilerSayfa"); }},
         {"NewQuestionLectures", "class/8/lecture/list", "3",
          nlohmann::json::array({{{"lectureName", "Matematik"}, {"classLectureID", "16"}}}),
@@ -457,11 +471,14 @@ std::vector<Endpoint> endpoints()
         {"StudentListPage", "question/my/list", "3",
          nlohmann::json{{"status", 1},
                         {"recordsFiltered", "1"},
-                        {"data", {{{"questionID", "7"}, {"status", "answered"}, {"fileSmall", "http://127.0.0.1:1/question/t.jpg"},
-                                   {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
-                                   {"category", {{"name", "Sayılar"}, {"catID", "3"}}},
-                                   {"answer", {{"answeredDateAgo", "1 saat önce"}}},
-                                   {"studentData", {{"name", "Ayşe"}}}}}}},
+                        {"data",
+                         {{{"questionID", "7"},
+                           {"status", "answered"},
+                           {"fileSmall", "http://127.0.0.1:1/question/t.jpg"},
+                           {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
+                           {"category", {{"name", "Sayılar"}, {"catID", "3"}}},
+                           {"answer", {{"answeredDateAgo", "1 saat önce"}}},
+                           {"studentData", {{"name", "Ayşe"}}}}}}},
          [](AppHarness& app) {
              globalVars().sayfaTipi = "answered";
              freshScreen(app, "sorularimList");
@@ -486,15 +503,17 @@ std::vector<Endpoint> endpoints()
          }},
         // The teacher's pool and answered list: the pages, the topics of the answered list and the status check.
         {"TeacherPoolPage", "question/my/list", "2", kPoolPage, [](AppHarness& app) { teacherList(app, "poll"); }},
-        {"TeacherAnsweredPage", "question/my/list", "2", kPoolPage, [](AppHarness& app) { teacherList(app, "solved"); }},
+        {"TeacherAnsweredPage", "question/my/list", "2", kPoolPage,
+         [](AppHarness& app) { teacherList(app, "solved"); }},
         {"TeacherAnsweredTopics", "question/my/answered/class/lecture/11,12/category/list", "2", kCategories,
          [](AppHarness& app) { teacherList(app, "solved"); }},
         {"PoolStatusCheck", "question/list/check", "2",
          nlohmann::json{{"status", 1},
                         {"recordsFiltered", "2"},
-                        {"data", {{{"questionID", "9"}, {"status", "answered"}, {"statusText", "Cevaplandı"}},
-                                  {{"questionID", "10"}, {"status", "deleted"}, {"statusText", "Silindi"}},
-                                  {{"questionID", "9"}, {"status", "declined"}, {"statusText", "Reddedildi"}}}}},
+                        {"data",
+                         {{{"questionID", "9"}, {"status", "answered"}, {"statusText", "Cevaplandı"}},
+                          {{"questionID", "10"}, {"status", "deleted"}, {"statusText", "Silindi"}},
+                          {{"questionID", "9"}, {"status", "declined"}, {"statusText", "Reddedildi"}}}}},
          [](AppHarness& app) {
              // A failed check stops the loop: the pool is shown anew, which starts it again.
              teacherList(app, "poll");
@@ -512,7 +531,9 @@ std::vector<Endpoint> endpoints()
          [](AppHarness& app) {
              takeQuestion(app); // the answer panel asks for the topics once the question is taken
          },
-         [](ScriptedService& s) { s.answer("question/9/take", nlohmann::json{{"status", 1}, {"message", "Soru ayrıldı."}}); }},
+         [](ScriptedService& s) {
+             s.answer("question/9/take", nlohmann::json{{"status", 1}, {"message", "Soru ayrıldı."}});
+         }},
         {"GiveBack", "question/9/take/update/cancel", "2", nlohmann::json{{"status", 1}},
          [](AppHarness& app) {
              takeQuestion(app);
@@ -531,13 +552,15 @@ std::vector<Endpoint> endpoints()
              app.tap("soruGonderBtn");
          },
          scriptTake},
-        {"AnswerEdit", "question/answer/edit", "2", nlohmann::json{{"status", 1}, {"message", "Cevabınız güncellendi."}},
+        {"AnswerEdit", "question/answer/edit", "2",
+         nlohmann::json{{"status", 1}, {"message", "Cevabınız güncellendi."}},
          [](AppHarness& app) {
              writeSilentWav((app.tempDir() / "2026-12-a4.wav").string(), 3000);
              nlohmann::json params = kPoolQuestion;
              params["status"] = "answered";
              params["edit"] = true;
-             params["answer"] = {{"answerID", "4"}, {"content", "Çözüm ekte"}, {"fileType", "sound"}, {"like", {{"smileID", 5}}}};
+             params["answer"] = {
+                 {"answerID", "4"}, {"content", "Çözüm ekte"}, {"fileType", "sound"}, {"like", {{"smileID", 5}}}};
              params["category"] = {{"name", "Sayılar"}, {"catID", "52"}};
              params["cevapResimBilgi"] = {{"dosyaAdi", "2026-12-a4.wav"}, {"dosyaYolu", app.tempDir().string()}};
              openAnswering(app, params);
@@ -559,21 +582,30 @@ std::vector<Endpoint> endpoints()
         // The credits: the packages, the purchase, a prepaid code.
         {"Packages", "credit/package/list", "3",
          nlohmann::json{{"status", 1},
-                        {"promotions", {{{"creditPackageID", "1"}, {"credit", 5}, {"image", "http://127.0.0.1:1/creditpackages/p.png"},
-                                         {"image2", "http://127.0.0.1:1/creditpackages/big-p.png"}}}},
-                        {"packages", {{{"creditPackageID", "2"}, {"credit", 10}, {"image", "http://127.0.0.1:1/creditpackages/p10.png"},
-                                       {"image2", "http://127.0.0.1:1/creditpackages/big-p10.png"}}}}},
+                        {"promotions",
+                         {{{"creditPackageID", "1"},
+                           {"credit", 5},
+                           {"image", "http://127.0.0.1:1/creditpackages/p.png"},
+                           {"image2", "http://127.0.0.1:1/creditpackages/big-p.png"}}}},
+                        {"packages",
+                         {{{"creditPackageID", "2"},
+                           {"credit", 10},
+                           {"image", "http://127.0.0.1:1/creditpackages/p10.png"},
+                           {"image2", "http://127.0.0.1:1/creditpackages/big-p10.png"}}}}},
          [](AppHarness& app) {
              globalVars().jsonPromosyonlar = nullptr; // kept for the run once read: ask again
              freshScreen(app, "krediSayfa");
          }},
-        {"Buy", "credit/package/buy/2", "3",
+        {"Buy",
+         "credit/package/buy/2",
+         "3",
          nlohmann::json{{"status", 1}, {"htmlData", "<html><body>Onayla</body></html>"}},
          [](AppHarness& app) {
              fillPayment(app);
              app.tap("odemeBtn");
          },
-         {}, withProfile},
+         {},
+         withProfile},
         {"PrepaidCode", "credit/useprepaidcard", "3", nlohmann::json{{"status", 1}, {"message", "Kod kullanıldı."}},
          [](AppHarness& app) {
              freshScreen(app, "promosyonSayfa");
@@ -591,13 +623,16 @@ std::vector<Endpoint> endpoints()
          }},
         {"ProfileClassList", "class/list", "3",
          nlohmann::json{{"status", 1}, {"data", {{{"className", "8. Sınıf"}, {"classID", "8"}}}}}, profileScreen},
-        {"ProfileChange", "user/profile/change", "3",
+        {"ProfileChange",
+         "user/profile/change",
+         "3",
          nlohmann::json{{"status", 1}, {"message", "Güncellendi"}, {"userData", kUser}},
          [](AppHarness& app) {
              profileScreen(app);
              app.tap("guncelleBtn");
          },
-         {}, withProfile},
+         {},
+         withProfile},
         {"PasswordChange", "user/password/change", "3", nlohmann::json{{"status", 1}, {"message", "Şifreniz değişti."}},
          [](AppHarness& app) {
              profileScreen(app);
@@ -639,7 +674,8 @@ TEST_P(HostileScreenAnswers, NoAnswerMakesAHandlerThrow)
         screens.registerScreen("hostileBounce", [] { return std::make_unique<Bounce>(); });
     };
     AppHarness app(o);
-    app.service().answer("class/list", nlohmann::json{{"status", 1}, {"data", {{{"className", "5. Sınıf"}, {"classID", 5}}}}});
+    app.service().answer("class/list",
+                         nlohmann::json{{"status", 1}, {"data", {{{"className", "5. Sınıf"}, {"classID", 5}}}}});
     if (!e.role.empty())
         app.service().answer("user/meta/check", o.handshake["userInfo"]["meta"]);
     if (e.script)
@@ -650,14 +686,16 @@ TEST_P(HostileScreenAnswers, NoAnswerMakesAHandlerThrow)
         return CannedAnswer{200, bodies[std::min(next.load(), bodies.size() - 1)]};
     });
     app.start();
-    ASSERT_TRUE(app.waitForScene(e.role.empty() ? "welcomePage" : (e.role == "3" ? "homePage" : "homePageOgretmen"), 3000));
+    ASSERT_TRUE(
+        app.waitForScene(e.role.empty() ? "welcomePage" : (e.role == "3" ? "homePage" : "homePageOgretmen"), 3000));
 
     for (; next < bodies.size(); ++next) {
         const std::string& current = bodies[next];
         const std::size_t before = app.requests(e.path).size();
         e.send(app);
         app.advance(100);
-        ASSERT_GT(app.requests(e.path).size(), before) << "the screen did not ask; body " << next << " on " << app.scene();
+        ASSERT_GT(app.requests(e.path).size(), before)
+            << "the screen did not ask; body " << next << " on " << app.scene();
         ASSERT_TRUE(app.requests("error/app").empty()) << "error report after " << current;
         for (auto alerts = app.alerts(); !alerts.empty(); alerts = app.alerts()) {
             ASSERT_NE(alerts.back().value("title", ""), "Hata!") << "restart alert after " << current;

@@ -18,8 +18,9 @@ TEST(Secrets, NoPasswordPinTokenOrConsumerSecretOnTheConsole)
     app.service().answer("user/login", [](const RecordedRequest&) {
         return CannedAnswer{200, R"({"status":0,"errors":["Telefon numarası veya şifre hatalı"]})"};
     });
-    app.service().answer("user/password/reset/change",
-                         [](const RecordedRequest&) { return CannedAnswer{500, "<html>Internal error</html>"}; });
+    app.service().answer("user/password/reset/change", [](const RecordedRequest&) {
+        return CannedAnswer{500, "<html>Internal error</html>"};
+    });
     app.start();
     ASSERT_TRUE(app.waitForScene("welcomePage"));
 
@@ -46,8 +47,8 @@ TEST(Secrets, NoPasswordPinTokenOrConsumerSecretOnTheConsole)
     const auto lines = app.consoleLines();
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines) {
-        for (const std::string& secret : {std::string(kPassword), std::string(kPin), std::string(kToken),
-                                         app.settings().consumerSecret}) {
+        for (const std::string& secret :
+             {std::string(kPassword), std::string(kPin), std::string(kToken), app.settings().consumerSecret}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << "console line shows a secret: " << line;
         }
     }

@@ -60,8 +60,10 @@ TEST(ServiceAccess, ImagesAreFetchedOncePerLocalName)
     EXPECT_EQ(app.requests().size(), 1u);
 
     bool called = false;
-    downloadImage(app.service().filesUrl() + "question/..", kMarkerQuestion,
-                  [&](const std::optional<std::string>& p) { called = true; EXPECT_FALSE(p); });
+    downloadImage(app.service().filesUrl() + "question/..", kMarkerQuestion, [&](const std::optional<std::string>& p) {
+        called = true;
+        EXPECT_FALSE(p);
+    });
     app.advance(100);
     EXPECT_TRUE(called);
     EXPECT_EQ(app.requests().size(), 1u);
@@ -134,8 +136,9 @@ TEST(ServiceAccess, QueueDownloadsOneAfterAnotherAndStopsAtAFailure)
     std::vector<std::string> done;
     DownloadQueue queue;
     for (const char* name : {"a.png", "missing.png", "c.png"})
-        queue.add(app.service().filesUrl() + "competition/" + name, kMarkerCompetition,
-                  [&done, name](const std::optional<std::string>& p) { done.push_back(name + std::string(p ? "" : "!")); });
+        queue.add(
+            app.service().filesUrl() + "competition/" + name, kMarkerCompetition,
+            [&done, name](const std::optional<std::string>& p) { done.push_back(name + std::string(p ? "" : "!")); });
     // One at a time: the first download may already be on its way (the network thread sends it at once),
     // the others wait for it.
     EXPECT_LE(downloads(), 1u);

@@ -9,9 +9,12 @@ const char* kSecret = "QX7RZ2-K8M3PA-T5VW9Y-B4NC6D-H2JF8-L9GS3E";
 
 std::string settingsWith(const std::string& extra, const std::string& drop = "")
 {
-    std::string keys[][2] = {{"apiUrl", "https://kovalen.example/api/"}, {"consumerKey", "TestConsumerKeyAbcdef"},
-                             {"consumerSecret", kSecret}, {"analyticsTrackingId", "UA-1"},
-                             {"pushAppId", "app"}, {"pushSenderId", "42"}};
+    std::string keys[][2] = {{"apiUrl", "https://kovalen.example/api/"},
+                             {"consumerKey", "TestConsumerKeyAbcdef"},
+                             {"consumerSecret", kSecret},
+                             {"analyticsTrackingId", "UA-1"},
+                             {"pushAppId", "app"},
+                             {"pushSenderId", "42"}};
     std::string out = "{";
     for (const auto& [k, v] : keys) {
         if (k == drop)

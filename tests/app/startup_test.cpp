@@ -102,7 +102,8 @@ TEST(Startup, PushNotificationsWhileActiveAskFirst)
     ASSERT_TRUE(app.waitForScene("welcomePage"));
     const nlohmann::json data = {{"gotoPage", "question"}, {"questionID", "55"}};
 
-    for (const nlohmann::json& absent : {nlohmann::json(nullptr), nlohmann::json("question"), nlohmann::json::array()}) {
+    for (const nlohmann::json& absent :
+         {nlohmann::json(nullptr), nlohmann::json("question"), nlohmann::json::array()}) {
         app.driver({{"cmd", "push"}, {"message", "Yeni cevap"}, {"data", absent}, {"active", true}});
         app.driver({{"cmd", "push"}, {"message", "Yeni cevap"}, {"data", absent}, {"active", false}});
     }

@@ -14,21 +14,25 @@
 namespace kv::test {
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool hasVisiblePixel(const QImage& image) {
+bool hasVisiblePixel(const QImage& image)
+{
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y)
         for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(argb.pixel(x, y)) > 0) return true;
+            if (qAlpha(argb.pixel(x, y)) > 0)
+                return true;
     return false;
 }
 
 // Share of pixels whose colour (premultiplied, so transparency counts) moved by more than a glance notices.
-double changedShare(const QImage& a, const QImage& b) {
+double changedShare(const QImage& a, const QImage& b)
+{
     const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     qint64 changed = 0;
@@ -37,12 +41,14 @@ double changedShare(const QImage& a, const QImage& b) {
             const QRgb u = pa.pixel(x, y), v = pb.pixel(x, y);
             const int d = qMax(qMax(qAbs(qRed(u) - qRed(v)), qAbs(qGreen(u) - qGreen(v))),
                                qMax(qAbs(qBlue(u) - qBlue(v)), qAbs(qAlpha(u) - qAlpha(v))));
-            if (d > 30) ++changed;
+            if (d > 30)
+                ++changed;
         }
     return double(changed) / (qint64(pa.width()) * pa.height());
 }
 
-TEST(AssetSet, EveryListedResourceIsThereInItsFormatAndSize) {
+TEST(AssetSet, EveryListedResourceIsThereInItsFormatAndSize)
+{
     const auto manifest = readManifest();
     ASSERT_GT(manifest.size(), 100u);
     for (const ListedResource& r : manifest) {
@@ -70,19 +76,23 @@ TEST(AssetSet, EveryListedResourceIsThereInItsFormatAndSize) {
     }
 }
 
-TEST(AssetSet, PressedTwinsDifferVisiblyFromTheirRestingImage) {
+TEST(AssetSet, PressedTwinsDifferVisiblyFromTheirRestingImage)
+{
     const auto manifest = readManifest();
     QHash<QString, QSize> sizes;
-    for (const ListedResource& r : manifest) sizes.insert(r.path, r.size);
+    for (const ListedResource& r : manifest)
+        sizes.insert(r.path, r.size);
     int pairs = 0;
     for (const ListedResource& r : manifest) {
         QString resting;
         for (const char* suffix : {"HoverOn.png", "Hover.png", "Hower.png"})
             if (r.path.endsWith(suffix)) {
-                resting = r.path.chopped(int(strlen(suffix))) + (QString(suffix) == "HoverOn.png" ? "HoverOff.png" : ".png");
+                resting =
+                    r.path.chopped(int(strlen(suffix))) + (QString(suffix) == "HoverOn.png" ? "HoverOff.png" : ".png");
                 break;
             }
-        if (resting.isEmpty()) continue;
+        if (resting.isEmpty())
+            continue;
         SCOPED_TRACE(r.path.toStdString());
         ASSERT_TRUE(sizes.contains(resting)) << "no resting image " << resting.toStdString();
         ASSERT_EQ(sizes.value(resting), r.size);
@@ -92,7 +102,8 @@ TEST(AssetSet, PressedTwinsDifferVisiblyFromTheirRestingImage) {
     EXPECT_GE(pairs, 20);
 }
 
-TEST(AssetSet, TextResourcesAreWholeTurkishDocuments) {
+TEST(AssetSet, TextResourcesAreWholeTurkishDocuments)
+{
     struct Case {
         const char* path;
         const char* title;
@@ -112,7 +123,8 @@ TEST(AssetSet, TextResourcesAreWholeTurkishDocuments) {
     }
 }
 
-TEST(AssetSet, StartSoundDecodesToAShortChime) {
+TEST(AssetSet, StartSoundDecodesToAShortChime)
+{
     const QString mp3 = assetPath("sesKaydetDialog/sound/button.mp3");
     const QByteArray bytes = readAll(mp3);
     ASSERT_GE(bytes.size(), 4);
@@ -131,17 +143,24 @@ TEST(AssetSet, StartSoundDecodesToAShortChime) {
     EXPECT_LT(seconds, 1.0);
     // Not silence: some sample reaches a fifth of full scale.
     int peak = 0;
-    for (qsizetype i = 44; i + 1 < pcm.size(); i += 2) peak = qMax(peak, qAbs(int(qint16(uchar(pcm[i]) | uchar(pcm[i + 1]) << 8))));
+    for (qsizetype i = 44; i + 1 < pcm.size(); i += 2)
+        peak = qMax(peak, qAbs(int(qint16(uchar(pcm[i]) | uchar(pcm[i + 1]) << 8))));
     EXPECT_GT(peak, 6500);
 }
 
-QStringList generatorArguments(const QString& manifest, const QString& out) {
-    return {"--manifest", manifest, "--source", KOVALEN_TEST_ASSET_SOURCE, "--fonts", KOVALEN_TEST_ROBOTO_DIR,
-            "--font-notice", KOVALEN_TEST_ROBOTO_NOTICE, "--licence", KOVALEN_TEST_APACHE_LICENCE, "--lame", KOVALEN_TEST_LAME,
-            "--out", out};
+QStringList generatorArguments(const QString& manifest, const QString& out)
+{
+    return {"--manifest",    manifest,
+            "--source",      KOVALEN_TEST_ASSET_SOURCE,
+            "--fonts",       KOVALEN_TEST_ROBOTO_DIR,
+            "--font-notice", KOVALEN_TEST_ROBOTO_NOTICE,
+            "--licence",     KOVALEN_TEST_APACHE_LICENCE,
+            "--lame",        KOVALEN_TEST_LAME,
+            "--out",         out};
 }
 
-TEST(AssetGenerator, SecondRunWritesTheSameBytes) {
+TEST(AssetGenerator, SecondRunWritesTheSameBytes)
+{
     QTemporaryDir out;
     QProcess gen;
     gen.start(KOVALEN_TEST_ASSETGEN, generatorArguments(KOVALEN_TEST_MANIFEST, out.path()));
@@ -153,10 +172,12 @@ TEST(AssetGenerator, SecondRunWritesTheSameBytes) {
     }
 }
 
-TEST(AssetGenerator, RefusesAManifestImageThatNothingDraws) {
+TEST(AssetGenerator, RefusesAManifestImageThatNothingDraws)
+{
     QTemporaryDir work;
     QByteArray manifest = readAll(KOVALEN_TEST_MANIFEST);
-    manifest.replace("\"resources\": [", "\"resources\": [{\"path\": \"images/yeniIcon.png\", \"kind\": \"image\", \"size\": [10, 10], \"depicts\": \"x\"},");
+    manifest.replace("\"resources\": [", "\"resources\": [{\"path\": \"images/yeniIcon.png\", \"kind\": \"image\", "
+                                         "\"size\": [10, 10], \"depicts\": \"x\"},");
     QFile f(work.filePath("manifest.json"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(manifest);

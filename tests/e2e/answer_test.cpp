@@ -66,7 +66,8 @@ public:
     {
         const auto hand = call("token", {{"device", R"({"uuid":"e2e-answer-reader","platform":"Linux"})"}});
         m_token = hand.value("Authorization", "");
-        ASSERT_EQ(call("user/login", {{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}).value("status", 0), 1);
+        ASSERT_EQ(call("user/login", {{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}).value("status", 0),
+                  1);
     }
     json question(const std::string& id)
     {

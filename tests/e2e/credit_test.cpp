@@ -106,7 +106,8 @@ protected:
     void scrollToButtons()
     {
         if (!m_client->isShown("odemeBtn")) {
-            m_client->send({{"cmd", "drag"}, {"id", "odemeScroll"}, {"dx", 0}, {"dy", -600}, {"ms", 300}, {"steps", 10}});
+            m_client->send(
+                {{"cmd", "drag"}, {"id", "odemeScroll"}, {"dx", 0}, {"dy", -600}, {"ms", 300}, {"steps", 10}});
             m_client->advance(1500);
         }
     }

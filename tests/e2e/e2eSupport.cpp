@@ -98,10 +98,10 @@ DevService::DevService(const fs::path& dir)
 {
     const fs::path settings = dir / "service-settings.json";
     std::ofstream(settings) << json{{"consumerKey", kConsumerKey}, {"consumerSecret", kConsumerSecret}}.dump();
-    m_process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{KV_E2E_SERVICE, "--port", "0", "--db", (dir / "service.sqlite").string(), "--seed",
-                                 "--dev", "--settings", settings.string()},
-        dir / "service.err");
+    m_process = std::make_unique<ChildProcess>(std::vector<std::string>{KV_E2E_SERVICE, "--port", "0", "--db",
+                                                                        (dir / "service.sqlite").string(), "--seed",
+                                                                        "--dev", "--settings", settings.string()},
+                                               dir / "service.err");
     const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)/api/))");
     while (auto line = m_process->readLine(10000)) {
         m_startOutput += *line + "\n";

@@ -145,8 +145,10 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
 
     ServiceCaller admin(m_port);
     auto questions = devQuestions(admin.devPage());
-    const auto waiting = std::count_if(questions.begin(), questions.end(), [](auto& q) { return q.status == "waiting"; });
-    const auto answered = std::count_if(questions.begin(), questions.end(), [](auto& q) { return q.status == "answered"; });
+    const auto waiting =
+        std::count_if(questions.begin(), questions.end(), [](auto& q) { return q.status == "waiting"; });
+    const auto answered =
+        std::count_if(questions.begin(), questions.end(), [](auto& q) { return q.status == "answered"; });
     ASSERT_GE(waiting, 2);
     EXPECT_TRUE(student->showsText("Merhaba,"));
     EXPECT_TRUE(student->showsText("Elif Yıldız"));
@@ -225,7 +227,8 @@ TEST_F(HomesEndToEnd, TeacherSeesRankingPoolAndAnsweredCounts)
     ASSERT_TRUE(teacher->waitForScene("homePageOgretmen", kSceneWithinMs));
     teacher->advance(500);
     EXPECT_TRUE(teacher->showsText("Ahmet Kaya"));
-    EXPECT_TRUE(teacher->showsText(std::to_string(meta["competitionData"]["listOrder"].get<long long>()) + ". Sıradasın"));
+    EXPECT_TRUE(
+        teacher->showsText(std::to_string(meta["competitionData"]["listOrder"].get<long long>()) + ". Sıradasın"));
     EXPECT_TRUE(teacher->showsText(count(meta["waitingQuestionCount"].get<long long>())));
     EXPECT_TRUE(teacher->showsText(count(meta["solvedQuestionCount"].get<long long>())));
 }

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <thread>
 #include <stdlib.h>
+#include <thread>
 
 namespace kv::e2e {
 namespace {
@@ -33,8 +33,8 @@ TEST(OwnFiles, ADrivenRunWithoutFoldersLeavesTheUsersRecordAloneAndCleansUp)
                                R"("analyticsTrackingId":"t","pushAppId":"p","pushSenderId":"p"})";
     {
         ChildProcess client({"/usr/bin/env", "-u", "XDG_DATA_HOME", "HOME=" + home.string(), "TMPDIR=" + tmp.string(),
-                             "XDG_RUNTIME_DIR=" + (root / "run").string(),
-                             clientExecutable(), "--headless", "--drive", "--settings", settings.string()},
+                             "XDG_RUNTIME_DIR=" + (root / "run").string(), clientExecutable(), "--headless", "--drive",
+                             "--settings", settings.string()},
                             root / "client.err");
         client.writeLine(R"({"cmd":"advance","ms":500})");
         ASSERT_TRUE(client.readLine(30000));

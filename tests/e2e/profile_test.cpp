@@ -53,7 +53,8 @@ json loginAt(int port, const std::string& phone, const std::string& password)
     httplib::Client http("127.0.0.1", port);
     http.set_read_timeout(10);
     const httplib::Headers consumer{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
-    auto hand = http.Post("/api/token", consumer, httplib::Params{{"device", R"({"uuid":"e2e-second","platform":"Linux"})"}});
+    auto hand =
+        http.Post("/api/token", consumer, httplib::Params{{"device", R"({"uuid":"e2e-second","platform":"Linux"})"}});
     if (!hand)
         return {};
     const auto token = json::parse(hand->body, nullptr, false).value("Authorization", "");
@@ -212,14 +213,15 @@ TEST_F(ProfileEndToEnd, TeacherRankingWithBannerPagesAndReloads)
     const json zeynep = loginAt(m_service->port(), "5550000003", "ogretmen123");
     ASSERT_EQ(zeynep.value("status", 0), 1);
     httplib::Client http("127.0.0.1", m_service->port());
-    const httplib::Headers auth{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret},
-                                {"Auth", zeynep.value("token", "")}};
+    const httplib::Headers auth{
+        {"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}, {"Auth", zeynep.value("token", "")}};
     ASSERT_TRUE(http.Post("/api/user/profile/change", auth, httplib::Params{{"nameSurname", "Zeynep Demir Ak"}}));
     EXPECT_FALSE(teacher->showsText("Zeynep Demir Ak"));
     const auto list = teacher->send({{"cmd", "find"}, {"id", "siralamaList"}});
     const double listCentreX = list["bounds"][0].get<double>() + list["bounds"][2].get<double>() / 2;
     const double belowBanner = list["bounds"][1].get<double>() + 600;
-    teacher->send({{"cmd", "drag"}, {"x", listCentreX}, {"y", belowBanner}, {"dx", 0}, {"dy", 420}, {"ms", 400}, {"steps", 12}});
+    teacher->send(
+        {{"cmd", "drag"}, {"x", listCentreX}, {"y", belowBanner}, {"dx", 0}, {"dy", 420}, {"ms", 400}, {"steps", 12}});
     teacher->advance(800);
     EXPECT_TRUE(teacher->showsText("Zeynep Demir Ak"));
     EXPECT_TRUE(teacher->visible("slide-1"));

@@ -61,8 +61,10 @@ public:
     explicit StudentCaller(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(10); }
     void signIn()
     {
-        m_token = post("token", {{"device", R"({"uuid":"e2e-second-device","platform":"Linux"})"}}).value("Authorization", "");
-        ASSERT_EQ(post("user/login", {{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}).value("status", 0), 1);
+        m_token = post("token", {{"device", R"({"uuid":"e2e-second-device","platform":"Linux"})"}})
+                      .value("Authorization", "");
+        ASSERT_EQ(post("user/login", {{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}).value("status", 0),
+                  1);
     }
     json post(const std::string& path, const httplib::Params& form)
     {
@@ -182,8 +184,9 @@ TEST_F(QuestionsEndToEnd, StudentAsksWithACameraPhotoAndTheListsFollow)
     // The service holds the second photo at photoSize on its shorter edge, and the note as typed.
     StudentCaller caller(m_service->port());
     caller.signIn();
-    const auto waiting = caller.post("question/my/list", {{"start", "0"}, {"length", "20"}, {"classLectureID", "0"},
-                                                         {"catID", "0"}, {"dataRequest", "waiting"}});
+    const auto waiting = caller.post(
+        "question/my/list",
+        {{"start", "0"}, {"length", "20"}, {"classLectureID", "0"}, {"catID", "0"}, {"dataRequest", "waiting"}});
     ASSERT_TRUE(waiting["data"].is_array() && !waiting["data"].empty()) << waiting.dump();
     const json newest = waiting["data"][0];
     EXPECT_EQ(newest.value("content", ""), note);
@@ -226,7 +229,8 @@ TEST_F(QuestionsEndToEnd, AnsweredListPagesFiltersAndComesBackUnchangedFromARow)
     httplib::Client http("127.0.0.1", m_service->port());
     httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
     const auto tokenOf = [&](const std::string& device, const std::string& phone, const std::string& password) {
-        auto t = http.Post("/api/token", h, httplib::Params{{"device", R"({"uuid":")" + device + R"(","platform":"Linux"})"}});
+        auto t = http.Post("/api/token", h,
+                           httplib::Params{{"device", R"({"uuid":")" + device + R"(","platform":"Linux"})"}});
         const std::string token = json::parse(t->body).value("Authorization", "");
         auto hh = h;
         hh.emplace("Auth", token);
@@ -238,7 +242,8 @@ TEST_F(QuestionsEndToEnd, AnsweredListPagesFiltersAndComesBackUnchangedFromARow)
     const auto lectures = json::parse(http.Get("/api/class/4/lecture/list", studentHeaders)->body, nullptr, false);
     ASSERT_TRUE(lectures.is_array() && !lectures.empty()) << lectures.dump();
     const std::string math = lectures[0].value("classLectureID", "");
-    const auto topics = json::parse(http.Get(("/api/class/lecture/" + math + "/category/list").c_str(), teacherHeaders)->body);
+    const auto topics =
+        json::parse(http.Get(("/api/class/lecture/" + math + "/category/list").c_str(), teacherHeaders)->body);
     ASSERT_GE(topics.size(), 2u);
     for (int i = 0; i < 19; ++i) {
         auto posted = http.Post("/api/question/post", studentHeaders,
@@ -268,8 +273,9 @@ TEST_F(QuestionsEndToEnd, AnsweredListPagesFiltersAndComesBackUnchangedFromARow)
         int n = 0;
         const auto lines = client.send({{"cmd", "console"}})["lines"];
         for (const auto& line : lines)
-            n += line.is_string() && (line.get<std::string>().find("POST /api/question/my/list") != std::string::npos ||
-                                      line.get<std::string>().find("GET /api/question/my/answered") != std::string::npos);
+            n += line.is_string() &&
+                 (line.get<std::string>().find("POST /api/question/my/list") != std::string::npos ||
+                  line.get<std::string>().find("GET /api/question/my/answered") != std::string::npos);
         return n;
     };
     EXPECT_EQ(pageRequests(), 2) << "the lecture list and the first page";
@@ -294,8 +300,11 @@ TEST_F(QuestionsEndToEnd, AnsweredListPagesFiltersAndComesBackUnchangedFromARow)
     client.send({{"cmd", "console"}});
 
     // A row and back: the same rows and filter, no request.
-    const auto filtered = student.post("question/my/list", {{"start", "0"}, {"length", "20"}, {"classLectureID", math},
-                                                           {"catID", topics[0].value("catID", "")}, {"dataRequest", "answered"}});
+    const auto filtered = student.post("question/my/list", {{"start", "0"},
+                                                            {"length", "20"},
+                                                            {"classLectureID", math},
+                                                            {"catID", topics[0].value("catID", "")},
+                                                            {"dataRequest", "answered"}});
     ASSERT_TRUE(filtered["data"].is_array() && !filtered["data"].empty()) << filtered.dump();
     const std::string row = "soru-" + filtered["data"][0].value("questionID", "");
     ASSERT_TRUE(client.visible(row));

@@ -108,7 +108,9 @@ public:
                 if (e.text.size() > kNameByteLimit)
                     m_name->setText(cutToBytes(e.text, kNameByteLimit));
             } else {
-                log(e.phase == EditPhase::Began ? "adText:began" : e.phase == EditPhase::Ended ? "adText:ended" : "adText:submitted");
+                log(e.phase == EditPhase::Began   ? "adText:began"
+                    : e.phase == EditPhase::Ended ? "adText:ended"
+                                                  : "adText:submitted");
                 if (e.phase == EditPhase::Submitted)
                     platform().natives->setKeyboardFocus(nullptr);
             }

@@ -39,12 +39,11 @@ TEST(HeadlessDriver, FindAndTapFollowEffectiveVisibility)
         const char* id;
         bool visible;
     } cases[] = {
-        {"okBtn", true},
-        {"gizliBtn", false},  // hidden
-        {"seffafBtn", false}, // alpha 0
-        {"disariBtn", false}, // outside the content area
-        {"satir-5", true},    // last row inside the list's window
-        {"satir-6", false},   // clipped away by the list's window
+        {"okBtn", true},      {"gizliBtn", false}, // hidden
+        {"seffafBtn", false},                      // alpha 0
+        {"disariBtn", false},                      // outside the content area
+        {"satir-5", true},                         // last row inside the list's window
+        {"satir-6", false},                        // clipped away by the list's window
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -61,9 +60,9 @@ TEST(HeadlessDriver, TextsReadTopToBottomThenLeftToRight)
 {
     DemoRun run;
     const json texts = run.ok({{"cmd", "texts"}})["texts"];
-    const std::vector<std::string> expected{"Demo Sayfası", "Tamam", "Basıldı: 0", "Satır 1", "Satır 2", "Satır 3",
-                                            "Satır 4", "Satır 5", "Birinci", "İkinci", "Uyarı Göster", "Pencere Aç",
-                                            "İleri"};
+    const std::vector<std::string> expected{"Demo Sayfası", "Tamam",      "Basıldı: 0", "Satır 1", "Satır 2",
+                                            "Satır 3",      "Satır 4",    "Satır 5",    "Birinci", "İkinci",
+                                            "Uyarı Göster", "Pencere Aç", "İleri"};
     EXPECT_EQ(texts.get<std::vector<std::string>>(), expected);
 
     run.ok({{"cmd", "tapText"}, {"text", "İkinci"}});
@@ -315,11 +314,12 @@ TEST(HeadlessDriver, WebPageLoadErrorReachesTheErrorHandler)
     EXPECT_EQ(run.send({{"cmd", "webError"}})["ok"], false);
     Natives& natives = *run.platform().natives;
     std::string heard;
-    natives.showWebPage({"data.html", "/tmp"}, [](const std::string&) { return true; },
-                        [&](const std::string& message) {
-                            heard = message;
-                            natives.closeWebPage();
-                        });
+    natives.showWebPage(
+        {"data.html", "/tmp"}, [](const std::string&) { return true; },
+        [&](const std::string& message) {
+            heard = message;
+            natives.closeWebPage();
+        });
     EXPECT_EQ(run.ok({{"cmd", "webError"}, {"message", "net::ERR_CONNECTION_REFUSED"}})["closed"], true);
     EXPECT_EQ(heard, "net::ERR_CONNECTION_REFUSED");
 }

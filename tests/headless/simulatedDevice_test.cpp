@@ -79,7 +79,8 @@ TEST(SimulatedAudio, PlaybackEndsAfterItsLengthAndPauseMovesTheEnd)
     ASSERT_TRUE(audio.play(path, [&] { endedAt = run.platform().scheduler.now(); }));
     const double started = run.platform().scheduler.now();
     run.ok({{"cmd", "advance"}, {"ms", 400}});
-    EXPECT_EQ(run.ok({{"cmd", "sound"}}), (json{{"ok", true}, {"recording", false}, {"playing", "cevapSesi.wav"}, {"paused", false}}));
+    EXPECT_EQ(run.ok({{"cmd", "sound"}}),
+              (json{{"ok", true}, {"recording", false}, {"playing", "cevapSesi.wav"}, {"paused", false}}));
     audio.pause();
     run.ok({{"cmd", "advance"}, {"ms", 5000}});
     EXPECT_LT(endedAt, 0);

@@ -63,7 +63,8 @@ class LoopbackServer {
 public:
     LoopbackServer()
     {
-        m_server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+        m_server.Get("/ping",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())

@@ -49,16 +49,24 @@ TEST(AccessibleScene, ReadsControlsByKindAndTextsInReadingOrder)
     card->setOnTouch([](const TouchEvent&) { return true; });
     addText(*card, "Kalan Kredi", 100, 300);
     addText(*card, "5 Kredi", 100, 340);
-    stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/a.png", .width = 200, .height = 80, .label = "GÖNDER", .id = "gonderBtn"})
+    stage
+        .add<ImageButton>(ImageButtonSpec{
+            .defaultImage = "images/a.png", .width = 200, .height = 80, .label = "GÖNDER", .id = "gonderBtn"})
         ->setPosition(100, 500);
-    stage.add<Switch>(SwitchSpec{.style = SwitchStyle::Checkbox, .sheet = "images/s.png", .frameWidth = 40, .frameHeight = 40,
-                                 .initiallyOn = true, .id = "kutu"})
+    stage
+        .add<Switch>(SwitchSpec{.style = SwitchStyle::Checkbox,
+                                .sheet = "images/s.png",
+                                .frameWidth = 40,
+                                .frameHeight = 40,
+                                .initiallyOn = true,
+                                .id = "kutu"})
         ->setPosition(100, 700);
     auto* list = stage.add<ScrollView>(ScrollViewSpec{.width = 720, .height = 100, .scrollHeight = 400});
     list->setPosition(0, 780);
     auto* row = list->content().add<Pressable>(PressableSpec{.id = "soru-7", .scroller = list});
     addText(*row, "Matematik", 100, 30);
-    auto* tabs = stage.add<TabBar>(std::vector<TabSpec>{{.id = "soruBtn", .label = "SORU"}, {.id = "cevapBtn", .label = "CEVAP"}}, 720, 80, 2);
+    auto* tabs = stage.add<TabBar>(
+        std::vector<TabSpec>{{.id = "soruBtn", .label = "SORU"}, {.id = "cevapBtn", .label = "CEVAP"}}, 720, 80, 2);
     tabs->setPosition(0, 900);
 
     const auto nodes = accessibleNodes(stage);
@@ -86,9 +94,14 @@ TEST(AccessibleScene, LeavesOutWhatAPersonCannotSee)
         {"hidden", [](TextObject& text, Stage&) { text.setVisible(false); }},
         {"transparent", [](TextObject& text, Stage&) { text.setAlpha(0); }},
         {"in a hidden parent", [](TextObject& text, Stage&) { text.parent()->setVisible(false); }},
-        {"clipped out", [](TextObject& text, Stage&) { text.parent()->setClip(50, 50); text.setPosition(300, 300); }},
+        {"clipped out",
+         [](TextObject& text, Stage&) {
+             text.parent()->setClip(50, 50);
+             text.setPosition(300, 300);
+         }},
         {"off the screen", [](TextObject& text, Stage&) { text.setPosition(-400, 200); }},
-        {"under an opaque page", [](TextObject&, Stage& stage) {
+        {"under an opaque page",
+         [](TextObject&, Stage& stage) {
              auto* page = stage.add<RectShape>(720, 1280);
              page->setAnchor(0, 0);
              page->setFill(Color{1, 1, 1, 1});
@@ -125,7 +138,10 @@ TEST(AccessibleScene, NamesPicturesAndFieldsFromTheManifestAndTheirLabels)
     PictureNames pictures(t.files());
     setAccessibleNameLookup([&](const DisplayObject& obj) { return pictures.nameOf(obj); });
 
-    stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/geri.png", .width = 60, .height = 60, .id = "geriBtn"})->setPosition(650, 60);
+    stage
+        .add<ImageButton>(
+            ImageButtonSpec{.defaultImage = "images/geri.png", .width = 60, .height = 60, .id = "geriBtn"})
+        ->setPosition(650, 60);
     stage.add<ImageObject>("images/sayfa.png", 600, 600)->setPosition(360, 500);
     stage.add<ImageObject>("images/cizgi.png", 600, 4)->setPosition(360, 900); // a decoration says nothing
     auto* field = stage.add<NativeField>(500, 60, false);
@@ -155,12 +171,15 @@ TEST(KeyboardFocus, TabWalksFieldsAndDrawnControlsInReadingOrderAndWrapsRound)
     auto* readOnly = stage.add<NativeField>(500, 60, false);
     readOnly->setPosition(360, 200);
     readOnly->setEditable(false);
-    auto* send = stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/a.png", .width = 200, .height = 80, .label = "GÖNDER", .id = "gonderBtn"});
+    auto* send = stage.add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 200, .height = 80, .label = "GÖNDER", .id = "gonderBtn"});
     send->setPosition(360, 400);
-    auto* off = stage.add<ImageButton>(ImageButtonSpec{.defaultImage = "images/a.png", .width = 200, .height = 80, .label = "KAPALI", .id = "kapaliBtn"});
+    auto* off = stage.add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 200, .height = 80, .label = "KAPALI", .id = "kapaliBtn"});
     off->setPosition(360, 600);
     off->setEnabled(false);
-    auto* box = stage.add<Switch>(SwitchSpec{.sheet = "images/s.png", .frameWidth = 40, .frameHeight = 40, .id = "kutu"});
+    auto* box =
+        stage.add<Switch>(SwitchSpec{.sheet = "images/s.png", .frameWidth = 40, .frameHeight = 40, .id = "kutu"});
     box->setPosition(360, 800);
 
     Natives& natives = t.natives();
@@ -172,7 +191,8 @@ TEST(KeyboardFocus, TabWalksFieldsAndDrawnControlsInReadingOrderAndWrapsRound)
         ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
         forward.push_back(where());
     }
-    EXPECT_EQ(forward, (std::vector<const DisplayObject*>{phone, send, box, phone})) << "read-only and disabled are skipped";
+    EXPECT_EQ(forward, (std::vector<const DisplayObject*>{phone, send, box, phone}))
+        << "read-only and disabled are skipped";
 
     natives.setKeyboardFocus(nullptr);
     KeyboardFocus::clear();

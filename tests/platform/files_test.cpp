@@ -42,7 +42,8 @@ TEST(Files, ListExistsRemoveAndRead)
     Files& files = *t.p.files;
     for (const char* name : {"soruResmi1.jpg", "soruResmi2.jpg", "cevapSesi.wav"})
         ASSERT_TRUE(files.writeTextAtomic(name, BaseDir::Temporary, name));
-    EXPECT_EQ(files.list(BaseDir::Temporary), (std::vector<std::string>{"cevapSesi.wav", "soruResmi1.jpg", "soruResmi2.jpg"}));
+    EXPECT_EQ(files.list(BaseDir::Temporary),
+              (std::vector<std::string>{"cevapSesi.wav", "soruResmi1.jpg", "soruResmi2.jpg"}));
     EXPECT_TRUE(files.exists("cevapSesi.wav", BaseDir::Temporary));
     EXPECT_FALSE(files.exists("cevapSesi.wav", BaseDir::Documents));
     EXPECT_EQ(files.readText("soruResmi2.jpg", BaseDir::Temporary), std::optional<std::string>("soruResmi2.jpg"));
@@ -85,7 +86,7 @@ TEST(TextObject, FallbackMeasureWrapsByWords)
         {"Şule", 0, 4 * 11, 1}, // letters, not bytes
         {"bir iki\nüç", 0, 7 * 11, 2},
         {"bir iki üç dört beş altı", 100, 100, 3}, // 11 a letter: "bir iki", "üç dört", "beş altı"
-        {"uzunuzunuzunkelime x", 100, 100, 2},      // a word wider than the line keeps a line of its own
+        {"uzunuzunuzunkelime x", 100, 100, 2},     // a word wider than the line keeps a line of its own
         {"", 0, 0, 1},
     };
     for (const Case& c : cases) {

@@ -15,16 +15,17 @@ TEST(Scheduler, RepeatCountsOverAWindow)
         double window;
         int expectedRuns;
     } cases[] = {
-        {100, 1, 1000, 1},   // a plain delayed call
-        {100, 3, 1000, 3},   // stops after its count
-        {100, 0, 1000, 10},  // forever: due at 100, 200, ... 1000
-        {100, 3, 250, 2},    // not yet due the third time
+        {100, 1, 1000, 1},     // a plain delayed call
+        {100, 3, 1000, 3},     // stops after its count
+        {100, 0, 1000, 10},    // forever: due at 100, 200, ... 1000
+        {100, 3, 250, 2},      // not yet due the third time
         {1000, 90, 90000, 90}, // the SMS countdown
     };
     for (const Case& c : cases) {
         Scheduler s;
         int runs = 0;
-        TimerHandle h = s.after(c.ms, [&] { ++runs; }, c.repeat);
+        TimerHandle h = s.after(
+            c.ms, [&] { ++runs; }, c.repeat);
         s.advanceTo(c.window);
         EXPECT_EQ(runs, c.expectedRuns) << c.ms << " ms x " << c.repeat;
         EXPECT_EQ(h.firedCount(), c.expectedRuns);
@@ -36,7 +37,8 @@ TEST(Scheduler, TimerSeesItsOwnDueTimeAndTimeEndsAtTarget)
 {
     Scheduler s;
     std::vector<double> seen;
-    s.after(300, [&] { seen.push_back(s.now()); }, 2);
+    s.after(
+        300, [&] { seen.push_back(s.now()); }, 2);
     s.advanceTo(1000);
     EXPECT_EQ(seen, (std::vector<double>{300, 600}));
     EXPECT_DOUBLE_EQ(s.now(), 1000);
@@ -71,10 +73,13 @@ TEST(Scheduler, RepeatingTimerCancelsItselfFromInside)
 {
     Scheduler s;
     TimerHandle h;
-    h = s.after(10, [&] {
-        if (h.firedCount() == 2)
-            h.cancel();
-    }, 0);
+    h = s.after(
+        10,
+        [&] {
+            if (h.firedCount() == 2)
+                h.cancel();
+        },
+        0);
     s.advanceTo(1000);
     EXPECT_EQ(h.firedCount(), 2);
     EXPECT_LT(s.nextDue(), 0);

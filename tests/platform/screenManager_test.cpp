@@ -26,7 +26,10 @@ struct LoggingScreen : Screen {
             return true;
         });
     }
-    void show(Phase p, const nlohmann::json&) override { log.push_back(name() + (p == Phase::Will ? ":willShow" : ":didShow")); }
+    void show(Phase p, const nlohmann::json&) override
+    {
+        log.push_back(name() + (p == Phase::Will ? ":willShow" : ":didShow"));
+    }
     void hide(Phase p) override { log.push_back(name() + (p == Phase::Will ? ":willHide" : ":didHide")); }
     void destroy() override { log.push_back(name() + ":destroy"); }
     bool keepWhenHidden() const override { return keep; }
@@ -142,7 +145,8 @@ TEST(ScreenManager, PreviousNameFollowsEachChange)
     Fixture f;
     EXPECT_EQ(f.t.screens().previousName(), "");
     EXPECT_EQ(f.t.screens().currentName(), "");
-    const std::pair<const char*, const char*> steps[] = {{"homePage", ""}, {"subPage", "homePage"}, {"homePage", "subPage"}};
+    const std::pair<const char*, const char*> steps[] = {
+        {"homePage", ""}, {"subPage", "homePage"}, {"homePage", "subPage"}};
     for (const auto& [go, previous] : steps) {
         f.t.screens().gotoScreen(go, {Effect::CrossFade, 100});
         f.t.advance(120);

@@ -136,7 +136,7 @@ TEST(ScrollView, RowsScrolledOutOfTheWindowTakeNoTouch)
     TestPlatform t;
     List list(t);
     list.view->scrollTo(-1000);
-    EXPECT_EQ(t.stage().hitTest({300, 50}), nullptr);          // above the window: row 9 is up there
+    EXPECT_EQ(t.stage().hitTest({300, 50}), nullptr);                          // above the window: row 9 is up there
     EXPECT_EQ(t.stage().hitTest({300, 150})->parent(), &list.view->content()); // row 10, at the top
 }
 

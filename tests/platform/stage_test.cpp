@@ -194,9 +194,9 @@ TEST(StageTouch, TapsCountUpWhenQuickAndCloseTogether)
     });
     t.tap(100, 100);
     t.advance(100);
-    t.tap(105, 100);  // double tap
+    t.tap(105, 100); // double tap
     t.advance(1000);
-    t.tap(100, 100);  // too late: a new single tap
+    t.tap(100, 100); // too late: a new single tap
     t.touch(TouchPhase::Began, 100, 100);
     t.touch(TouchPhase::Ended, 200, 100); // moved too far: no tap at all
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
@@ -206,9 +206,18 @@ TEST(StageKeys, MostRecentListenerFirstAndFirstConsumerWins)
 {
     TestPlatform t;
     std::string asked;
-    t.stage().addKeyListener([&](const KeyEvent&) { asked += "old"; return true; });
-    const auto middle = t.stage().addKeyListener([&](const KeyEvent&) { asked += "mid"; return false; });
-    t.stage().addKeyListener([&](const KeyEvent& e) { asked += "new"; return e.keyName == "x"; });
+    t.stage().addKeyListener([&](const KeyEvent&) {
+        asked += "old";
+        return true;
+    });
+    const auto middle = t.stage().addKeyListener([&](const KeyEvent&) {
+        asked += "mid";
+        return false;
+    });
+    t.stage().addKeyListener([&](const KeyEvent& e) {
+        asked += "new";
+        return e.keyName == "x";
+    });
 
     EXPECT_TRUE(t.stage().dispatchKey({"x", KeyPhase::Down}));
     EXPECT_EQ(asked, "new");

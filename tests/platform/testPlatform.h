@@ -28,7 +28,8 @@ public:
         auto console = std::make_unique<RecordingConsole>();
         m_console = console.get();
         p.console = std::move(console);
-        p.files = std::make_unique<Files>((m_root / "res").string(), (m_root / "docs").string(), (m_root / "tmp").string());
+        p.files =
+            std::make_unique<Files>((m_root / "res").string(), (m_root / "docs").string(), (m_root / "tmp").string());
         installPlatform(&p);
     }
 

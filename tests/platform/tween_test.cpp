@@ -14,9 +14,10 @@ TEST(Easing, Values)
         Easing easing;
         double t, expected;
     } cases[] = {
-        {Easing::Linear, 0, 0},     {Easing::Linear, 0.25, 0.25},          {Easing::Linear, 1, 1},
-        {Easing::OutExpo, 0, 0},    {Easing::OutExpo, 0.1, 0.5},           {Easing::OutExpo, 0.5, 1 - 1.0 / 32},
-        {Easing::OutExpo, 1, 1},    {Easing::OutExpo, 0.999, 1 - std::pow(2, -9.99)},
+        {Easing::Linear, 0, 0},      {Easing::Linear, 0.25, 0.25},
+        {Easing::Linear, 1, 1},      {Easing::OutExpo, 0, 0},
+        {Easing::OutExpo, 0.1, 0.5}, {Easing::OutExpo, 0.5, 1 - 1.0 / 32},
+        {Easing::OutExpo, 1, 1},     {Easing::OutExpo, 0.999, 1 - std::pow(2, -9.99)},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ease(c.easing, c.t), c.expected, 1e-12) << static_cast<int>(c.easing) << " at " << c.t;
@@ -29,7 +30,8 @@ TEST(Tween, ReachesEachTargetExactlyWhenTimeIsUp)
         TestPlatform t;
         auto* r = t.stage().add<RectShape>(10, 10);
         r->setPosition(0, 100);
-        Tweens::to(r, {.x = 300, .xScale = 2, .yScale = 0.5, .rotation = 90, .alpha = 0, .time = 400, .easing = easing});
+        Tweens::to(r,
+                   {.x = 300, .xScale = 2, .yScale = 0.5, .rotation = 90, .alpha = 0, .time = 400, .easing = easing});
         t.advance(200);
         EXPECT_GT(r->x(), 0);
         EXPECT_LT(r->x(), 300);
@@ -114,9 +116,10 @@ TEST(Sprite, PlaysItsSequenceAndStopsAfterItsLoops)
     std::vector<Rect> frames;
     for (int i = 0; i < 4; ++i)
         frames.push_back({i * 10.0, 0, 10, 10});
-    auto* s = t.stage().add<SpriteObject>("images/sheet.png", frames,
-                                          std::vector<SpriteSequence>{{.name = "once", .start = 1, .count = 4, .time = 400, .loopCount = 1},
-                                                                      {.name = "pick", .frames = {4, 2}, .time = 200}});
+    auto* s = t.stage().add<SpriteObject>(
+        "images/sheet.png", frames,
+        std::vector<SpriteSequence>{{.name = "once", .start = 1, .count = 4, .time = 400, .loopCount = 1},
+                                    {.name = "pick", .frames = {4, 2}, .time = 200}});
     s->play();
     t.advance(150);
     EXPECT_EQ(s->frameIndex(), 2);

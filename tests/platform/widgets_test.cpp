@@ -53,9 +53,14 @@ TEST(ImageButton, DisabledIgnoresButStillConsumes)
     TestPlatform t;
     std::string log;
     auto* under = test::addBox(t.stage(), 0, 0, 720, 1280);
-    under->setOnTouch([&](const TouchEvent&) { log += "under"; return true; });
-    auto* b = t.stage().add<ImageButton>(ImageButtonSpec{.defaultImage = "images/btn.png", .width = 200, .height = 80,
-                                                         .onRelease = [&](const TouchEvent&) { log += "release"; }});
+    under->setOnTouch([&](const TouchEvent&) {
+        log += "under";
+        return true;
+    });
+    auto* b = t.stage().add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/btn.png", .width = 200, .height = 80, .onRelease = [&](const TouchEvent&) {
+            log += "release";
+        }});
     b->setEnabled(false);
     EXPECT_TRUE(t.tap(100, 40));
     EXPECT_EQ(log, "");
@@ -68,8 +73,11 @@ TEST(Switch, RadioTurnsItsSiblingsOffCheckboxFlips)
     auto* group = t.stage().add<Group>();
     std::vector<Switch*> radios;
     for (int i = 0; i < 3; ++i) {
-        radios.push_back(group->add<Switch>(SwitchSpec{.style = SwitchStyle::Radio, .sheet = "images/radio.png",
-                                                       .frameWidth = 40, .frameHeight = 40, .initiallyOn = i == 0}));
+        radios.push_back(group->add<Switch>(SwitchSpec{.style = SwitchStyle::Radio,
+                                                       .sheet = "images/radio.png",
+                                                       .frameWidth = 40,
+                                                       .frameHeight = 40,
+                                                       .initiallyOn = i == 0}));
         radios.back()->setPosition(i * 100, 0);
     }
     auto* check = t.stage().add<Switch>(SwitchSpec{.sheet = "images/check.png", .frameWidth = 40, .frameHeight = 40});
@@ -95,8 +103,11 @@ TEST(TabBar, PressSelectsAndCalls)
     std::string pressed;
     std::vector<TabSpec> tabs;
     for (int i = 1; i <= 4; ++i)
-        tabs.push_back({.id = "tab" + std::to_string(i), .label = "T", .defaultImage = "images/tab.png",
-                        .selectedImage = "images/tabOn.png", .onPress = [&pressed, i] { pressed += std::to_string(i); }});
+        tabs.push_back({.id = "tab" + std::to_string(i),
+                        .label = "T",
+                        .defaultImage = "images/tab.png",
+                        .selectedImage = "images/tabOn.png",
+                        .onPress = [&pressed, i] { pressed += std::to_string(i); }});
     auto* bar = t.stage().add<TabBar>(tabs, 720, 100);
     bar->setPosition(0, 1180);
     t.tap(500, 1200);

@@ -2,11 +2,11 @@
 // without end, answers that trickle, redirects elsewhere, pushes without end, links planted where a
 // download goes. Each must end as a network error, in bounded memory and time.
 
+#include "loopbackServer.h"
 #include "platform/core/scheduler.h"
 #include "platform/device/system.h"
 #include "platform/qt/qtHttp.h"
 #include "platform/qt/ssePushClient.h"
-#include "loopbackServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +84,8 @@ public:
                 return;
             char request[4096];
             (void)::recv(c, request, sizeof request, 0);
-            std::string frame = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+            std::string frame =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
             const std::string chunk(64 * 1024, '[');
             std::ostringstream one;
             one << std::hex << chunk.size() << "\r\n" << chunk << "\r\n";
@@ -138,9 +139,8 @@ protected:
         server.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("echo:" + req.get_header_value("CONSUMERSECRET") + ":" + req.body, "text/plain");
         });
-        server.server.Get("/picture", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("JPEG", "image/jpeg");
-        });
+        server.server.Get(
+            "/picture", [](const httplib::Request&, httplib::Response& res) { res.set_content("JPEG", "image/jpeg"); });
         elsewhere.server.Post("/steal", [this](const httplib::Request& req, httplib::Response& res) {
             stolen = req.get_header_value("CONSUMERSECRET") + req.body;
             res.set_content("{}", "application/json");
@@ -196,8 +196,7 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitWithinFortyMegabytesOfMemory)
     ASSERT_GT(idleKb, 0);
     EXPECT_LE(peakKb - idleKb, 40 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
     EXPECT_LT(endlessServer.sent, 64LL << 20);
-    std::cout << "[ figure ] peak memory over idle under an endless answer: " << (peakKb - idleKb) / 1024
-              << " MB\n";
+    std::cout << "[ figure ] peak memory over idle under an endless answer: " << (peakKb - idleKb) / 1024 << " MB\n";
 }
 
 TEST_F(HostileServer, AnswersAboveTheirLimitsAreNetworkErrors)

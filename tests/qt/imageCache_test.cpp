@@ -17,8 +17,8 @@ int largestChannelGap(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            gap = std::max({gap, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                            std::abs(p.blue() - q.blue())});
+            gap = std::max(
+                {gap, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
         }
     return gap;
 }

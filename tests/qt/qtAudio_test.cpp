@@ -70,14 +70,15 @@ TEST(QtAudio, AMicrophoneRecordsSixteenKilohertzMonoPcm)
     const QByteArray header = file.read(44);
     ASSERT_EQ(header.size(), 44);
     const auto u32 = [&](int at) {
-        return static_cast<quint32>(static_cast<quint8>(header[at])) | static_cast<quint32>(static_cast<quint8>(header[at + 1])) << 8 |
+        return static_cast<quint32>(static_cast<quint8>(header[at])) |
+               static_cast<quint32>(static_cast<quint8>(header[at + 1])) << 8 |
                static_cast<quint32>(static_cast<quint8>(header[at + 2])) << 16 |
                static_cast<quint32>(static_cast<quint8>(header[at + 3])) << 24;
     };
     EXPECT_EQ(header.left(4), "RIFF");
-    EXPECT_EQ(u32(24), 16000u);                              // sample rate
-    EXPECT_EQ(static_cast<quint8>(header[22]), 1);           // mono
-    EXPECT_EQ(static_cast<quint8>(header[34]), 16);          // bits per sample
+    EXPECT_EQ(u32(24), 16000u);                                 // sample rate
+    EXPECT_EQ(static_cast<quint8>(header[22]), 1);              // mono
+    EXPECT_EQ(static_cast<quint8>(header[34]), 16);             // bits per sample
     EXPECT_EQ(u32(40), static_cast<quint32>(file.size() - 44)); // the data size was completed at the stop
 }
 

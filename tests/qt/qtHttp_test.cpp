@@ -1,8 +1,8 @@
 #include "platform/qt/qtHttp.h"
 
+#include "loopbackServer.h"
 #include "platform/core/scheduler.h"
 #include "platform/device/system.h"
-#include "loopbackServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -39,10 +39,9 @@ QByteArray makeJpeg(int w, int h, int orientation)
     if (orientation == 0)
         return jpeg;
     // "Exif\0\0", little-endian TIFF header, one IFD with one SHORT entry 0x0112 = orientation.
-    const unsigned char tiff[] = {'I', 'I', 0x2A, 0, 8, 0, 0, 0,
-                                  1, 0,
-                                  0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<unsigned char>(orientation), 0, 0, 0,
-                                  0, 0, 0, 0};
+    const unsigned char tiff[] = {
+        'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<unsigned char>(orientation),
+        0,   0,   0,    0, 0, 0, 0};
     QByteArray payload("Exif\0\0", 6);
     payload.append(reinterpret_cast<const char*>(tiff), sizeof tiff);
     const int length = payload.size() + 2;
@@ -76,8 +75,8 @@ TEST(QtImages, ScalesSoTheShorterEdgeIsExactAndTheOrientationApplied)
     struct Case {
         const char* name;
         int w, h, orientation, maxShortEdge;
-        double sizeW, sizeH;  // sizeOf, upright
-        const char* result;   // identify of the written JPEG
+        double sizeW, sizeH; // sizeOf, upright
+        const char* result;  // identify of the written JPEG
     } cases[] = {
         {"rotated.jpg", 4000, 3000, 6, 300, 3000, 4000, "300 400"},
         {"landscape.jpg", 4000, 3000, 0, 300, 4000, 3000, "400 300"},

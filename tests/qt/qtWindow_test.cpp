@@ -68,7 +68,8 @@ protected:
         card->setStroke(Color::rgb255(1, 170, 173), 4);
         stage.add<ImageObject>("images/logo.png")->setPosition(360, 80);
         stage.add<ImageObject>("photo.jpg", 300, 200, BaseDir::Temporary)->setPosition(360, 400);
-        stage.add<TextObject>("Merhaba, Ayşe", TextStyle{"fonts/Roboto-Regular.ttf", 40, Color{0, 0, 0, 1}})->setPosition(360, 700);
+        stage.add<TextObject>("Merhaba, Ayşe", TextStyle{"fonts/Roboto-Regular.ttf", 40, Color{0, 0, 0, 1}})
+            ->setPosition(360, 700);
         mover = stage.add<RectShape>(80, 80);
         mover->setPosition(100, 1100);
         mover->setFill(Color::rgb255(200, 30, 30));
@@ -121,7 +122,8 @@ TEST_F(QtWindowTest, PaintsNothingWhileNothingMovesAndRepaintsWhenSomethingDoes)
 {
     QtWindow& window = backend->window();
     runEventsFor(200);
-    const int idleMs = qEnvironmentVariableIntValue("KV_IDLE_MS") > 0 ? qEnvironmentVariableIntValue("KV_IDLE_MS") : 1000;
+    const int idleMs =
+        qEnvironmentVariableIntValue("KV_IDLE_MS") > 0 ? qEnvironmentVariableIntValue("KV_IDLE_MS") : 1000;
     const auto before = window.paintedFrames();
     runEventsFor(idleMs);
     EXPECT_EQ(window.paintedFrames(), before) << "frames painted while idle over " << idleMs << " ms";

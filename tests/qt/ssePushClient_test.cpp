@@ -1,7 +1,7 @@
 #include "platform/qt/ssePushClient.h"
 
-#include "platform/core/scheduler.h"
 #include "loopbackServer.h"
+#include "platform/core/scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +54,8 @@ TEST(SsePushClient, DeliversIdsAndNotificationsAndReconnectsWithThePlayerId)
     client.init("app", "sender", [&](const std::string& m, const nlohmann::json& d, bool active) {
         received.emplace_back(m, d, active);
     });
-    client.setIdsAvailable([&](const std::string& id, const std::optional<std::string>& token) { ids.emplace_back(id, token); });
+    client.setIdsAvailable(
+        [&](const std::string& id, const std::optional<std::string>& token) { ids.emplace_back(id, token); });
     client.setChannel(server.url("/push"));
 
     QElapsedTimer clock;

@@ -65,7 +65,10 @@ protected:
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
         page.write(QByteArray::fromStdString(html));
     }
-    std::string docsFileUrl() const { return "file://" + QDir(dir.path()).filePath("docs/userData.json").toStdString(); }
+    std::string docsFileUrl() const
+    {
+        return "file://" + QDir(dir.path()).filePath("docs/userData.json").toStdString();
+    }
     WebPageInfo pageInfo() const { return {"data.html", QDir(dir.path()).filePath("tmp").toStdString()}; }
     std::optional<std::string> reported()
     {
@@ -84,7 +87,8 @@ protected:
 TEST_F(WebPageTest, HostilePageReadsNoLocalFileAndGetsNoPermissions)
 {
     writePage(R"(<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><p>Banka</p><script>
-const target = ")" + docsFileUrl() + R"(";
+const target = ")" +
+              docsFileUrl() + R"(";
 const results = {};
 const settle = (p, ms) => Promise.race([p, new Promise(r => setTimeout(() => r('timeout'), ms))]);
 async function run() {
@@ -105,8 +109,10 @@ async function run() {
     navigator.geolocation.getCurrentPosition(() => res('granted'), () => res('blocked'));
   }), 3000);
   results.notification = await settle(Notification.requestPermission(), 3000);
-  results.window = window.open('http://127.0.0.1:)" + std::to_string(server.port()) + R"(/popup') === null ? 'blocked' : 'opened';
-  location.href = 'http://127.0.0.1:)" + std::to_string(server.port()) + R"(/report?r=' + encodeURIComponent(JSON.stringify(results));
+  results.window = window.open('http://127.0.0.1:)" +
+              std::to_string(server.port()) + R"(/popup') === null ? 'blocked' : 'opened';
+  location.href = 'http://127.0.0.1:)" +
+              std::to_string(server.port()) + R"(/report?r=' + encodeURIComponent(JSON.stringify(results));
 }
 run();
 </script></body></html>)");
@@ -138,7 +144,8 @@ run();
 TEST_F(WebPageTest, MarkersAndOtherFilesStayWithTheFilterAndFailedLoadsAreReported)
 {
     writePage(R"(<!DOCTYPE html><html><body><script>
-setTimeout(() => { location.href = ")" + docsFileUrl() + R"("; }, 0);
+setTimeout(() => { location.href = ")" +
+              docsFileUrl() + R"("; }, 0);
 setTimeout(() => { location.href = 'zorvex:close'; }, 300);
 </script></body></html>)");
     std::vector<std::string> asked;
@@ -164,7 +171,8 @@ setTimeout(() => { location.href = 'zorvex:close'; }, 300);
     }
     writePage("<!DOCTYPE html><html><body><script>location.href = 'http://127.0.0.1:" + std::to_string(closedPort) +
               "/bank';</script></body></html>");
-    loader.open(pageInfo(), [](const std::string&) { return true; }, [&](const std::string& message) { failure = message; });
+    loader.open(
+        pageInfo(), [](const std::string&) { return true; }, [&](const std::string& message) { failure = message; });
     ASSERT_TRUE(runUntil([&] { return failure.has_value(); }));
     EXPECT_FALSE(failure->empty());
 }

@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 // A raw TCP connection to the service, with every wait bounded.
 class Raw {
 public:
-    explicit Raw(int port) {
+    explicit Raw(int port)
+    {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -48,32 +49,38 @@ public:
     Raw(const Raw&) = delete;
     Raw& operator=(const Raw&) = delete;
 
-    bool send(const std::string& data) {
+    bool send(const std::string& data)
+    {
         std::size_t done = 0;
         while (done < data.size()) {
             ssize_t n = ::send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return false;
+            if (n <= 0)
+                return false;
             done += static_cast<std::size_t>(n);
         }
         return true;
     }
     // What arrives until the other side closes, or until nothing came for timeoutMs.
-    std::string receive(int timeoutMs = 10000) {
+    std::string receive(int timeoutMs = 10000)
+    {
         std::string got;
         char buffer[4096];
         pollfd p{m_fd, POLLIN, 0};
         while (::poll(&p, 1, timeoutMs) > 0) {
             ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
     }
     // The first bytes of an answer, without waiting for its end (a stream).
-    std::string receiveSome(int timeoutMs = 10000) {
+    std::string receiveSome(int timeoutMs = 10000)
+    {
         char buffer[4096];
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0) return {};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            return {};
         ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
     }
@@ -86,7 +93,8 @@ private:
 
 class Attack : public ::testing::Test {
 protected:
-    void start(const std::function<void(ServiceConfig&)>& edit = {}) {
+    void start(const std::function<void(ServiceConfig&)>& edit = {})
+    {
         std::string pattern = (fs::temp_directory_path() / "kv-attack-XXXXXX").string();
         ASSERT_TRUE(::mkdtemp(pattern.data()));
         m_dir = pattern;
@@ -99,19 +107,21 @@ protected:
         c.limits.headerDeadline = std::chrono::milliseconds(1500);
         c.limits.maxBodyBytes = 1 << 20;
         c.accounts.codeResendSeconds = 0;
-        if (edit) edit(c);
+        if (edit)
+            edit(c);
         m_service = std::make_unique<Service>(c);
         std::ostringstream out;
         ASSERT_TRUE(m_service->start(out));
         port = m_service->config().port;
         m_thread = std::thread([this] { m_service->serve(); });
         Device probe(port);
-        probe.handshake();  // serving
+        probe.handshake(); // serving
         // A class to register students in.
         Database db(c.dbPath);
         db.exec("INSERT OR IGNORE INTO classes (id, className, sortOrder) VALUES (4, '8. Sınıf', 4)");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (m_service) {
             m_service->stop();
             m_thread.join();
@@ -123,20 +133,24 @@ protected:
     [[nodiscard]] const fs::path& dir() const { return m_dir; }
 
     // The last code the dev page shows for the phone (SMS code or reset PIN).
-    std::string lastCode(const std::string& phone) {
+    std::string lastCode(const std::string& phone)
+    {
         httplib::Client admin("127.0.0.1", port);
         auto page = admin.Get("/dev/");
-        if (!page) return {};
+        if (!page)
+            return {};
         std::regex code("SMS " + phone + ": [^<]*?([0-9]{5,6})(,|<)");
         std::smatch m;
-        return std::regex_search(page->body, m, code) ? m[1].str() : std::string();  // newest first
+        return std::regex_search(page->body, m, code) ? m[1].str() : std::string(); // newest first
     }
-    nlohmann::json registerStudent(Device& d, const std::string& phone, const std::string& password) {
+    nlohmann::json registerStudent(Device& d, const std::string& phone, const std::string& password)
+    {
         return d.post("user/register", "mobilePhone=" + phone + "&classID=4&nameSurname=Deniz+Ak&password=" + password +
                                            "&password2=" + password);
     }
     // A normal request's answer time, median of n, in milliseconds.
-    double normalAnswerMs(int n = 15) {
+    double normalAnswerMs(int n = 15)
+    {
         Device d(port);
         d.handshake();
         std::vector<double> times;
@@ -158,16 +172,19 @@ private:
     std::thread m_thread;
 };
 
-std::string firstError(const nlohmann::json& answer) {
+std::string firstError(const nlohmann::json& answer)
+{
     return answer.contains("errors") && !answer["errors"].empty() ? answer["errors"][0].get<std::string>() : "";
 }
 
-TEST_F(Attack, HeadersBeyondTheirCountOrSizeAreRefusedWithoutReadingOn) {
+TEST_F(Attack, HeadersBeyondTheirCountOrSizeAreRefusedWithoutReadingOn)
+{
     start();
     // Too many lines: answered 431 as soon as they are in.
     Raw many(port);
     std::string request = "GET /api/class/list HTTP/1.1\r\nHost: " + host() + "\r\n";
-    for (int i = 0; i < 200; ++i) request += "X-Line-" + std::to_string(i) + ": a\r\n";
+    for (int i = 0; i < 200; ++i)
+        request += "X-Line-" + std::to_string(i) + ": a\r\n";
     ASSERT_TRUE(many.send(request + "\r\n"));
     EXPECT_EQ(many.receive().rfind("HTTP/1.1 431", 0), 0u);
 
@@ -177,11 +194,13 @@ TEST_F(Attack, HeadersBeyondTheirCountOrSizeAreRefusedWithoutReadingOn) {
     ASSERT_TRUE(endless.send("GET /api/class/list HTTP/1.1\r\nHost: " + host() + "\r\n"));
     const std::string line = "X-Filler: " + std::string(1000, 'a') + "\r\n";
     std::size_t sent = 0;
-    while (sent < (64u << 20) && endless.send(line)) sent += line.size();
+    while (sent < (64u << 20) && endless.send(line))
+        sent += line.size();
     EXPECT_LT(sent, 64u << 20);
 }
 
-TEST_F(Attack, ABodyIsNotReadBeforeTheConsumerCheckAndIsCutAtItsLimit) {
+TEST_F(Attack, ABodyIsNotReadBeforeTheConsumerCheckAndIsCutAtItsLimit)
+{
     start();
     // No consumer pair: refused on the header alone; the chunked body that was announced never counts.
     Raw stranger(port);
@@ -196,11 +215,13 @@ TEST_F(Attack, ABodyIsNotReadBeforeTheConsumerCheckAndIsCutAtItsLimit) {
                             "\r\nTransfer-Encoding: chunked\r\nContent-Type: application/octet-stream\r\n\r\n"));
     const std::string chunk = "10000\r\n" + std::string(0x10000, 'b') + "\r\n";
     std::size_t sent = 0;
-    while (sent < (64u << 20) && client.send(chunk)) sent += chunk.size();
+    while (sent < (64u << 20) && client.send(chunk))
+        sent += chunk.size();
     EXPECT_LT(sent, 64u << 20);
 }
 
-TEST_F(Attack, SlowHeadersHoldNoWorkerAndEndAtTheirDeadline) {
+TEST_F(Attack, SlowHeadersHoldNoWorkerAndEndAtTheirDeadline)
+{
     start();
     const double idleMs = normalAnswerMs();
     // 64 connections that send a header a byte at a time, never finishing it: more than there are workers.
@@ -212,20 +233,22 @@ TEST_F(Attack, SlowHeadersHoldNoWorkerAndEndAtTheirDeadline) {
     std::atomic<bool> trickling{true};
     std::thread trickle([&] {
         while (trickling) {
-            for (auto& s : slow) (void)s->send("a");
+            for (auto& s : slow)
+                (void)s->send("a");
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     const double busyMs = normalAnswerMs();
     trickling = false;
     trickle.join();
-    std::cout << "[ figure ] normal answer " << idleMs << " ms idle, " << busyMs << " ms with 64 slow connections open ("
-              << busyMs / idleMs << "x)\n";
+    std::cout << "[ figure ] normal answer " << idleMs << " ms idle, " << busyMs
+              << " ms with 64 slow connections open (" << busyMs / idleMs << "x)\n";
     // Each slow one is answered 408 at the header deadline.
     EXPECT_EQ(slow.front()->receive().rfind("HTTP/1.1 408", 0), 0u);
 }
 
-TEST_F(Attack, PushListenersAreCappedAndNeedTheConsumerPair) {
+TEST_F(Attack, PushListenersAreCappedAndNeedTheConsumerPair)
+{
     start([](ServiceConfig& c) { c.maxPushListeners = 4; });
     const std::string pair = "CONSUMERKEY: " + std::string(kKey) + "\r\nCONSUMERSECRET: " + kSecret + "\r\n";
     Raw stranger(port);
@@ -234,7 +257,7 @@ TEST_F(Attack, PushListenersAreCappedAndNeedTheConsumerPair) {
 
     std::vector<std::unique_ptr<Raw>> listeners;
     int streams = 0, refused = 0;
-    for (int i = 0; i < 40; ++i) {  // more than the 32 workers
+    for (int i = 0; i < 40; ++i) { // more than the 32 workers
         listeners.push_back(std::make_unique<Raw>(port));
         ASSERT_TRUE(listeners.back()->send("GET /dev/push HTTP/1.1\r\nHost: " + host() + "\r\n" + pair + "\r\n"));
         std::string head = listeners.back()->receiveSome();
@@ -243,12 +266,13 @@ TEST_F(Attack, PushListenersAreCappedAndNeedTheConsumerPair) {
     }
     EXPECT_EQ(streams, 4);
     EXPECT_EQ(refused, 36);
-    normalAnswerMs(3);  // still answered
+    normalAnswerMs(3); // still answered
     Database db(dbPath());
     EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM push_players"), 4);
 }
 
-TEST_F(Attack, SmsGuessesPerNumberAreBoundedWhateverIsSentAgain) {
+TEST_F(Attack, SmsGuessesPerNumberAreBoundedWhateverIsSentAgain)
+{
     start([](ServiceConfig& c) { c.accounts.codeResendSeconds = 60; });
     Device attacker(port);
     attacker.handshake();
@@ -259,27 +283,30 @@ TEST_F(Attack, SmsGuessesPerNumberAreBoundedWhateverIsSentAgain) {
         registerStudent(attacker, "5551110001", "gizli12");
         attacker.post("user/register/sms/request", "mobilePhone=5551110001");
         for (int i = 0; i < 5; ++i) {
-            auto answer = attacker.post("user/register/sms/confirm", "mobilePhone=5551110001&pin=" +
-                                                                         std::string(i % 2 ? "00000" : "99999"));
+            auto answer = attacker.post("user/register/sms/confirm",
+                                        "mobilePhone=5551110001&pin=" + std::string(i % 2 ? "00000" : "99999"));
             wrong += firstError(answer) == "Girdiğiniz kod hatalı.";
         }
     }
     EXPECT_EQ(wrong, 5);
 }
 
-TEST_F(Attack, AnHourHoldsAFewCodesPerNumber) {
-    start();  // a new code may be asked for at once here; only the hourly cap is left
+TEST_F(Attack, AnHourHoldsAFewCodesPerNumber)
+{
+    start(); // a new code may be asked for at once here; only the hourly cap is left
     Device d(port);
     d.handshake();
     ASSERT_EQ(registerStudent(d, "5551110002", "gizli12")["status"], 1);
     int codes = 1;
-    for (int i = 0; i < 30; ++i) codes += d.post("user/register/sms/request", "mobilePhone=5551110002")["status"] == 1;
+    for (int i = 0; i < 30; ++i)
+        codes += d.post("user/register/sms/request", "mobilePhone=5551110002")["status"] == 1;
     EXPECT_EQ(codes, 5);
     std::cout << "[ figure ] SMS guesses possible per number per hour: " << codes << " codes x 5 tries = " << codes * 5
               << "\n";
 }
 
-TEST_F(Attack, ASecondRegistrationDoesNotTakeOverAnUnconfirmedNumber) {
+TEST_F(Attack, ASecondRegistrationDoesNotTakeOverAnUnconfirmedNumber)
+{
     start();
     Device owner(port), other(port);
     owner.handshake();
@@ -292,7 +319,8 @@ TEST_F(Attack, ASecondRegistrationDoesNotTakeOverAnUnconfirmedNumber) {
     EXPECT_EQ(owner.post("user/login", "mobilePhone=5551110003&password=sahibin1")["status"], 1);
 }
 
-TEST_F(Attack, LoginGuessingStopsPerNumberAndPerDevice) {
+TEST_F(Attack, LoginGuessingStopsPerNumberAndPerDevice)
+{
     start([](ServiceConfig& c) {
         c.accounts.loginFailuresPerNumber = 4;
         c.accounts.loginFailuresPerDevice = 6;
@@ -319,10 +347,10 @@ TEST_F(Attack, LoginGuessingStopsPerNumberAndPerDevice) {
     for (int i = 0; i < 6; ++i)
         sweeper.post("user/login", "mobilePhone=555222000" + std::to_string(i) + "&password=x12345");
     EXPECT_EQ(firstError(sweeper.post("user/login", "mobilePhone=5552220009&password=x12345")), limited);
-
 }
 
-TEST_F(Attack, AWrongLoginTakesAsLongForAnUnknownNumberAsForAKnownOne) {
+TEST_F(Attack, AWrongLoginTakesAsLongForAnUnknownNumberAsForAKnownOne)
+{
     start();
     Device owner(port);
     owner.handshake();
@@ -341,39 +369,47 @@ TEST_F(Attack, AWrongLoginTakesAsLongForAnUnknownNumberAsForAKnownOne) {
               << " ms for an unknown one\n";
 }
 
-TEST_F(Attack, PasswordsAreArgon2idAndOldHashesAreUpgradedAtSignIn) {
+TEST_F(Attack, PasswordsAreArgon2idAndOldHashesAreUpgradedAtSignIn)
+{
     start();
     // A student of an earlier database, with a PBKDF2 hash.
     unsigned char out[32];
     const std::string salt = "00112233445566778899aabbccddeeff", password = "eskisifre1";
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<int>(salt.size()), 1000, EVP_sha256(), sizeof out, out);
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                      reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), 1000,
+                      EVP_sha256(), sizeof out, out);
     std::string hex;
-    for (unsigned char b : out) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+    for (unsigned char b : out)
+        hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
     Database db(dbPath());
-    db.exec("INSERT INTO users (mobilePhone, nameSurname, passwordHash, groupID, classID, credits, confirmed, createdAt) "
-            "VALUES ('5551110005', 'Eski Öğrenci', ?, '3', 4, 0, 1, 0)",
-            {"pbkdf2-sha256$1000$" + salt + "$" + hex});
+    db.exec(
+        "INSERT INTO users (mobilePhone, nameSurname, passwordHash, groupID, classID, credits, confirmed, createdAt) "
+        "VALUES ('5551110005', 'Eski Öğrenci', ?, '3', 4, 0, 1, 0)",
+        {"pbkdf2-sha256$1000$" + salt + "$" + hex});
     Device d(port);
     d.login("5551110005", password);
-    EXPECT_EQ(db.queryText("SELECT passwordHash FROM users WHERE mobilePhone = '5551110005'").value_or("").rfind(
-                  "$argon2id$v=19$m=19456,t=2,p=1$", 0),
+    EXPECT_EQ(db.queryText("SELECT passwordHash FROM users WHERE mobilePhone = '5551110005'")
+                  .value_or("")
+                  .rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0),
               0u);
     Device again(port);
-    again.login("5551110005", password);  // the upgraded hash verifies
+    again.login("5551110005", password); // the upgraded hash verifies
 
     ASSERT_EQ(registerStudent(d, "5551110006", "yenisifre1")["status"], 1);
-    EXPECT_EQ(db.queryText("SELECT passwordHash FROM users WHERE mobilePhone = '5551110006'").value_or("").rfind(
-                  "$argon2id$", 0),
+    EXPECT_EQ(db.queryText("SELECT passwordHash FROM users WHERE mobilePhone = '5551110006'")
+                  .value_or("")
+                  .rfind("$argon2id$", 0),
               0u);
 }
 
-TEST_F(Attack, APasswordResetSignsOutEveryOtherDevice) {
+TEST_F(Attack, APasswordResetSignsOutEveryOtherDevice)
+{
     start();
     Device phone(port), tablet(port), resetter(port);
     phone.handshake();
     ASSERT_EQ(registerStudent(phone, "5551110007", "ilksifre1")["status"], 1);
-    ASSERT_EQ(phone.post("user/register/sms/confirm", "mobilePhone=5551110007&pin=" + lastCode("5551110007"))["status"], 1);
+    ASSERT_EQ(phone.post("user/register/sms/confirm", "mobilePhone=5551110007&pin=" + lastCode("5551110007"))["status"],
+              1);
     phone.login("5551110007", "ilksifre1");
     tablet.login("5551110007", "ilksifre1");
     resetter.handshake();
@@ -387,7 +423,8 @@ TEST_F(Attack, APasswordResetSignsOutEveryOtherDevice) {
     }
 }
 
-TEST_F(Attack, TheDevPageAnswersOnlyItsOwnHostAndChangesOnlyFromItsOwnPage) {
+TEST_F(Attack, TheDevPageAnswersOnlyItsOwnHostAndChangesOnlyFromItsOwnPage)
+{
     start();
     httplib::Client browser("127.0.0.1", port);
     auto rebound = browser.Get("/dev/", {{"Host", "attacker.example:" + std::to_string(port)}});
@@ -415,7 +452,8 @@ TEST_F(Attack, TheDevPageAnswersOnlyItsOwnHostAndChangesOnlyFromItsOwnPage) {
     }
 }
 
-TEST_F(Attack, FilesAreClosedToOtherUsersAndCodesAreStoredKeyed) {
+TEST_F(Attack, FilesAreClosedToOtherUsersAndCodesAreStoredKeyed)
+{
     start();
     Device d(port);
     d.handshake();
@@ -432,7 +470,8 @@ TEST_F(Attack, FilesAreClosedToOtherUsersAndCodesAreStoredKeyed) {
               secrets::sha256Hex("sms:5551110008:" + code));
 }
 
-TEST(ServiceOptions, DevIsRefusedOnANonLoopbackAddress) {
+TEST(ServiceOptions, DevIsRefusedOnANonLoopbackAddress)
+{
     std::string pattern = (fs::temp_directory_path() / "kv-devhost-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(pattern.data()));
     const std::string command = std::string("timeout 20 ") + KV_SERVICE_EXE + " --db " + pattern +
@@ -446,5 +485,5 @@ TEST(ServiceOptions, DevIsRefusedOnANonLoopbackAddress) {
     fs::remove_all(pattern);
 }
 
-}  // namespace
-}  // namespace kv::test
+} // namespace
+} // namespace kv::test

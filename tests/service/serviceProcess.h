@@ -55,4 +55,4 @@ public:
 [[nodiscard]] std::string jpegBytes();
 [[nodiscard]] std::string wavBytes();
 
-}  // namespace kv::test
+} // namespace kv::test

@@ -18,11 +18,15 @@ const char* const kStudent = "5550000001";
 const char* const kTeacher = "5550000002";
 const char* const kOtherTeacher = "5550000003";
 
-std::string firstError(const json& answer) { return answer.at("errors").empty() ? "" : answer["errors"][0].get<std::string>(); }
+std::string firstError(const json& answer)
+{
+    return answer.at("errors").empty() ? "" : answer["errors"][0].get<std::string>();
+}
 
 class Service : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_dir = fs::temp_directory_path() / ("kv-service-" + std::to_string(getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
@@ -30,26 +34,31 @@ protected:
         service = std::make_unique<ServiceProcess>(m_dir.string());
         service->start();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         service.reset();
         fs::remove_all(m_dir);
     }
-    Device signedIn(const std::string& phone, const std::string& password) {
+    Device signedIn(const std::string& phone, const std::string& password)
+    {
         Device d(service->port());
         d.login(phone, password);
         return d;
     }
-    std::string askQuestion(Device& student, const std::string& lectureID, const std::string& note) {
+    std::string askQuestion(Device& student, const std::string& lectureID, const std::string& note)
+    {
         auto answer = student.upload("question/post", {{"questionPhoto", jpegBytes(), "question.jpg", "image/jpeg"},
                                                        {"classLectureID", lectureID, "", ""},
                                                        {"content", note, "", ""}});
         EXPECT_EQ(answer["status"], 1) << answer.dump();
         return answer.value("questionID", "");
     }
-    std::string mathLectureOfStudent(Device& student) {
+    std::string mathLectureOfStudent(Device& student)
+    {
         auto classID = student.get("user/meta/check")["class"]["classID"].get<std::string>();
         for (auto& lecture : student.get("class/" + classID + "/lecture/list"))
-            if (lecture["lectureName"] == "Matematik") return lecture["classLectureID"];
+            if (lecture["lectureName"] == "Matematik")
+                return lecture["classLectureID"];
         return "";
     }
 
@@ -57,7 +66,8 @@ protected:
     std::unique_ptr<ServiceProcess> service;
 };
 
-TEST_F(Service, RefusesAWrongConsumerPairWith401Envelope) {
+TEST_F(Service, RefusesAWrongConsumerPairWith401Envelope)
+{
     Device d(service->port());
     struct Case {
         const char* name;
@@ -77,15 +87,15 @@ TEST_F(Service, RefusesAWrongConsumerPairWith401Envelope) {
     }
 }
 
-TEST_F(Service, EndpointsThatNeedAUserRefuseADeviceThatIsNotSignedIn) {
+TEST_F(Service, EndpointsThatNeedAUserRefuseADeviceThatIsNotSignedIn)
+{
     Device d(service->port());
     d.handshake();
     const std::pair<const char*, const char*> calls[] = {
-        {"GET", "user/meta/check"},          {"GET", "user/notification/list"},
-        {"POST", "question/my/list"},        {"POST", "question/1/take"},
-        {"POST", "question/answer/like"},    {"POST", "credit/useprepaidcard"},
-        {"GET", "credit/package/list"},      {"POST", "user/profile/change"},
-        {"GET", "competition/teacher/monthly"}, {"POST", "credit/package/buy/1"},
+        {"GET", "user/meta/check"},       {"GET", "user/notification/list"}, {"POST", "question/my/list"},
+        {"POST", "question/1/take"},      {"POST", "question/answer/like"},  {"POST", "credit/useprepaidcard"},
+        {"GET", "credit/package/list"},   {"POST", "user/profile/change"},   {"GET", "competition/teacher/monthly"},
+        {"POST", "credit/package/buy/1"},
     };
     for (const auto& [method, path] : calls) {
         json answer = std::string(method) == "GET" ? d.get(path) : d.post(path, "start=0&length=20");
@@ -95,7 +105,8 @@ TEST_F(Service, EndpointsThatNeedAUserRefuseADeviceThatIsNotSignedIn) {
     EXPECT_EQ(d.get("user/logout"), json("404"));
 }
 
-TEST_F(Service, HandshakeKeepsTheTokenOfAReturningDevice) {
+TEST_F(Service, HandshakeKeepsTheTokenOfAReturningDevice)
+{
     Device first(service->port());
     first.login(kStudent, "ogrenci123");
     // The next run sends the stored token as oldToken and no Auth yet.
@@ -114,12 +125,14 @@ TEST_F(Service, HandshakeKeepsTheTokenOfAReturningDevice) {
     EXPECT_EQ(stranger.post("token", "device=%7B%7D")["loggedIn"], 0);
 }
 
-TEST_F(Service, RegistrationNeedsTheSmsCodeAndFiveWrongCodesEndIt) {
+TEST_F(Service, RegistrationNeedsTheSmsCodeAndFiveWrongCodesEndIt)
+{
     Device d(service->port());
     d.handshake();
     auto classes = d.get("class/list");
     std::string classID = classes[3]["classID"];
-    std::string body = "mobilePhone=5551112233&classID=" + classID + "&nameSurname=Deniz+Ak&password=gizli12&password2=gizli12";
+    std::string body =
+        "mobilePhone=5551112233&classID=" + classID + "&nameSurname=Deniz+Ak&password=gizli12&password2=gizli12";
     ASSERT_EQ(d.post("user/register", body)["status"], 1);
 
     auto refused = d.post("user/login", "mobilePhone=5551112233&password=gizli12");
@@ -130,21 +143,26 @@ TEST_F(Service, RegistrationNeedsTheSmsCodeAndFiveWrongCodesEndIt) {
     ASSERT_EQ(code.size(), 5u);
     std::string wrong = code == "00000" ? "11111" : "00000";
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(firstError(d.post("user/register/sms/confirm", "mobilePhone=5551112233&pin=" + wrong)), "Girdiğiniz kod hatalı.");
+        EXPECT_EQ(firstError(d.post("user/register/sms/confirm", "mobilePhone=5551112233&pin=" + wrong)),
+                  "Girdiğiniz kod hatalı.");
     auto locked = d.post("user/register/sms/confirm", "mobilePhone=5551112233&pin=" + code);
     EXPECT_EQ(locked["status"], 0);
     EXPECT_EQ(firstError(locked), "Çok fazla hatalı deneme yapıldı. Lütfen yeni kod isteyin.");
 
     // A second registration with a new number goes through with its code.
     ASSERT_EQ(d.post("user/register", "mobilePhone=5551112244&classID=" + classID +
-                                          "&nameSurname=Ece&password=gizli12&password2=gizli12")["status"], 1);
-    EXPECT_EQ(d.post("user/register/sms/confirm", "mobilePhone=5551112244&pin=" + service->lastCodeFor("5551112244"))["status"], 1);
+                                          "&nameSurname=Ece&password=gizli12&password2=gizli12")["status"],
+              1);
+    EXPECT_EQ(d.post("user/register/sms/confirm",
+                     "mobilePhone=5551112244&pin=" + service->lastCodeFor("5551112244"))["status"],
+              1);
     auto login = d.post("user/login", "mobilePhone=5551112244&password=gizli12");
     EXPECT_EQ(login["status"], 1);
     EXPECT_EQ(login["userData"]["meta"]["creditBalance"], "3");
 }
 
-TEST_F(Service, PasswordResetLinkCarriesAPinThatChangesThePassword) {
+TEST_F(Service, PasswordResetLinkCarriesAPinThatChangesThePassword)
+{
     Device d(service->port());
     d.handshake();
     ASSERT_EQ(d.post("user/password/reset", std::string("mobilePhone=") + kTeacher)["status"], 1);
@@ -153,12 +171,14 @@ TEST_F(Service, PasswordResetLinkCarriesAPinThatChangesThePassword) {
     ASSERT_NE(at, std::string::npos);
     std::string pin = log.substr(at + 16, log.find(',', at) - at - 16);
     EXPECT_EQ(d.post("user/password/reset/change", std::string("mobilePhone=") + kTeacher + "&pin=" + pin +
-                                                      "&password=yeni1234&password2=yeni1234")["status"], 1);
+                                                       "&password=yeni1234&password2=yeni1234")["status"],
+              1);
     EXPECT_EQ(d.post("user/login", std::string("mobilePhone=") + kTeacher + "&password=ogretmen123")["status"], 0);
     EXPECT_EQ(d.post("user/login", std::string("mobilePhone=") + kTeacher + "&password=yeni1234")["status"], 1);
 }
 
-TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack) {
+TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack)
+{
     Device student = signedIn(kStudent, "ogrenci123");
     Device teacher = signedIn(kTeacher, "ogretmen123");
     Device other = signedIn(kOtherTeacher, "ogretmen123");
@@ -169,16 +189,18 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack) {
     std::thread listener([&] {
         httplib::Client push("127.0.0.1", service->port());
         push.set_read_timeout(20);
-        push.Get("/dev/push", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}}, [&](const char* data, std::size_t size) {
-            pushed.append(data, size);
-            if (playerID.empty() && pushed.find("event: ids") != std::string::npos) {
-                auto start = pushed.find("\"userId\":\"") + 10;
-                playerID = pushed.substr(start, pushed.find('"', start) - start);
-            }
-            return pushed.find("event: notification") == std::string::npos;
-        });
+        push.Get("/dev/push", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}},
+                 [&](const char* data, std::size_t size) {
+                     pushed.append(data, size);
+                     if (playerID.empty() && pushed.find("event: ids") != std::string::npos) {
+                         auto start = pushed.find("\"userId\":\"") + 10;
+                         playerID = pushed.substr(start, pushed.find('"', start) - start);
+                     }
+                     return pushed.find("event: notification") == std::string::npos;
+                 });
     });
-    for (int i = 0; i < 100 && playerID.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 100 && playerID.empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_FALSE(playerID.empty());
     EXPECT_EQ(student.post("user/setpushtoken", "pushUserID=" + playerID + "&pushToken=x")["status"], 1);
 
@@ -219,8 +241,11 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack) {
 
     // An edit without a file part keeps the recording and changes the note.
     std::string answerID = detail["answer"]["answerID"];
-    EXPECT_EQ(teacher.upload("question/answer/edit", {{"catID", catID, "", ""}, {"questionID", id, "", ""},
-                                                       {"answerID", answerID, "", ""}, {"content", "Yeni not", "", ""}})["status"], 1);
+    EXPECT_EQ(teacher.upload("question/answer/edit", {{"catID", catID, "", ""},
+                                                      {"questionID", id, "", ""},
+                                                      {"answerID", answerID, "", ""},
+                                                      {"content", "Yeni not", "", ""}})["status"],
+              1);
     auto edited = student.get("question/get/" + id)["data"]["answer"];
     EXPECT_EQ(edited["file"], soundUrl);
     EXPECT_EQ(edited["content"], "Yeni not");
@@ -235,22 +260,26 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack) {
     EXPECT_EQ(student.get("user/meta/check")["notificationUnreadCount"], 0);
 
     listener.join();
-    EXPECT_NE(pushed.find(R"("additionalData":{"gotoPage":"question","questionID":")" + id + "\"}"), std::string::npos) << pushed;
+    EXPECT_NE(pushed.find(R"("additionalData":{"gotoPage":"question","questionID":")" + id + "\"}"), std::string::npos)
+        << pushed;
 
     auto ranking = teacher.get("competition/teacher/monthly");
     EXPECT_EQ(ranking["list"][0]["isSelfStat"], true);
     EXPECT_NE(ranking["image"].get<std::string>().find("/competition/"), std::string::npos);
 }
 
-TEST_F(Service, ACreditIsSpentPerQuestionAndNoneLeftRefusesAsking) {
+TEST_F(Service, ACreditIsSpentPerQuestionAndNoneLeftRefusesAsking)
+{
     Device d(service->port());
     d.handshake();
     std::string classID = d.get("class/list")[3]["classID"];
-    d.post("user/register", "mobilePhone=5552223344&classID=" + classID + "&nameSurname=Can&password=gizli12&password2=gizli12");
+    d.post("user/register",
+           "mobilePhone=5552223344&classID=" + classID + "&nameSurname=Can&password=gizli12&password2=gizli12");
     d.post("user/register/sms/confirm", "mobilePhone=5552223344&pin=" + service->lastCodeFor("5552223344"));
     d.login("5552223344", "gizli12");
     std::string lecture = mathLectureOfStudent(d);
-    for (int i = 0; i < 3; ++i) askQuestion(d, lecture, "");
+    for (int i = 0; i < 3; ++i)
+        askQuestion(d, lecture, "");
     auto refused = d.upload("question/post", {{"questionPhoto", jpegBytes(), "question.jpg", "image/jpeg"},
                                               {"classLectureID", lecture, "", ""}});
     EXPECT_EQ(refused["status"], 0);
@@ -258,7 +287,8 @@ TEST_F(Service, ACreditIsSpentPerQuestionAndNoneLeftRefusesAsking) {
     EXPECT_EQ(d.get("user/meta/check")["creditBalance"], "0");
 }
 
-TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm) {
+TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm)
+{
     Device student = signedIn(kStudent, "ogrenci123");
     std::string log = service->log();
     std::smatch m;
@@ -273,9 +303,10 @@ TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm) {
     auto package = offers["packages"][0];
     EXPECT_NE(package["image"].get<std::string>().find("/creditpackages/"), std::string::npos);
     std::string card = "cardHolder=Elif+Y&cardNumber=4111111111111111&cardMonth=12&cardYear=2099&cardCvc=123";
-    EXPECT_EQ(firstError(student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(),
-                                      "cardHolder=Elif&cardNumber=4111111111111112&cardMonth=12&cardYear=2099&cardCvc=123")),
-              "Kart numarası geçersiz.");
+    EXPECT_EQ(
+        firstError(student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(),
+                                "cardHolder=Elif&cardNumber=4111111111111112&cardMonth=12&cardYear=2099&cardCvc=123")),
+        "Kart numarası geçersiz.");
     auto bought = student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(), card);
     ASSERT_EQ(bought["status"], 1);
     std::string html = bought["htmlData"];
@@ -286,12 +317,14 @@ TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm) {
     for (int i = 0; i < 2; ++i) {
         auto res = bank.Post(action.c_str(), "decision=confirm", "application/x-www-form-urlencoded");
         ASSERT_TRUE(res);
-        EXPECT_NE(res->get_header_value("Location").find(i == 0 ? "zorvex:success" : "zorvex:close"), std::string::npos);
+        EXPECT_NE(res->get_header_value("Location").find(i == 0 ? "zorvex:success" : "zorvex:close"),
+                  std::string::npos);
     }
     EXPECT_EQ(student.get("user/meta/check")["creditBalance"], std::to_string(25 + package["credit"].get<int>()));
 }
 
-TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact) {
+TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact)
+{
     Device student = signedIn(kStudent, "ogrenci123");
     const std::string sql = "'; DROP TABLE users; --";
     struct Case {
@@ -306,7 +339,8 @@ TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact) {
         {"sql in a phone", "user/login", "mobilePhone=" + formEncode(sql) + "&password=x"},
         {"sql in a code", "credit/useprepaidcard", "cardNumber=" + formEncode(sql)},
         {"1 MB of text", "contact", "nameSurname=A&email=a%40b.c&mobilePhone=1&message=" + std::string(1 << 20, 'x')},
-        {"sql in a list filter", "question/my/list", "start=0&length=20&classLectureID=" + formEncode("1) OR (1=1") + "&catID=0&dataRequest=answered"},
+        {"sql in a list filter", "question/my/list",
+         "start=0&length=20&classLectureID=" + formEncode("1) OR (1=1") + "&catID=0&dataRequest=answered"},
         {"non-numeric page", "question/my/list", "start=x&length=20&dataRequest=waiting"},
     };
     for (const auto& c : cases) {
@@ -323,15 +357,20 @@ TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact) {
 
     httplib::Headers h = student.headers();
     h.emplace("Content-Type", "multipart/form-data; boundary=XyZ");
-    auto broken = student.http.Post("/api/question/post", h, "--XyZ\r\nContent-Disposition: form-data; name=\"questionPhoto\"", "multipart/form-data; boundary=XyZ");
+    auto broken =
+        student.http.Post("/api/question/post", h, "--XyZ\r\nContent-Disposition: form-data; name=\"questionPhoto\"",
+                          "multipart/form-data; boundary=XyZ");
     ASSERT_TRUE(broken);
     EXPECT_EQ(json::parse(broken->body)["status"], 0);
 
-    auto png = student.upload("question/post", {{"questionPhoto", "\x89PNG\r\n\x1a\nxxxx", "question.jpg", "image/jpeg"},
-                                                {"classLectureID", mathLectureOfStudent(student), "", ""}});
+    auto png =
+        student.upload("question/post", {{"questionPhoto", "\x89PNG\r\n\x1a\nxxxx", "question.jpg", "image/jpeg"},
+                                         {"classLectureID", mathLectureOfStudent(student), "", ""}});
     EXPECT_EQ(firstError(png), "Yalnızca JPEG fotoğraf gönderilebilir.");
-    auto huge = student.http.Post("/api/question/post", student.headers(),
-                                  httplib::MultipartFormDataItems{{"questionPhoto", std::string("\xFF\xD8\xFF") + std::string(11 << 20, 'x'), "q.jpg", "image/jpeg"}});
+    auto huge = student.http.Post(
+        "/api/question/post", student.headers(),
+        httplib::MultipartFormDataItems{
+            {"questionPhoto", std::string("\xFF\xD8\xFF") + std::string(11 << 20, 'x'), "q.jpg", "image/jpeg"}});
     ASSERT_TRUE(huge);
     EXPECT_EQ(firstError(json::parse(huge->body)), "Dosya 10 MB'tan büyük olamaz.");
 
@@ -340,7 +379,8 @@ TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact) {
     signedIn(kTeacher, "ogretmen123");
 }
 
-TEST_F(Service, DataSurviveARestartOnTheSameDatabase) {
+TEST_F(Service, DataSurviveARestartOnTheSameDatabase)
+{
     Device student = signedIn(kStudent, "ogrenci123");
     std::string id = askQuestion(student, mathLectureOfStudent(student), "kalıcı mı?");
     service->stop();
@@ -357,10 +397,11 @@ TEST_F(Service, DataSurviveARestartOnTheSameDatabase) {
     EXPECT_EQ(again.get("class/list").size(), 8u);
 }
 
-}  // namespace
-}  // namespace kv::test
+} // namespace
+} // namespace kv::test
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // The JPEG samples are made with Qt's image codecs.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
@@ -372,29 +413,35 @@ namespace kv::test {
 namespace {
 
 // The pages of a list, whichever end the service counts them from, add up to the whole list, newest first.
-TEST_F(Service, PagesOfTheWaitingListAddUpToTheWholeListNewestFirst) {
+TEST_F(Service, PagesOfTheWaitingListAddUpToTheWholeListNewestFirst)
+{
     auto student = signedIn(kStudent, "ogrenci123");
     const std::string math = mathLectureOfStudent(student);
-    for (int i = 0; i < 20; ++i) askQuestion(student, math, "soru " + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        askQuestion(student, math, "soru " + std::to_string(i));
     const auto page = [&](int start, int length) {
         std::vector<std::string> ids;
-        auto answer = student.post("question/my/list", "start=" + std::to_string(start) + "&length=" + std::to_string(length) +
-                                                           "&classLectureID=0&catID=0&dataRequest=waiting");
+        auto answer =
+            student.post("question/my/list", "start=" + std::to_string(start) + "&length=" + std::to_string(length) +
+                                                 "&classLectureID=0&catID=0&dataRequest=waiting");
         EXPECT_EQ(answer["recordsFiltered"], "23");
-        for (auto& q : answer["data"]) ids.push_back(q["questionID"].get<std::string>());
+        for (auto& q : answer["data"])
+            ids.push_back(q["questionID"].get<std::string>());
         return ids;
     };
     const auto all = page(0, 100);
     ASSERT_EQ(all.size(), 23u);
-    for (std::size_t i = 1; i < all.size(); ++i) EXPECT_GT(std::stoll(all[i - 1]), std::stoll(all[i]));
+    for (std::size_t i = 1; i < all.size(); ++i)
+        EXPECT_GT(std::stoll(all[i - 1]), std::stoll(all[i]));
     std::vector<std::string> joined;
     for (int start = 0; start < 30; start += 5)
-        for (auto& id : page(start, 5)) joined.push_back(id);
+        for (auto& id : page(start, 5))
+            joined.push_back(id);
     EXPECT_EQ(joined, all);
     EXPECT_EQ(page(12, 5), std::vector<std::string>(all.begin() + 12, all.begin() + 17)); // across the middle
     EXPECT_EQ(page(22, 20), std::vector<std::string>{all.back()});
     EXPECT_TRUE(page(23, 20).empty());
 }
 
-}  // namespace
-}  // namespace kv::test
+} // namespace
+} // namespace kv::test

@@ -1,9 +1,9 @@
 #include "tests/support/appHarness.h"
 
 #include "app/application.h"
+#include "platform/headless/headlessBackend.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
-#include "platform/headless/headlessBackend.h"
 #include "screens/screens.h"
 #include "ui/appScreen.h"
 

@@ -29,7 +29,7 @@ namespace kv {
 class HeadlessBackend;
 class ScreenManager;
 struct Platform;
-}
+} // namespace kv
 
 namespace kv::test {
 

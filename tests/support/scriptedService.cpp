@@ -123,8 +123,7 @@ struct ScriptedService::Impl {
         CannedAnswer a = responder ? responder(r) : CannedAnswer{200, R"({"status":0,"errors":["unscripted"]})"};
         if (a.dropConnection) {
             // Promise a body and close the connection before sending it: the client gets no answer.
-            res.set_content_provider(
-                64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+            res.set_content_provider(64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
         res.status = a.status;
@@ -162,30 +161,30 @@ void ScriptedService::setReachable(bool on)
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { m->handle(req, res); };
     m->server->Get(".*", handler);
     // POST reads its own body, so that a multipart upload is recorded part by part in its order.
-    m->server->Post(".*", [this](const httplib::Request& req, httplib::Response& res,
-                                 const httplib::ContentReader& reader) {
-        if (!req.is_multipart_form_data()) {
-            httplib::Request copy = req;
-            reader([&](const char* data, size_t n) {
-                copy.body.append(data, n);
-                return true;
-            });
-            m->handle(copy, res);
-            return;
-        }
-        std::vector<RecordedPart> parts;
-        reader(
-            [&](const httplib::MultipartFormData& head) {
-                parts.push_back({head.name, head.filename, head.content_type, {}});
-                return true;
-            },
-            [&](const char* data, size_t n) {
-                if (!parts.empty())
-                    parts.back().value.append(data, n);
-                return true;
-            });
-        m->handle(req, res, std::move(parts));
-    });
+    m->server->Post(".*",
+                    [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                        if (!req.is_multipart_form_data()) {
+                            httplib::Request copy = req;
+                            reader([&](const char* data, size_t n) {
+                                copy.body.append(data, n);
+                                return true;
+                            });
+                            m->handle(copy, res);
+                            return;
+                        }
+                        std::vector<RecordedPart> parts;
+                        reader(
+                            [&](const httplib::MultipartFormData& head) {
+                                parts.push_back({head.name, head.filename, head.content_type, {}});
+                                return true;
+                            },
+                            [&](const char* data, size_t n) {
+                                if (!parts.empty())
+                                    parts.back().value.append(data, n);
+                                return true;
+                            });
+                        m->handle(req, res, std::move(parts));
+                    });
     // One request per connection: stopping never waits for an idle keep-alive connection to time out.
     m->server->set_keep_alive_max_count(1);
     if (m->port == 0) {
@@ -267,12 +266,9 @@ void ScriptedService::clearRequests()
 nlohmann::json loggedInAs(const std::string& role, const std::string& token)
 {
     const bool student = role == "3";
-    nlohmann::json meta = {{"userID", student ? "101" : "202"},
-                           {"creditBalance", "5"},
-                           {"waitingQuestionCount", 1},
-                           {"answeredQuestionCount", 2},
-                           {"solvedQuestionCount", 3},
-                           {"notificationUnreadCount", 0}};
+    nlohmann::json meta = {{"userID", student ? "101" : "202"}, {"creditBalance", "5"},
+                           {"waitingQuestionCount", 1},         {"answeredQuestionCount", 2},
+                           {"solvedQuestionCount", 3},          {"notificationUnreadCount", 0}};
     if (student)
         meta["class"] = {{"className", "8. Sınıf"}, {"classID", "8"}};
     else

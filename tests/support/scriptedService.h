@@ -25,10 +25,10 @@ struct RecordedPart {
 
 struct RecordedRequest {
     std::string method;
-    std::string path; // without "/api/"
+    std::string path;                           // without "/api/"
     std::map<std::string, std::string> headers; // names as sent
     std::string body;
-    FormFields form; // decoded when the body is form-encoded
+    FormFields form;                 // decoded when the body is form-encoded
     std::vector<RecordedPart> parts; // a multipart body, part by part (its body is then empty)
 
     [[nodiscard]] const RecordedPart* part(const std::string& name) const; // the first of that name
@@ -58,8 +58,8 @@ public:
     // Base for files the service hands out: http://127.0.0.1:PORT/files/
     [[nodiscard]] std::string filesUrl() const;
 
-    void answer(const std::string& path, nlohmann::json body);       // canned JSON
-    void answerText(const std::string& path, std::string body);      // canned text (e.g. "404")
+    void answer(const std::string& path, nlohmann::json body);        // canned JSON
+    void answerText(const std::string& path, std::string body);       // canned text (e.g. "404")
     void answer(const std::string& path, Responder responder);        // computed per request
     void answerFile(const std::string& filesPath, std::string bytes); // GET /files/<filesPath>
     void clear(const std::string& path);

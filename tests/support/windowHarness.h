@@ -36,7 +36,7 @@ class NativeField;
 class QtBackend;
 class QtWindow;
 struct Platform;
-}
+} // namespace kv
 
 namespace kv::test {
 

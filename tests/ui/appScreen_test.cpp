@@ -41,7 +41,9 @@ protected:
     {
         HarnessOptions o;
         o.handshake = loggedInAs("3");
-        o.registerExtra = [](ScreenManager& s) { s.registerScreen("probeScreen", [] { return std::make_unique<ProbeScreen>(); }); };
+        o.registerExtra = [](ScreenManager& s) {
+            s.registerScreen("probeScreen", [] { return std::make_unique<ProbeScreen>(); });
+        };
         app = std::make_unique<AppHarness>(o);
         app->start();
         ASSERT_TRUE(app->waitForScene("homePage"));

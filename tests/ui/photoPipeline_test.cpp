@@ -100,9 +100,9 @@ TEST_F(PhotoPipeline, FallbackTriesTheCurrentNumberThenOneStepBack)
         std::optional<int> shown;
         int after;
     } cases[] = {
-        {{3}, 3, 3, 3},    // the photo of the current number
-        {{2}, 3, 2, 2},    // one capture cancelled: back to the previous photo and number
-        {{1}, 3, {}, 3},   // two cancelled: only one step back is tried
+        {{3}, 3, 3, 3},  // the photo of the current number
+        {{2}, 3, 2, 2},  // one capture cancelled: back to the previous photo and number
+        {{1}, 3, {}, 3}, // two cancelled: only one step back is tried
         {{}, 1, {}, 1},
     };
     for (const auto& c : cases) {

@@ -32,7 +32,8 @@ public:
 protected:
     void onCreate(Group& view, const nlohmann::json& params) override
     {
-        identity = std::make_unique<IdentityRow>(view, IdentityRowOptions{.x = 80, .y = 300, .stored = textOf(params, "tc")});
+        identity =
+            std::make_unique<IdentityRow>(view, IdentityRowOptions{.x = 80, .y = 300, .stored = textOf(params, "tc")});
         city = std::make_unique<CityRow>(view, CityRowOptions{.x = 80,
                                                               .y = 420,
                                                               .storedName = textOf(params, "city"),
@@ -54,7 +55,9 @@ protected:
     void SetUp() override
     {
         HarnessOptions o;
-        o.registerExtra = [](ScreenManager& s) { s.registerScreen("rowsProbe", [] { return std::make_unique<RowsProbe>(); }); };
+        o.registerExtra = [](ScreenManager& s) {
+            s.registerScreen("rowsProbe", [] { return std::make_unique<RowsProbe>(); });
+        };
         app.reset(); // one harness at a time
         app = std::make_unique<AppHarness>(o);
     }
@@ -65,12 +68,12 @@ protected:
         platform().screens->gotoScreen("rowsProbe", {Effect::None, 0, std::move(params)});
         ASSERT_TRUE(app->waitForScene("rowsProbe"));
     }
-    void writeCitiesFile(const std::string& text)
-    {
-        std::ofstream(app->dataDir() / kCitiesFile) << text;
-    }
+    void writeCitiesFile(const std::string& text) { std::ofstream(app->dataDir() / kCitiesFile) << text; }
     RowsProbe& probe() { return *static_cast<RowsProbe*>(platform().screens->find("rowsProbe")); }
-    std::string fieldText(const std::string& id) { return app->driver({{"cmd", "field"}, {"id", id}}).value("text", ""); }
+    std::string fieldText(const std::string& id)
+    {
+        return app->driver({{"cmd", "field"}, {"id", id}}).value("text", "");
+    }
     std::unique_ptr<AppHarness> app;
 };
 

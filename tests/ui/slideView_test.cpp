@@ -81,10 +81,10 @@ TEST(SlideView, DragPastSixtyUnitsPagesOtherwiseSpringsBack)
         double dx;
         int endPage;
     } cases[] = {
-        {3, 1, -61, 2},  {3, 1, -60, 1},  {3, 1, 61, 1},   // the first page springs back to the right
-        {3, 2, 61, 1},   {3, 2, -61, 3},  {3, 2, 60, 2},   {3, 2, -30, 2},
-        {3, 3, -61, 3},  {3, 3, -300, 3}, {3, 3, 61, 2},   // and the last to the left
-        {1, 1, -200, 1}, {1, 1, 200, 1},                   // a single page never changes
+        {3, 1, -61, 2},  {3, 1, -60, 1},  {3, 1, 61, 1}, // the first page springs back to the right
+        {3, 2, 61, 1},   {3, 2, -61, 3},  {3, 2, 60, 2}, {3, 2, -30, 2},
+        {3, 3, -61, 3},  {3, 3, -300, 3}, {3, 3, 61, 2}, // and the last to the left
+        {1, 1, -200, 1}, {1, 1, 200, 1},                 // a single page never changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pages << " pages, page " << c.startPage << ", dx " << c.dx);
@@ -259,13 +259,36 @@ TEST(SlideView, SidewaysWheelOrTouchpadSwipeMovesOnePage)
         int endPage;
         bool consumed; // the last event
     } cases[] = {
-        {"touchpad swipe left", 1, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -30, 2}, {WheelPhase::Moved, -40, 0},
-                                    {WheelPhase::Moved, -80, 0}, {WheelPhase::Ended, 0, 0}, {WheelPhase::Momentum, -50, 0}},
-         2, true},
-        {"touchpad swipe right", 2, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, 70, 0}, {WheelPhase::Ended, 0, 0}}, 1, true},
-        {"short swipe", 1, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -50, 0}, {WheelPhase::Ended, 0, 0}}, 1, true},
-        {"two swipes", 1, {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -100, 0}, {WheelPhase::Ended, 0, 0},
-                           {WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -100, 0}, {WheelPhase::Ended, 0, 0}}, 3, true},
+        {"touchpad swipe left",
+         1,
+         {{WheelPhase::Began, 0, 0},
+          {WheelPhase::Moved, -30, 2},
+          {WheelPhase::Moved, -40, 0},
+          {WheelPhase::Moved, -80, 0},
+          {WheelPhase::Ended, 0, 0},
+          {WheelPhase::Momentum, -50, 0}},
+         2,
+         true},
+        {"touchpad swipe right",
+         2,
+         {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, 70, 0}, {WheelPhase::Ended, 0, 0}},
+         1,
+         true},
+        {"short swipe",
+         1,
+         {{WheelPhase::Began, 0, 0}, {WheelPhase::Moved, -50, 0}, {WheelPhase::Ended, 0, 0}},
+         1,
+         true},
+        {"two swipes",
+         1,
+         {{WheelPhase::Began, 0, 0},
+          {WheelPhase::Moved, -100, 0},
+          {WheelPhase::Ended, 0, 0},
+          {WheelPhase::Began, 0, 0},
+          {WheelPhase::Moved, -100, 0},
+          {WheelPhase::Ended, 0, 0}},
+         3,
+         true},
         {"past the last page", 3, {{WheelPhase::Moved, -100, 0}}, 3, true},
         {"mouse notches in one burst", 1, {{WheelPhase::None, -100, 0}, {WheelPhase::None, -100, 0, 50}}, 2, true},
         {"mouse notches apart", 1, {{WheelPhase::None, -100, 0}, {WheelPhase::None, -100, 0, 400}}, 3, true},

@@ -14,16 +14,11 @@ TEST(CutToBytes, LongestBeginningThatEndsOnACharacter)
         std::size_t limit;
         const char* cut;
     } cases[] = {
-        {"abcdef", 4, "abcd"},
-        {"abc", 10, "abc"},
-        {"şşş", 4, "şş"},  // 2 bytes each
-        {"şşş", 5, "şş"},  // the third would be split
-        {"aş", 2, "a"},
-        {"😀x", 3, ""},     // a 4-byte character does not fit
-        {"😀x", 4, "😀"},
-        {"€", 2, ""},       // 3 bytes
-        {"", 0, ""},
-        {"abc", 0, ""},
+        {"abcdef", 4, "abcd"}, {"abc", 10, "abc"}, {"şşş", 4, "şş"}, // 2 bytes each
+        {"şşş", 5, "şş"},                                            // the third would be split
+        {"aş", 2, "a"},        {"😀x", 3, ""},                        // a 4-byte character does not fit
+        {"😀x", 4, "😀"},        {"€", 2, ""},                         // 3 bytes
+        {"", 0, ""},           {"abc", 0, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cutToBytes(c.text, c.limit), c.cut) << c.text << " / " << c.limit;

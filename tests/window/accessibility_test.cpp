@@ -63,7 +63,8 @@ std::vector<const DisplayObject*> tappables(WindowHarness& app)
     std::vector<const DisplayObject*> out;
     std::function<void(const Group&)> walk = [&](const Group& g) {
         for (const auto& child : g.children()) {
-            if (!child->id().empty() && child->hasInputListener() && !child->visibleBounds().isEmpty() && reaches(*child))
+            if (!child->id().empty() && child->hasInputListener() && !child->visibleBounds().isEmpty() &&
+                reaches(*child))
                 out.push_back(child.get());
             if (child->kind() == ObjectKind::Group)
                 walk(static_cast<const Group&>(*child));
@@ -130,7 +131,8 @@ TEST(Accessibility, WelcomeScreenListsNamedControlsAndThePressActionSignsIn)
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(app.waitFor([&] { return !app.requests("user/login").empty(); }));
-    EXPECT_EQ(app.requests("user/login")[0].form, (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
+    EXPECT_EQ(app.requests("user/login")[0].form,
+              (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
 }
 
 TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)
@@ -145,7 +147,8 @@ TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)
     QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(static_cast<QObject*>(app.openDialog()));
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), "Hata");
-    EXPECT_EQ(alert->text(QAccessible::Description).toStdString(), "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE");
+    EXPECT_EQ(alert->text(QAccessible::Description).toStdString(),
+              "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE");
 }
 
 TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
@@ -153,7 +156,8 @@ TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
     auto app = openHomeWindow();
     expectEveryTappableNamed(*app, "homePage");
     auto seen = children(*app);
-    EXPECT_NE(findIn(seen, QAccessible::Button, "Merhaba, Ayşe Yılmaz Profile Git"), nullptr) << "a card reads its texts";
+    EXPECT_NE(findIn(seen, QAccessible::Button, "Merhaba, Ayşe Yılmaz Profile Git"), nullptr)
+        << "a card reads its texts";
     EXPECT_NE(findIn(seen, QAccessible::Button, "Yeni Soru"), nullptr) << "an icon reads its name from the manifest";
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&app->window())->text(QAccessible::Name).toStdString(), "Ana Sayfa")
         << "the window is named after the screen";

@@ -40,7 +40,8 @@ TEST(ContactLabels, ClickingTheMirrorOfAnEmptyFieldClearsItsLabelBeforeTyping)
     struct Case {
         const char* field;
         const char* mirror;
-    } cases[] = {{"emailTextletisim", "emailTextIletisimGecici"}, {"aciklamaTextIletisim", "aciklamaTextIletisimGecici"}};
+    } cases[] = {{"emailTextletisim", "emailTextIletisimGecici"},
+                 {"aciklamaTextIletisim", "aciklamaTextIletisimGecici"}};
     auto app = openContactScreen();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -48,8 +49,9 @@ TEST(ContactLabels, ClickingTheMirrorOfAnEmptyFieldClearsItsLabelBeforeTyping)
         QWidget* w = app->fieldWidget(c.field);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(app->waitFor([&] { return w->isVisible() && w->hasFocus(); }, 3000))
-            << (app->platform().natives->keyboardFocus() ? app->platform().natives->keyboardFocus()->id() : "none") << " "
-            << app->field(c.field)->text() << " vis " << w->isVisible() << " focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << (app->platform().natives->keyboardFocus() ? app->platform().natives->keyboardFocus()->id() : "none")
+            << " " << app->field(c.field)->text() << " vis " << w->isVisible() << " focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
             << "the field has not taken the keyboard after the click on its mirror";
         QTest::keyClicks(app->focusWidget(), "a@b.co");
         app->settle();

@@ -12,10 +12,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QImage>
-#include <map>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
+#include <map>
 
 namespace kv::test {
 namespace {
@@ -67,8 +67,11 @@ TEST(KeyboardOnly, SignsInAndAsksAQuestion)
     WindowHarnessOptions options;
     options.handshake = loggedOut();
     WindowHarness app(options);
-    const nlohmann::json meta = {{"creditBalance", "5"}, {"waitingQuestionCount", 0}, {"answeredQuestionCount", 0},
-                                 {"notificationUnreadCount", 0}, {"class", {{"className", "8. Sınıf"}, {"classID", "8"}}}};
+    const nlohmann::json meta = {{"creditBalance", "5"},
+                                 {"waitingQuestionCount", 0},
+                                 {"answeredQuestionCount", 0},
+                                 {"notificationUnreadCount", 0},
+                                 {"class", {{"className", "8. Sınıf"}, {"classID", "8"}}}};
     const nlohmann::json user = {{"userID", "41"}, {"userGroupID", "3"}, {"nameSurname", "Deniz Kaya"}, {"meta", meta}};
     app.service().answer("user/login", nlohmann::json{{"status", 1}, {"userData", user}});
     app.service().answer("user/meta/check", meta);
@@ -98,7 +101,8 @@ TEST(KeyboardOnly, SignsInAndAsksAQuestion)
     // The lecture: its chooser opens the picker, whose entries take the ring too.
     ASSERT_TRUE(tabTo(app, "dersSecBtn"));
     press(app);
-    ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() != nullptr && !app.platform().screens->isTransitioning(); }));
+    ASSERT_TRUE(app.waitFor(
+        [&] { return app.platform().screens->overlay() != nullptr && !app.platform().screens->isTransitioning(); }));
     QTest::qWait(300);
     ASSERT_TRUE(app.waitFor([&] {
         QTest::keyClick(app.focusWidget(), Qt::Key_Tab);
@@ -107,7 +111,8 @@ TEST(KeyboardOnly, SignsInAndAsksAQuestion)
         return focus && focus->name == "Matematik";
     })) << ringOn(app);
     press(app, Qt::Key_Return);
-    ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() == nullptr && !app.platform().screens->isTransitioning(); }));
+    ASSERT_TRUE(app.waitFor(
+        [&] { return app.platform().screens->overlay() == nullptr && !app.platform().screens->isTransitioning(); }));
 
     // The photo: the frame asks where from, the alert's buttons take the keyboard as any dialog's do.
     ASSERT_TRUE(tabTo(app, "fotoCerceve"));
@@ -134,8 +139,10 @@ TEST(KeyboardOnly, SignsInAndAsksAQuestion)
     QMetaObject::invokeMethod(chooser.data(), "accept");
 
     // Back on the screen the note box is the first field; typing goes in, then on to the send button.
-    ASSERT_TRUE(app.waitFor([&] { return (!chooser || !chooser->isVisible()) && app.platform().screens->overlay() == nullptr; }))
-        << "chooser " << (chooser && chooser->isVisible() ? "still open" : "closed") << ", overlay "
+    ASSERT_TRUE(app.waitFor([&] {
+        return (!chooser || !chooser->isVisible()) && app.platform().screens->overlay() == nullptr;
+    })) << "chooser "
+        << (chooser && chooser->isVisible() ? "still open" : "closed") << ", overlay "
         << app.platform().screens->overlayName();
     // The window manager gives the window back the keyboard when the chooser closes; offscreen, the test does.
     app.window().activateWindow();

@@ -31,8 +31,8 @@ std::string focusedId(WindowHarness& app)
 TEST(Keyboard, SignsInWithTabTypingAndReturnAlone)
 {
     auto app = openWelcome();
-    const nlohmann::json user = {{"userID", "41"}, {"userGroupID", "3"}, {"nameSurname", "Deniz Kaya"},
-                                 {"meta", {{"creditBalance", "12"}}}};
+    const nlohmann::json user = {
+        {"userID", "41"}, {"userGroupID", "3"}, {"nameSurname", "Deniz Kaya"}, {"meta", {{"creditBalance", "12"}}}};
     app->service().answer("user/login", nlohmann::json{{"status", 1}, {"userData", user}});
     app->service().answer("user/meta/check", user["meta"]);
 
@@ -45,7 +45,8 @@ TEST(Keyboard, SignsInWithTabTypingAndReturnAlone)
     QTest::keyClick(app->focusWidget(), Qt::Key_Return);
 
     ASSERT_TRUE(app->waitFor([&] { return !app->requests("user/login").empty(); })) << "Return did not sign in";
-    EXPECT_EQ(app->requests("user/login")[0].form, (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
+    EXPECT_EQ(app->requests("user/login")[0].form,
+              (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
     EXPECT_TRUE(app->waitForScene("homePage"));
 }
 
@@ -123,7 +124,8 @@ TEST(Keyboard, EscapeClosesAnOpenPickerAndLeavesTheScreen)
     ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() != nullptr; })) << "the picker did not open";
     QTest::qWait(500);
     QTest::keyClick(app.focusWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() == nullptr; })) << "Escape left the picker open";
+    ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() == nullptr; }))
+        << "Escape left the picker open";
     EXPECT_EQ(app.platform().screens->currentName(), "welcomePage");
 }
 

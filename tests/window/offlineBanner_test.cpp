@@ -38,7 +38,8 @@ TEST(OfflineBanner, ComesWithinSixSecondsOfAStopAndGoesWithinFourOfTheReturn)
     app->screenshot("offline-banner");
 
     app->service().setReachable(true);
-    ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000)) << "the banner stayed 4 s after the return";
+    ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000))
+        << "the banner stayed 4 s after the return";
     EXPECT_TRUE(app->platform().natives->openAlerts().empty());
     EXPECT_EQ(app->platform().screens->currentName(), "homePage") << "nobody is signed out";
     EXPECT_EQ(app->platform().files->readText("userData.json", BaseDir::Documents), signInBefore);

@@ -12,9 +12,8 @@ namespace {
 
 TEST(Screens, ALongNameStaysInsideTheHomeCardAndTheMenu)
 {
-    auto app = openHomeWindow("3", [](nlohmann::json& user) {
-        user["nameSurname"] = "Ayşegül Nurhayat Kılıçarslan-Büyükdoğanoğulları";
-    });
+    auto app = openHomeWindow(
+        "3", [](nlohmann::json& user) { user["nameSurname"] = "Ayşegül Nurhayat Kılıçarslan-Büyükdoğanoğulları"; });
     app->screenshot("long-name-home");
     app->click("yanMenuBtn");
     QTest::qWait(500);

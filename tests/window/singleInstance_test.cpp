@@ -31,8 +31,12 @@ protected:
         settings = root.filePath("settings.json");
         QFile f(settings);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(nlohmann::json{{"apiUrl", service.apiUrl()}, {"consumerKey", "k"}, {"consumerSecret", "s"},
-                               {"analyticsTrackingId", "UA-1"}, {"pushAppId", "p"}, {"pushSenderId", "1"}}
+        f.write(nlohmann::json{{"apiUrl", service.apiUrl()},
+                               {"consumerKey", "k"},
+                               {"consumerSecret", "s"},
+                               {"analyticsTrackingId", "UA-1"},
+                               {"pushAppId", "p"},
+                               {"pushSenderId", "1"}}
                     .dump()
                     .c_str());
         f.close();
@@ -67,7 +71,7 @@ protected:
         window.start(KV_KOVALEN_EXE, appArguments() << "--verbose");
         ASSERT_TRUE(window.waitForStarted());
         ASSERT_TRUE(waitForWindowLine("HTTP GET /api/class/list")) << "the window never showed the welcome screen:\n"
-                                                                     << windowConsole.toStdString();
+                                                                   << windowConsole.toStdString();
     }
 
     // Reads the window's console until the line has come `times` times (or a generous limit passed).
@@ -105,10 +109,13 @@ TEST_F(SingleInstance, ASecondStartHandsItsLinkToTheOpenWindowAndEndsAtOnce)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     // 200 ms on an idle machine; the limit leaves room for a loaded one (KV_SECOND_START_MS tightens it).
-    const int limit = qEnvironmentVariableIntValue("KV_SECOND_START_MS") > 0 ? qEnvironmentVariableIntValue("KV_SECOND_START_MS") : 2000;
+    const int limit = qEnvironmentVariableIntValue("KV_SECOND_START_MS") > 0
+                          ? qEnvironmentVariableIntValue("KV_SECOND_START_MS")
+                          : 2000;
     EXPECT_LT(took, limit) << "the second start took " << took << " ms";
     std::cerr << "[ second start: " << took << " ms ]\n";
-    EXPECT_TRUE(waitForWindowLine("analytics: screen /yeniSifreGir")) << "the window did not open the new-password panel";
+    EXPECT_TRUE(waitForWindowLine("analytics: screen /yeniSifreGir"))
+        << "the window did not open the new-password panel";
 }
 
 TEST_F(SingleInstance, XdgOpenReachesTheWindowThroughTheDesktopEntry)
@@ -122,7 +129,8 @@ TEST_F(SingleInstance, XdgOpenReachesTheWindowThroughTheDesktopEntry)
     {
         QFile f(launcher);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\nexec '" + QString(KV_KOVALEN_EXE) + "' '" + appArguments().join("' '") + "' \"$@\"\n").toUtf8());
+        f.write(("#!/bin/sh\nexec '" + QString(KV_KOVALEN_EXE) + "' '" + appArguments().join("' '") + "' \"$@\"\n")
+                    .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -14,19 +14,22 @@ struct Note {
     double startS, hz, lengthS;
 };
 
-void appendLe32(QByteArray& b, quint32 v) {
+void appendLe32(QByteArray& b, quint32 v)
+{
     const quint32 le = qToLittleEndian(v);
     b.append(reinterpret_cast<const char*>(&le), 4);
 }
 
-void appendLe16(QByteArray& b, quint16 v) {
+void appendLe16(QByteArray& b, quint16 v)
+{
     const quint16 le = qToLittleEndian(v);
     b.append(reinterpret_cast<const char*>(&le), 2);
 }
 
 } // namespace
 
-QByteArray chimeWav() {
+QByteArray chimeWav()
+{
     // E5 then A5, a rising fourth: bright enough to say "recording starts" without startling.
     const Note notes[] = {{0.0, 659.25, 0.30}, {0.11, 880.0, 0.34}};
     const int total = int(0.46 * kRate);
@@ -38,7 +41,8 @@ QByteArray chimeWav() {
             const double t = double(i) / kRate;
             const double attack = qMin(1.0, t / 0.006);
             const double decay = std::exp(-t * 9.0);
-            const double tone = std::sin(2 * M_PI * n.hz * t) + 0.25 * std::sin(4 * M_PI * n.hz * t) + 0.08 * std::sin(6 * M_PI * n.hz * t);
+            const double tone = std::sin(2 * M_PI * n.hz * t) + 0.25 * std::sin(4 * M_PI * n.hz * t) +
+                                0.08 * std::sin(6 * M_PI * n.hz * t);
             mix[first + i] += 0.32 * attack * decay * tone;
         }
     }

@@ -8,6 +8,7 @@
 namespace kv::assetgen {
 
 // Returns "" on success, otherwise what went wrong (a missing or unreadable image is named).
-[[nodiscard]] QString writeContactSheet(const QList<ManifestEntry>& manifest, const QString& assetDir, const QString& outFile);
+[[nodiscard]] QString writeContactSheet(const QList<ManifestEntry>& manifest, const QString& assetDir,
+                                        const QString& outFile);
 
 } // namespace kv::assetgen

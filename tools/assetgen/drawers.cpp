@@ -2,7 +2,8 @@
 
 namespace kv::assetgen {
 
-DrawerTable allDrawers() {
+DrawerTable allDrawers()
+{
     DrawerTable table;
     addControlDrawers(table);
     addIconDrawers(table);

@@ -11,11 +11,11 @@ namespace kv::assetgen {
 
 struct GeneratorOptions {
     QString outDir;
-    QString sourceDir;   // assets/ of the repository: the text resources
-    QString fontDir;     // the Roboto TTFs
-    QString fontNotice;  // Roboto's copyright notice
-    QString licence;     // the Apache 2.0 text
-    QString lame;        // MP3 encoder
+    QString sourceDir;  // assets/ of the repository: the text resources
+    QString fontDir;    // the Roboto TTFs
+    QString fontNotice; // Roboto's copyright notice
+    QString licence;    // the Apache 2.0 text
+    QString lame;       // MP3 encoder
 };
 
 // Returns "" on success, otherwise what went wrong.

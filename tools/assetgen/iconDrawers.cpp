@@ -8,27 +8,35 @@ namespace kv::assetgen {
 namespace {
 using namespace palette;
 
-QRectF whole(QSizeF s) { return QRectF(QPointF(0, 0), s); }
+QRectF whole(QSizeF s)
+{
+    return QRectF(QPointF(0, 0), s);
+}
 
-void glyphOnly(DrawerTable& t, const QString& path, Glyph g, QColor c, qreal inset = 0) {
+void glyphOnly(DrawerTable& t, const QString& path, Glyph g, QColor c, qreal inset = 0)
+{
     t.insert(path, [=](QPainter& p, QSizeF s) { drawGlyph(p, whole(s).adjusted(inset, inset, -inset, -inset), g, c); });
 }
 
-void onDisc(DrawerTable& t, const QString& path, Glyph g, QColor discColour, qreal scale = 0.56) {
+void onDisc(DrawerTable& t, const QString& path, Glyph g, QColor discColour, qreal scale = 0.56)
+{
     t.insert(path, [=](QPainter& p, QSizeF s) { discIcon(p, whole(s), g, discColour, kWhite, scale); });
 }
 
 // Chevrons sit in tall or wide boxes; they are drawn to fill the short side.
-void chevron(DrawerTable& t, const QString& path, bool down, QColor c) {
+void chevron(DrawerTable& t, const QString& path, bool down, QColor c)
+{
     t.insert(path, [=](QPainter& p, QSizeF s) {
         const qreal side = down ? s.width() : s.height();
-        drawGlyph(p, QRectF((s.width() - side) / 2, (s.height() - side) / 2, side, side), down ? Glyph::ChevronDown : Glyph::ChevronRight, c);
+        drawGlyph(p, QRectF((s.width() - side) / 2, (s.height() - side) / 2, side, side),
+                  down ? Glyph::ChevronDown : Glyph::ChevronRight, c);
     });
 }
 
-void face(QPainter& p, QSizeF s, int rating) {
-    static const QColor kFaceColours[] = {QColor(236, 238, 240), QColor(232, 93, 93), QColor(245, 146, 50), QColor(246, 196, 60),
-                                          QColor(150, 200, 80), QColor(60, 178, 100)};
+void face(QPainter& p, QSizeF s, int rating)
+{
+    static const QColor kFaceColours[] = {QColor(236, 238, 240), QColor(232, 93, 93),  QColor(245, 146, 50),
+                                          QColor(246, 196, 60),  QColor(150, 200, 80), QColor(60, 178, 100)};
     const QPointF c(s.width() / 2, s.height() / 2);
     const qreal r = s.width() / 2 - 3;
     const QColor ink = rating == 0 ? kGrey : QColor(60, 50, 40);
@@ -57,7 +65,8 @@ void face(QPainter& p, QSizeF s, int rating) {
 
 } // namespace
 
-void addIconDrawers(DrawerTable& t) {
+void addIconDrawers(DrawerTable& t)
+{
     t.insert("images/bildirimIco.png", [](QPainter& p, QSizeF s) {
         disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 1, kWhite);
         disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 5, kOrange);
@@ -78,7 +87,8 @@ void addIconDrawers(DrawerTable& t) {
         disc(p, clock.center(), clock.width() / 2 - 1, kWhite);
         drawGlyph(p, clock.adjusted(3, 3, -3, -3), Glyph::Clock, kOrange);
     });
-    t.insert("images/cloud.png", [](QPainter& p, QSizeF s) { drawGlyph(p, whole(s).adjusted(8, 8, -8, -8), Glyph::CloudUp, kWhite); });
+    t.insert("images/cloud.png",
+             [](QPainter& p, QSizeF s) { drawGlyph(p, whole(s).adjusted(8, 8, -8, -8), Glyph::CloudUp, kWhite); });
     t.insert("images/cloudHover.png", [](QPainter& p, QSizeF s) {
         disc(p, QPointF(s.width() / 2, s.height() / 2), s.width() / 2 - 1, kAccentPressed);
         drawGlyph(p, whole(s).adjusted(10, 10, -10, -10), Glyph::CloudUp, kWhite);
@@ -113,15 +123,18 @@ void addIconDrawers(DrawerTable& t) {
         const qreal w = s.width();
         p.setPen(Qt::NoPen);
         p.setBrush(kAccentDeep);
-        p.drawPolygon(QPolygonF({QPointF(w * 0.22, 0), QPointF(w * 0.42, 0), QPointF(w * 0.56, w * 0.4), QPointF(w * 0.38, w * 0.46)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(w * 0.22, 0), QPointF(w * 0.42, 0), QPointF(w * 0.56, w * 0.4), QPointF(w * 0.38, w * 0.46)}));
         p.setBrush(kAccent);
-        p.drawPolygon(QPolygonF({QPointF(w * 0.78, 0), QPointF(w * 0.58, 0), QPointF(w * 0.44, w * 0.4), QPointF(w * 0.62, w * 0.46)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(w * 0.78, 0), QPointF(w * 0.58, 0), QPointF(w * 0.44, w * 0.4), QPointF(w * 0.62, w * 0.46)}));
         const QPointF c(w / 2, s.height() * 0.62);
         disc(p, c, w * 0.36, QColor(214, 158, 30));
         disc(p, c, w * 0.3, kGold);
         text(p, QRectF(c.x() - w * 0.3, c.y() - w * 0.3, w * 0.6, w * 0.6), "1", roboto(w * 0.4, QFont::Bold), kWhite);
     });
-    for (int i = 0; i <= 5; ++i) t.insert(QString("images/smiley/%1.png").arg(i), [i](QPainter& p, QSizeF s) { face(p, s, i); });
+    for (int i = 0; i <= 5; ++i)
+        t.insert(QString("images/smiley/%1.png").arg(i), [i](QPainter& p, QSizeF s) { face(p, s, i); });
 
     const QString detail = "images/soruDetaySayfa/";
     glyphOnly(t, detail + "contentIcon.png", Glyph::Note, kAccent, 4);
@@ -140,7 +153,8 @@ void addIconDrawers(DrawerTable& t) {
         p.setPen(QPen(kAccent, 4, Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < 12; ++i) {
             const qreal a = i * M_PI / 6;
-            p.drawLine(c + QPointF(std::sin(a), std::cos(a)) * s.width() * 0.28, c + QPointF(std::sin(a), std::cos(a)) * s.width() * 0.31);
+            p.drawLine(c + QPointF(std::sin(a), std::cos(a)) * s.width() * 0.28,
+                       c + QPointF(std::sin(a), std::cos(a)) * s.width() * 0.31);
         }
         p.setPen(QPen(kInk, 8, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c, c + QPointF(0, -s.width() * 0.2));

@@ -10,7 +10,8 @@ namespace {
 // Icons are authored on a 100 × 100 grid.
 struct Grid {
     QPainter& p;
-    Grid(QPainter& painter, const QRectF& box) : p(painter) {
+    Grid(QPainter& painter, const QRectF& box) : p(painter)
+    {
         const qreal side = qMin(box.width(), box.height());
         p.save();
         p.translate(box.center().x() - side / 2, box.center().y() - side / 2);
@@ -21,7 +22,8 @@ struct Grid {
 
 // Letters inside glyphs as outlines. Built once, before any worker thread paints: outline extraction
 // shares FreeType faces between threads and then does not give the same curves on every run.
-QPainterPath letter(const QString& s) {
+QPainterPath letter(const QString& s)
+{
     static const QHash<QString, QPainterPath> kLetters = [] {
         QHash<QString, QPainterPath> h;
         QFont f("Roboto");
@@ -36,19 +38,25 @@ QPainterPath letter(const QString& s) {
     return kLetters.value(s);
 }
 
-QPen line(const QColor& c, qreal w = 8) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen line(const QColor& c, qreal w = 8)
+{
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
-void solid(QPainter& p, const QColor& c) {
+void solid(QPainter& p, const QColor& c)
+{
     p.setPen(Qt::NoPen);
     p.setBrush(c);
 }
 
-void stroke(QPainter& p, const QColor& c, qreal w = 8) {
+void stroke(QPainter& p, const QColor& c, qreal w = 8)
+{
     p.setPen(line(c, w));
     p.setBrush(Qt::NoBrush);
 }
 
-void person(QPainter& p, const QColor& c) {
+void person(QPainter& p, const QColor& c)
+{
     solid(p, c);
     p.drawEllipse(QPointF(50, 32), 18, 18);
     QPainterPath body;
@@ -59,7 +67,8 @@ void person(QPainter& p, const QColor& c) {
     p.drawPath(body);
 }
 
-QPainterPath bubble() {
+QPainterPath bubble()
+{
     QPainterPath b;
     b.addRoundedRect(QRectF(8, 12, 84, 62), 16, 16);
     QPainterPath tail;
@@ -70,15 +79,19 @@ QPainterPath bubble() {
     return b.united(tail);
 }
 
-void chevron(QPainter& p, const QColor& c, bool down) {
+void chevron(QPainter& p, const QColor& c, bool down)
+{
     stroke(p, c, 12);
-    if (down) p.drawPolyline(QPolygonF({QPointF(18, 34), QPointF(50, 66), QPointF(82, 34)}));
-    else p.drawPolyline(QPolygonF({QPointF(34, 16), QPointF(68, 50), QPointF(34, 84)}));
+    if (down)
+        p.drawPolyline(QPolygonF({QPointF(18, 34), QPointF(50, 66), QPointF(82, 34)}));
+    else
+        p.drawPolyline(QPolygonF({QPointF(34, 16), QPointF(68, 50), QPointF(34, 84)}));
 }
 
 } // namespace
 
-void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
+void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c)
+{
     Grid g(p, box);
     switch (glyph) {
     case Glyph::Bell: {
@@ -97,7 +110,9 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
         p.drawEllipse(QPointF(50, 10), 6, 6);
         break;
     }
-    case Glyph::Person: person(p, c); break;
+    case Glyph::Person:
+        person(p, c);
+        break;
     case Glyph::Teacher: {
         person(p, c);
         solid(p, c);
@@ -227,7 +242,8 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
     }
     case Glyph::Exit: {
         stroke(p, c, 8);
-        p.drawPolyline(QPolygonF({QPointF(56, 22), QPointF(56, 10), QPointF(12, 10), QPointF(12, 90), QPointF(56, 90), QPointF(56, 78)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(56, 22), QPointF(56, 10), QPointF(12, 10), QPointF(12, 90), QPointF(56, 90), QPointF(56, 78)}));
         p.drawLine(QPointF(36, 50), QPointF(90, 50));
         p.drawPolyline(QPolygonF({QPointF(74, 34), QPointF(90, 50), QPointF(74, 66)}));
         break;
@@ -280,7 +296,8 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
         can.lineTo(26, 94);
         can.closeSubpath();
         QPainterPath cuts;
-        for (int i = 0; i < 3; ++i) cuts.addRoundedRect(QRectF(34 + i * 13, 40, 6, 44), 3, 3);
+        for (int i = 0; i < 3; ++i)
+            cuts.addRoundedRect(QRectF(34 + i * 13, 40, 6, 44), 3, 3);
         p.drawPath(can.subtracted(cuts));
         break;
     }
@@ -302,7 +319,8 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
         sheet.lineTo(16, 94);
         sheet.closeSubpath();
         QPainterPath lines;
-        for (int i = 0; i < 4; ++i) lines.addRoundedRect(QRectF(28, 36 + i * 14, i == 3 ? 28 : 46, 6), 3, 3);
+        for (int i = 0; i < 4; ++i)
+            lines.addRoundedRect(QRectF(28, 36 + i * 14, i == 3 ? 28 : 46, 6), 3, 3);
         solid(p, c);
         p.drawPath(sheet.subtracted(lines));
         break;
@@ -368,7 +386,8 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
     }
     case Glyph::Menu: {
         solid(p, c);
-        for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(12, 20 + i * 26, 76, 10), 5, 5);
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(12, 20 + i * 26, 76, 10), 5, 5);
         break;
     }
     case Glyph::Play: {
@@ -410,14 +429,23 @@ void drawGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& c) {
         p.drawPolygon(QPolygonF({QPointF(30, 98), QPointF(10, 70), QPointF(40, 68)}));
         break;
     }
-    case Glyph::ChevronRight: chevron(p, c, false); break;
-    case Glyph::ChevronDown: chevron(p, c, true); break;
+    case Glyph::ChevronRight:
+        chevron(p, c, false);
+        break;
+    case Glyph::ChevronDown:
+        chevron(p, c, true);
+        break;
     }
 }
 
-void prepareGlyphs() { (void)letter("?"); }
+void prepareGlyphs()
+{
+    (void)letter("?");
+}
 
-void discIcon(QPainter& p, const QRectF& box, Glyph glyph, const QColor& discColour, const QColor& ink, qreal glyphScale) {
+void discIcon(QPainter& p, const QRectF& box, Glyph glyph, const QColor& discColour, const QColor& ink,
+              qreal glyphScale)
+{
     const qreal r = qMin(box.width(), box.height()) / 2;
     p.save();
     p.setPen(Qt::NoPen);

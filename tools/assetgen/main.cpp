@@ -15,36 +15,44 @@
 
 using namespace kv::assetgen;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     QCommandLineParser cli;
-    const QStringList names = {"manifest", "source", "fonts", "font-notice", "licence", "lame", "out", "contact-sheet", "in"};
-    for (const QString& n : names) cli.addOption(QCommandLineOption(n, n, "value"));
+    const QStringList names = {"manifest", "source", "fonts",         "font-notice", "licence",
+                               "lame",     "out",    "contact-sheet", "in"};
+    for (const QString& n : names)
+        cli.addOption(QCommandLineOption(n, n, "value"));
     cli.process(app);
     auto fail = [](const QString& why) {
         std::fprintf(stderr, "kovalen-assetgen: %s\n", qPrintable(why));
         return 1;
     };
     for (const char* required : {"manifest", "fonts"})
-        if (!cli.isSet(required)) return fail(QString("--%1 is required").arg(required));
+        if (!cli.isSet(required))
+            return fail(QString("--%1 is required").arg(required));
 
     QElapsedTimer clock;
     clock.start();
-    if (!registerRoboto(cli.value("fonts"))) return fail("cannot load the Roboto fonts from " + cli.value("fonts"));
+    if (!registerRoboto(cli.value("fonts")))
+        return fail("cannot load the Roboto fonts from " + cli.value("fonts"));
     QString error;
     const QList<ManifestEntry> manifest = loadManifest(cli.value("manifest"), &error);
-    if (manifest.isEmpty()) return fail(error);
+    if (manifest.isEmpty())
+        return fail(error);
 
     if (cli.isSet("contact-sheet")) {
         error = writeContactSheet(manifest, cli.value("in"), cli.value("contact-sheet"));
         return error.isEmpty() ? 0 : fail(error);
     }
     for (const char* required : {"source", "font-notice", "licence", "lame", "out"})
-        if (!cli.isSet(required)) return fail(QString("--%1 is required").arg(required));
-    const GeneratorOptions options{cli.value("out"), cli.value("source"), cli.value("fonts"),
+        if (!cli.isSet(required))
+            return fail(QString("--%1 is required").arg(required));
+    const GeneratorOptions options{cli.value("out"),         cli.value("source"),  cli.value("fonts"),
                                    cli.value("font-notice"), cli.value("licence"), cli.value("lame")};
     error = generate(manifest, options);
-    if (!error.isEmpty()) return fail(error);
+    if (!error.isEmpty())
+        return fail(error);
     std::printf("kovalen-assetgen: %lld resources in %lld ms\n", static_cast<long long>(manifest.size()),
                 static_cast<long long>(clock.elapsed()));
     return 0;

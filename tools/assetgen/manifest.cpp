@@ -7,7 +7,8 @@
 
 namespace kv::assetgen {
 
-QList<ManifestEntry> loadManifest(const QString& file, QString* error) {
+QList<ManifestEntry> loadManifest(const QString& file, QString* error)
+{
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = "cannot open " + file + ": " + f.errorString();
@@ -28,7 +29,8 @@ QList<ManifestEntry> loadManifest(const QString& file, QString* error) {
         e.depicts = o.value("depicts").toString();
         e.source = o.value("source").toString();
         const QJsonArray size = o.value("size").toArray();
-        if (size.size() == 2) e.size = QSize(size[0].toInt(), size[1].toInt());
+        if (size.size() == 2)
+            e.size = QSize(size[0].toInt(), size[1].toInt());
         for (const QJsonValue& r : o.value("sheet").toObject().value("frames").toArray()) {
             const QJsonArray a = r.toArray();
             e.frames.append(QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()));
@@ -39,7 +41,8 @@ QList<ManifestEntry> loadManifest(const QString& file, QString* error) {
         }
         entries.append(e);
     }
-    if (entries.isEmpty()) *error = file + ": no resources";
+    if (entries.isEmpty())
+        *error = file + ": no resources";
     return entries;
 }
 

@@ -9,11 +9,11 @@
 namespace kv::assetgen {
 
 struct ManifestEntry {
-    QString path;    // relative to the asset folder
-    QString kind;    // image, font, licence, sound, text
-    QSize size;      // images only
+    QString path; // relative to the asset folder
+    QString kind; // image, font, licence, sound, text
+    QSize size;   // images only
     QString depicts;
-    QString source;  // fonts: file name in the Roboto folder
+    QString source;      // fonts: file name in the Roboto folder
     QList<QRect> frames; // sprite sheets only, in frame order
 };
 

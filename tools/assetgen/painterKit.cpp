@@ -6,7 +6,8 @@
 
 namespace kv::assetgen {
 
-QFont roboto(qreal pixelSize, QFont::Weight weight) {
+QFont roboto(qreal pixelSize, QFont::Weight weight)
+{
     QFont f("Roboto");
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setWeight(weight);
@@ -14,19 +15,23 @@ QFont roboto(qreal pixelSize, QFont::Weight weight) {
     return f;
 }
 
-bool registerRoboto(const QString& dir) {
+bool registerRoboto(const QString& dir)
+{
     for (const char* face : {"Regular", "Light", "Medium", "Bold"})
-        if (QFontDatabase::addApplicationFont(dir + "/Roboto-" + face + ".ttf") < 0) return false;
+        if (QFontDatabase::addApplicationFont(dir + "/Roboto-" + face + ".ttf") < 0)
+            return false;
     return true;
 }
 
-void prepare(QPainter& p) {
+void prepare(QPainter& p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
-void fillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c) {
+void fillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c)
+{
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(c);
@@ -34,7 +39,8 @@ void fillRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c) {
     p.restore();
 }
 
-void strokeRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c, qreal width) {
+void strokeRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c, qreal width)
+{
     p.save();
     p.setPen(QPen(c, width));
     p.setBrush(Qt::NoBrush);
@@ -43,7 +49,8 @@ void strokeRounded(QPainter& p, const QRectF& r, qreal radius, const QColor& c, 
     p.restore();
 }
 
-void disc(QPainter& p, QPointF centre, qreal radius, const QColor& c) {
+void disc(QPainter& p, QPointF centre, qreal radius, const QColor& c)
+{
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(c);
@@ -51,7 +58,8 @@ void disc(QPainter& p, QPointF centre, qreal radius, const QColor& c) {
     p.restore();
 }
 
-void cardShadow(QPainter& p, const QRectF& r, qreal radius, int spread) {
+void cardShadow(QPainter& p, const QRectF& r, qreal radius, int spread)
+{
     for (int i = spread; i >= 1; --i) {
         QColor c(30, 40, 50, 28 / spread + 2);
         fillRounded(p, r.adjusted(-i, -i + 2, i, i + 2), radius + i, c);
@@ -62,26 +70,39 @@ namespace {
 
 thread_local QStringList* t_clipped = nullptr;
 
-bool fitsIn(const QString& s, const QFont& f, const QRectF& r, int flags) {
+bool fitsIn(const QString& s, const QFont& f, const QRectF& r, int flags)
+{
     const QRectF needed = QFontMetricsF(f).boundingRect(r, flags, s);
     return needed.width() <= r.width() + 0.5 && needed.height() <= r.height() + 0.5;
 }
 
 } // namespace
 
-ClipReport::ClipReport(QStringList& into) : m_previous(t_clipped) { t_clipped = &into; }
-ClipReport::~ClipReport() { t_clipped = m_previous; }
+ClipReport::ClipReport(QStringList& into) : m_previous(t_clipped)
+{
+    t_clipped = &into;
+}
+ClipReport::~ClipReport()
+{
+    t_clipped = m_previous;
+}
 
-void text(QPainter& p, const QRectF& r, const QString& s, const QFont& f, const QColor& c, int flags) {
+void text(QPainter& p, const QRectF& r, const QString& s, const QFont& f, const QColor& c, int flags)
+{
     // A text that does not fit its box is drawn smaller, down to 80% of its size (more would stand out
     // next to its neighbours); still too big, it is drawn as it is and reported, and the set is refused.
     QFont font = f;
     const int design = f.pixelSize();
-    while (!fitsIn(s, font, r, flags) && font.pixelSize() > qMax(8, design * 8 / 10)) font.setPixelSize(font.pixelSize() - 1);
+    while (!fitsIn(s, font, r, flags) && font.pixelSize() > qMax(8, design * 8 / 10))
+        font.setPixelSize(font.pixelSize() - 1);
     if (!fitsIn(s, font, r, flags) && t_clipped) {
         const QRectF needed = QFontMetricsF(font).boundingRect(r, flags, s);
-        t_clipped->append(QString("\"%1\" needs %2 x %3 in a %4 x %5 box").arg(s.left(40)).arg(needed.width(), 0, 'f', 0)
-                              .arg(needed.height(), 0, 'f', 0).arg(r.width(), 0, 'f', 0).arg(r.height(), 0, 'f', 0));
+        t_clipped->append(QString("\"%1\" needs %2 x %3 in a %4 x %5 box")
+                              .arg(s.left(40))
+                              .arg(needed.width(), 0, 'f', 0)
+                              .arg(needed.height(), 0, 'f', 0)
+                              .arg(r.width(), 0, 'f', 0)
+                              .arg(r.height(), 0, 'f', 0));
     }
     p.save();
     p.setFont(font);
@@ -90,12 +111,15 @@ void text(QPainter& p, const QRectF& r, const QString& s, const QFont& f, const 
     p.restore();
 }
 
-QFont fitted(const QString& s, QFont f, qreal width) {
-    while (f.pixelSize() > 8 && QFontMetricsF(f).horizontalAdvance(s) > width) f.setPixelSize(f.pixelSize() - 1);
+QFont fitted(const QString& s, QFont f, qreal width)
+{
+    while (f.pixelSize() > 8 && QFontMetricsF(f).horizontalAdvance(s) > width)
+        f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
 
-void pushButton(QPainter& p, QSizeF size, ButtonTone tone, bool pressed, const QString& label) {
+void pushButton(QPainter& p, QSizeF size, ButtonTone tone, bool pressed, const QString& label)
+{
     using namespace palette;
     const qreal lip = qMax<qreal>(3, size.height() * 0.06);
     const qreal radius = size.height() * 0.16;
@@ -119,9 +143,11 @@ void pushButton(QPainter& p, QSizeF size, ButtonTone tone, bool pressed, const Q
         break;
     }
     const qreal drop = pressed ? lip : 0;
-    if (!pressed) fillRounded(p, face.translated(0, lip), radius, edge);
+    if (!pressed)
+        fillRounded(p, face.translated(0, lip), radius, edge);
     fillRounded(p, face.translated(0, drop), radius, top);
-    if (tone == ButtonTone::Outline && !pressed) strokeRounded(p, face, radius, kAccent, 3);
+    if (tone == ButtonTone::Outline && !pressed)
+        strokeRounded(p, face, radius, kAccent, 3);
     if (!label.isEmpty()) {
         const QFont f = fitted(label, roboto(face.height() * 0.4, QFont::Medium), face.width() * 0.86);
         text(p, face.translated(0, drop), label, f, ink);

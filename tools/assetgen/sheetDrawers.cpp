@@ -11,12 +11,16 @@ namespace {
 using namespace palette;
 using frames::SheetTable;
 
-QRectF rectOf(const frames::FrameRect& f) { return QRectF(f.x, f.y, f.w, f.h); }
+QRectF rectOf(const frames::FrameRect& f)
+{
+    return QRectF(f.x, f.y, f.w, f.h);
+}
 
 // Calls `drawFrame(painter, frameRect, frameNumber)` for each frame, clipped so nothing leaks
 // into a neighbour: a screen that scales a frame would show the bleed at its edges.
 template <typename F>
-void eachFrame(QPainter& p, const SheetTable& sheet, F drawFrame) {
+void eachFrame(QPainter& p, const SheetTable& sheet, F drawFrame)
+{
     for (std::size_t i = 0; i < sheet.frames.size(); ++i) {
         const QRectF r = rectOf(sheet.frames[i]);
         p.save();
@@ -26,7 +30,8 @@ void eachFrame(QPainter& p, const SheetTable& sheet, F drawFrame) {
     }
 }
 
-void spinnerFrame(QPainter& p, const QRectF& r, int k) {
+void spinnerFrame(QPainter& p, const QRectF& r, int k)
+{
     const QPointF c = r.center();
     const qreal radius = qMin(r.width(), r.height()) / 2 - 12;
     p.setPen(QPen(QColor(40, 183, 175, 45), 9));
@@ -40,20 +45,28 @@ void spinnerFrame(QPainter& p, const QRectF& r, int k) {
     p.drawArc(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius), start - 110 * 16, -1);
 }
 
-void voiceButtonFrame(QPainter& p, const QRectF& r, int k) {
+void voiceButtonFrame(QPainter& p, const QRectF& r, int k)
+{
     const QRectF d = r.adjusted(6, 6, -6, -6);
     switch (k) {
-    case 1: discIcon(p, d, Glyph::Play, kAccent, kWhite, 0.44); break;
+    case 1:
+        discIcon(p, d, Glyph::Play, kAccent, kWhite, 0.44);
+        break;
     case 2: // held while recording: darker, with a ring that reads as "on air"
         disc(p, d.center(), d.width() / 2, QColor(232, 93, 93, 70));
         discIcon(p, d.adjusted(12, 12, -12, -12), Glyph::Mic, kRedPressed, kWhite, 0.5);
         break;
-    case 3: discIcon(p, d.adjusted(6, 6, -6, -6), Glyph::Mic, kRed, kWhite, 0.5); break;
-    default: discIcon(p, d, Glyph::Stop, kSlate, kWhite, 0.38); break;
+    case 3:
+        discIcon(p, d.adjusted(6, 6, -6, -6), Glyph::Mic, kRed, kWhite, 0.5);
+        break;
+    default:
+        discIcon(p, d, Glyph::Stop, kSlate, kWhite, 0.38);
+        break;
     }
 }
 
-void recordFrame(QPainter& p, const QRectF& r, int k) {
+void recordFrame(QPainter& p, const QRectF& r, int k)
+{
     const qreal phase = (k - 1) / 59.0; // frame 60 repeats frame 1, so the loop is seamless
     const qreal pulse = 0.5 + 0.5 * std::cos(2 * M_PI * phase * 2);
     const QPointF dot(r.left() + 40, r.center().y());
@@ -63,19 +76,24 @@ void recordFrame(QPainter& p, const QRectF& r, int k) {
     const qreal left = r.left() + 82, width = r.width() - 96, barW = 9;
     const qreal gap = (width - bars * barW) / (bars - 1);
     for (int i = 0; i < bars; ++i) {
-        const qreal level = 0.2 + 0.8 * std::abs(std::sin(2 * M_PI * phase * 3 + i * 0.55) * std::cos(2 * M_PI * phase + i * 0.3));
+        const qreal level =
+            0.2 + 0.8 * std::abs(std::sin(2 * M_PI * phase * 3 + i * 0.55) * std::cos(2 * M_PI * phase + i * 0.3));
         const qreal h = 14 + level * (r.height() - 40);
-        fillRounded(p, QRectF(left + i * (barW + gap), r.center().y() - h / 2, barW, h), barW / 2, i % 2 ? kAccentLight : kAccent);
+        fillRounded(p, QRectF(left + i * (barW + gap), r.center().y() - h / 2, barW, h), barW / 2,
+                    i % 2 ? kAccentLight : kAccent);
     }
 }
 
-void tabFrame(QPainter& p, const QRectF& r, int k) {
+void tabFrame(QPainter& p, const QRectF& r, int k)
+{
     const bool on = k % 2 == 1;
     p.fillRect(r, on ? kAccentDeep : kAccentLight);
-    if (on) p.fillRect(QRectF(r.left(), r.bottom() - 8, r.width(), 8), kWhite);
+    if (on)
+        p.fillRect(QRectF(r.left(), r.bottom() - 8, r.width(), 8), kWhite);
 }
 
-void switchFrame(QPainter& p, const QRectF& r, int k, const QString& label) {
+void switchFrame(QPainter& p, const QRectF& r, int k, const QString& label)
+{
     const bool on = k == 2;
     const QRectF box(r.left() + 4, r.top() + 4, r.height() - 8, r.height() - 8);
     if (on) {
@@ -86,15 +104,18 @@ void switchFrame(QPainter& p, const QRectF& r, int k, const QString& label) {
         strokeRounded(p, box, 7, kGrey, 3);
     }
     const QRectF words(box.right() + 12, r.top(), r.right() - box.right() - 14, r.height());
-    text(p, words, label, fitted(label, roboto(22), words.width()), on ? kInk : kGreyDark, Qt::AlignLeft | Qt::AlignVCenter);
+    text(p, words, label, fitted(label, roboto(22), words.width()), on ? kInk : kGreyDark,
+         Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void sheet(DrawerTable& t, const SheetTable& table, void (*frame)(QPainter&, const QRectF&, int)) {
+void sheet(DrawerTable& t, const SheetTable& table, void (*frame)(QPainter&, const QRectF&, int))
+{
     t.insert(QString::fromUtf8(table.path.data(), qsizetype(table.path.size())),
              [&table, frame](QPainter& p, QSizeF) { eachFrame(p, table, frame); });
 }
 
-void switchSheet(DrawerTable& t, const SheetTable& table, const QString& label) {
+void switchSheet(DrawerTable& t, const SheetTable& table, const QString& label)
+{
     t.insert(QString::fromUtf8(table.path.data(), qsizetype(table.path.size())), [&table, label](QPainter& p, QSizeF) {
         eachFrame(p, table, [&](QPainter& painter, const QRectF& r, int k) { switchFrame(painter, r, k, label); });
     });
@@ -102,7 +123,8 @@ void switchSheet(DrawerTable& t, const SheetTable& table, const QString& label) 
 
 } // namespace
 
-void addSheetDrawers(DrawerTable& t) {
+void addSheetDrawers(DrawerTable& t)
+{
     sheet(t, frames::kLoadingSheet, spinnerFrame);
     sheet(t, frames::kSesBtn, voiceButtonFrame);
     sheet(t, frames::kRecordAnim, recordFrame);

@@ -40,7 +40,9 @@ TEST_F(ContactTab, ValidationNamesEachFieldStillShowingItsLabel)
     } cases[] = {
         {{}, "\nAD SOYAD\nGSM NO\nE-POSTA\nAÇIKLAMA"},
         {{{"adSoyadTextIletisim", "Ali"}, {"gsmNoTextIletisim", "555"}, {"emailTextletisim", "a@b.c"}}, "\nAÇIKLAMA"},
-        {{{"adSoyadTextIletisim", "AD SOYAD"}, {"gsmNoTextIletisim", "555"}, {"emailTextletisim", "a@b.c"},
+        {{{"adSoyadTextIletisim", "AD SOYAD"},
+          {"gsmNoTextIletisim", "555"},
+          {"emailTextletisim", "a@b.c"},
           {"aciklamaTextIletisim", "Merhaba"}},
          "\nAD SOYAD"},
         {{{"adSoyadTextIletisim", "Ali"}, {"aciklamaTextIletisim", "Merhaba"}}, "\nGSM NO\nE-POSTA"},
@@ -106,8 +108,11 @@ TEST_F(ContactTab, MessageKeepsAThousandBytesAndCutsTheNext)
     EXPECT_EQ(fieldText("aciklamaTextIletisim"), thousand + "ş");
     app().type("aciklamaTextIletisim", "b");
     EXPECT_EQ(fieldText("aciklamaTextIletisim"), thousand + "ş");
-    app().driver({{"cmd", "type"}, {"id", "aciklamaTextIletisim"}, {"text", std::string(999, 'c') + "ş"},
-                  {"clear", true}, {"paste", true}});
+    app().driver({{"cmd", "type"},
+                  {"id", "aciklamaTextIletisim"},
+                  {"text", std::string(999, 'c') + "ş"},
+                  {"clear", true},
+                  {"paste", true}});
     EXPECT_EQ(fieldText("aciklamaTextIletisim"), std::string(999, 'c')); // never half a letter
 }
 

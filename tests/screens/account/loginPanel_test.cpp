@@ -40,7 +40,9 @@ TEST_F(LoginPanel, SuccessStoresTheUserAndRoutesByRole)
     const std::pair<std::string, std::string> cases[] = {{"3", "homePage"}, {"2", "homePageOgretmen"}};
     for (const auto& [role, home] : cases) {
         startApp();
-        const nlohmann::json user = {{"userID", "41"}, {"userGroupID", role}, {"nameSurname", "Deniz Kaya"},
+        const nlohmann::json user = {{"userID", "41"},
+                                     {"userGroupID", role},
+                                     {"nameSurname", "Deniz Kaya"},
                                      {"meta", {{"creditBalance", "12"}}}};
         app().service().answer("user/login", nlohmann::json{{"status", 1}, {"userData", user}});
         fill("telNoText", "5550000001");

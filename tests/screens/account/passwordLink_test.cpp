@@ -18,9 +18,9 @@ TEST(PasswordLink, TakesPinAndPhoneAfterTheQuestionMark)
         {"kovalen://x?12345,5551234567,extra,more", true, "12345", "5551234567"},
         {"kovalen://?p,q", true, "p", "q"},
         {"kovalen://x?,5551234567", true, "", "5551234567"},
-        {"kovalen://x?12345", false, "", ""},       // no comma
-        {"kovalen://x12345,555", false, "", ""},    // no question mark
-        {"https://x?12345,555", false, "", ""},     // other scheme
+        {"kovalen://x?12345", false, "", ""},    // no comma
+        {"kovalen://x12345,555", false, "", ""}, // no question mark
+        {"https://x?12345,555", false, "", ""},  // other scheme
         {"", false, "", ""},
         {"kovalen://", false, "", ""},
     };

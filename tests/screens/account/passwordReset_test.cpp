@@ -36,9 +36,9 @@ TEST_F(PasswordReset, ForgotPanelAsksForThePhoneAndSendsIt)
 TEST_F(PasswordReset, UnconfirmedNumberConfirmsBySmsThenReturnsToLogin)
 {
     startApp();
-    app().service().answer("user/password/reset", nlohmann::json{{"status", 0},
-                                                                  {"errors", {"Numara onaylanmamış"}},
-                                                                  {"showPhoneConfirmWindow", "1"}});
+    app().service().answer(
+        "user/password/reset",
+        nlohmann::json{{"status", 0}, {"errors", {"Numara onaylanmamış"}}, {"showPhoneConfirmWindow", "1"}});
     app().service().answer("user/register/sms/confirm", nlohmann::json{{"status", 1}, {"message", "Onaylandı"}});
     openForgotPanel(app());
     fill("telNoTextSifremiUnuttum", "5550000009");
@@ -70,8 +70,8 @@ TEST_F(PasswordReset, LinkOpensTheNewPasswordPanelAndSendsPinAndPhone)
     const auto screens = analyticsScreens();
     EXPECT_EQ(screens.back(), "/yeniSifreGir");
 
-    const std::pair<const char*, const char*> missing[] = {
-        {"", "\nYENİ ŞİFRE\nYENİ ŞİFRE TEKRAR"}, {"yeniSifreText", "\nYENİ ŞİFRE TEKRAR"}};
+    const std::pair<const char*, const char*> missing[] = {{"", "\nYENİ ŞİFRE\nYENİ ŞİFRE TEKRAR"},
+                                                           {"yeniSifreText", "\nYENİ ŞİFRE TEKRAR"}};
     for (const auto& [filled, lines] : missing) {
         if (*filled)
             fill(filled, "yeniSifre1");
@@ -82,9 +82,10 @@ TEST_F(PasswordReset, LinkOpensTheNewPasswordPanelAndSendsPinAndPhone)
     fill("yeniSifreTekrarText", "yeniSifre2"); // the two are not compared on the device
     app().tap("yeniSifreGonderBtn");
     app().advance(100);
-    EXPECT_EQ(app().requests("user/password/reset/change").at(0).form,
-              (FormFields{{"mobilePhone", "5550000001"}, {"pin", "48213"}, {"password", "yeniSifre1"},
-                          {"password2", "yeniSifre2"}}));
+    EXPECT_EQ(
+        app().requests("user/password/reset/change").at(0).form,
+        (FormFields{
+            {"mobilePhone", "5550000001"}, {"pin", "48213"}, {"password", "yeniSifre1"}, {"password2", "yeniSifre2"}}));
     EXPECT_EQ(topAlert().value("title", ""), "Tebrikler");
     app().pressAlert("Tamam");
     app().advance(400);

@@ -8,10 +8,10 @@ namespace kv::test {
 namespace {
 
 const nlohmann::json kClasses = nlohmann::json::array({{{"className", "7. Sınıf"}, {"classID", "7"}},
-                                                        {{"className", "8. Sınıf"}, {"classID", "8"}},
-                                                        {{"className", "9. Sınıf"}, {"classID", 9}}});
-const nlohmann::json kCities = nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}},
-                                                       {{"name", "Ankara"}, {"countyID", "6"}}});
+                                                       {{"className", "8. Sınıf"}, {"classID", "8"}},
+                                                       {{"className", "9. Sınıf"}, {"classID", 9}}});
+const nlohmann::json kCities =
+    nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}}, {{"name", "Ankara"}, {"countyID", "6"}}});
 
 nlohmann::json storedRecord(AppHarness& app)
 {
@@ -63,7 +63,8 @@ TEST(ProfileEditPage, ShowsTheStoredRecord)
         user["county"] = {{"name", "Ankara"}, {"countyID", "6"}};
         user["genderText"] = "Bayan";
     });
-    for (const char* text : {"5551234567", "Ayşe Yılmaz", "12345678901", "8. Sınıf", "Ankara", "Bayan", "Şifre Değiştir"})
+    for (const char* text :
+         {"5551234567", "Ayşe Yılmaz", "12345678901", "8. Sınıf", "Ankara", "Bayan", "Şifre Değiştir"})
         EXPECT_TRUE(p.app->showsText(text)) << text;
     EXPECT_EQ(p.app->requests("class/list").size(), 1u);
     EXPECT_TRUE(p.app->requests("county/list").empty()); // sehirler.json is there
@@ -84,7 +85,11 @@ TEST(ProfileEditPage, NameIsCutTo35BytesAndAnEmptyNameIsNotSent)
     Profile p("3");
     p.app->tap("adSoyadInputGecici");
     EXPECT_TRUE(p.app->isShown("adSoyadText"));
-    p.app->driver({{"cmd", "type"}, {"id", "adSoyadText"}, {"text", "Şeyma Gülşen Öztürkoğlu Çaaşlı"}, {"clear", true}, {"paste", true}});
+    p.app->driver({{"cmd", "type"},
+                   {"id", "adSoyadText"},
+                   {"text", "Şeyma Gülşen Öztürkoğlu Çaaşlı"},
+                   {"clear", true},
+                   {"paste", true}});
     const std::string typed = p.app->fieldText("adSoyadText");
     EXPECT_LE(typed.size(), 35u);
     EXPECT_EQ(typed, "Şeyma Gülşen Öztürkoğlu Çaa"); // 34 bytes: the "ş" would have been cut in two
@@ -155,7 +160,8 @@ TEST(ProfileEditPage, TeacherSavingUntouchedRowsSendsEmptyChoicesAndKeepsTheShow
     p.save({{"status", 1}, {"message", "Tamam."}});
     const auto sent = p.app->requests("user/profile/change");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].form, (FormFields{{"nameSurname", "Mehmet Öğretmen"}, {"tcKimlik", ""}, {"countyID", ""}, {"gender", ""}}));
+    EXPECT_EQ(sent[0].form,
+              (FormFields{{"nameSurname", "Mehmet Öğretmen"}, {"tcKimlik", ""}, {"countyID", ""}, {"gender", ""}}));
     const nlohmann::json user = storedRecord(*p.app)["userInfo"];
     EXPECT_EQ(user["county"], (nlohmann::json{{"name", "Adana"}, {"countyID", ""}}));
     EXPECT_EQ(user["tcKimlik"], "");
@@ -178,12 +184,22 @@ TEST(ProfileEditPage, RefusedOrUnreadableAnswersChangeNothingStored)
         std::function<void(ScriptedService&)> script;
         std::string alertTitle, alertMessage; // "" for no alert
     } cases[] = {
-        {"refusal", [](ScriptedService& s) { s.answer("user/profile/change", {{"status", 0}, {"errors", {"TC Kimlik No 11 haneli olmalıdır."}}}); },
+        {"refusal",
+         [](ScriptedService& s) {
+             s.answer("user/profile/change", {{"status", 0}, {"errors", {"TC Kimlik No 11 haneli olmalıdır."}}});
+         },
          "Uyarı", "TC Kimlik No 11 haneli olmalıdır."},
-        {"refusal without errors", [](ScriptedService& s) { s.answer("user/profile/change", {{"status", 0}}); },
+        {"refusal without errors",
+         [](ScriptedService& s) {
+             s.answer("user/profile/change", {{"status", 0}});
+         },
          "Uyarı", "Profil bilgileriniz güncellenemedi."},
         {"not json", [](ScriptedService& s) { s.answerText("user/profile/change", "<html>502</html>"); }, "", ""},
-        {"no status", [](ScriptedService& s) { s.answer("user/profile/change", {{"message", "?"}}); }, "", ""},
+        {"no status",
+         [](ScriptedService& s) {
+             s.answer("user/profile/change", {{"message", "?"}});
+         },
+         "", ""},
         {"network error", [](ScriptedService& s) { s.setReachable(false); }, "", ""},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,8 @@ TEST_F(RegisterPanel, ValidationListsEveryMissingItemInOrder)
         std::vector<std::string> leaveEmpty;
         std::string lines;
     } cases[] = {
-        {{"adSoyadText", "gsmNoText", "sinifSecText", "sifreTextRegister", "sifreTextRegister2", "kullanimSozlesmesiBtn"},
+        {{"adSoyadText", "gsmNoText", "sinifSecText", "sifreTextRegister", "sifreTextRegister2",
+          "kullanimSozlesmesiBtn"},
          "\nAD SOYAD\nGSM NO\nSINIF\nŞİFRE\nŞİFRE TEKRAR\nKULLANIM SÖZLEŞMESİ"},
         {{"adSoyadText"}, "\nAD SOYAD"},
         {{"gsmNoText"}, "\nGSM NO"},

@@ -75,9 +75,11 @@ TEST_F(SmsPanel, UnconfirmedLoginGoesThroughSmsAndLogsInAgain)
     int logins = 0;
     app().service().answer("user/login", [&logins](const RecordedRequest&) {
         CannedAnswer a;
-        a.body = ++logins == 1
-                     ? nlohmann::json{{"status", 0}, {"errors", {"Telefon onaylanmamış"}}, {"showPhoneConfirmWindow", 1}}.dump()
-                     : nlohmann::json{{"status", 1}, {"userData", {{"userGroupID", "2"}}}}.dump();
+        a.body =
+            ++logins == 1
+                ? nlohmann::json{{"status", 0}, {"errors", {"Telefon onaylanmamış"}}, {"showPhoneConfirmWindow", 1}}
+                      .dump()
+                : nlohmann::json{{"status", 1}, {"userData", {{"userGroupID", "2"}}}}.dump();
         return a;
     });
     app().service().answer("user/register/sms/confirm", nlohmann::json{{"status", 1}, {"message", "Onaylandı"}});

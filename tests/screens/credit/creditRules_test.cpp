@@ -13,12 +13,15 @@ TEST(CardForm, MissingItemsAreListedInTheFormsOrder)
         CardFormInput form;
         std::optional<std::string> alert;
     } cases[] = {
-        {"all empty, contract off", {},
+        {"all empty, contract off",
+         {},
          "Bu alanları boş bırakmayın\n- Ad Soyad\n- Kredi Kartı Numarası\n- Cvc\n- Ay\n- Yıl\n- Kullanım Sözleşmesi"},
         {"complete", full, std::nullopt},
-        {"only the contract", {full.holder, full.number, full.cvc, full.month, full.year, false},
+        {"only the contract",
+         {full.holder, full.number, full.cvc, full.month, full.year, false},
          "Bu alanları boş bırakmayın\n- Kullanım Sözleşmesi"},
-        {"number and year", {full.holder, "", full.cvc, full.month, "YIL", true},
+        {"number and year",
+         {full.holder, "", full.cvc, full.month, "YIL", true},
          "Bu alanları boş bırakmayın\n- Kredi Kartı Numarası\n- Yıl"},
         // The form checks presence only: a short number, letters or a past date are the bank's to refuse.
         {"nonsense is sent", {"x", "12", "9", "01", "2026", true}, std::nullopt},
@@ -71,8 +74,8 @@ TEST(PrepaidCode, BoxesKeepFourCharactersNeverHalfALetter)
 TEST(PrepaidCode, AWholeCodeIsRecognisedWithOrWithoutSeparators)
 {
     const std::array<std::string, 4> code{"1507", "3738", "4219", "9208"};
-    for (const char* pasted : {"1507373842199208", "1507-3738-4219-9208", "1507 3738 4219 9208", " 1507-3738-4219-9208\n",
-                               "15 07-37 38-4219 9208"})
+    for (const char* pasted : {"1507373842199208", "1507-3738-4219-9208", "1507 3738 4219 9208",
+                               " 1507-3738-4219-9208\n", "15 07-37 38-4219 9208"})
         EXPECT_EQ(wholeCode(pasted), code) << pasted;
     for (const char* pasted : {"150737384219920", "15073738421992081", "1507-3738-4219-920a", "-1507-3738-4219-9208",
                                "1507/3738/4219/9208", "", "123456"})

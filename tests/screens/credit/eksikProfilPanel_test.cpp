@@ -6,8 +6,8 @@
 namespace kv::test {
 namespace {
 
-const nlohmann::json kCities = nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}},
-                                                      {{"name", "Ankara"}, {"countyID", "6"}}});
+const nlohmann::json kCities =
+    nlohmann::json::array({{{"name", "Adana"}, {"countyID", "1"}}, {{"name", "Ankara"}, {"countyID", "6"}}});
 
 // The payment screen for a student whose record lacks what `edit` leaves out.
 std::unique_ptr<AppHarness> openPayment(const std::function<void(nlohmann::json&)>& edit, bool citiesFile = true)
@@ -70,7 +70,8 @@ TEST(EksikProfilPanel, ShortNumbersAndNoCityAreRefusedOnTheDevice)
 TEST(EksikProfilPanel, AnAcceptedChangeIsStoredAndOpensTheForm)
 {
     auto app = openPayment({}, false);
-    app->service().answer("user/profile/change", nlohmann::json{{"status", 1}, {"message", "Profil bilgileriniz güncellendi."}});
+    app->service().answer("user/profile/change",
+                          nlohmann::json{{"status", 1}, {"message", "Profil bilgileriniz güncellendi."}});
     app->advance(100);
     EXPECT_TRUE(std::filesystem::exists(app->dataDir() / kCitiesFile));
     app->tap("tcNoTextGecici");

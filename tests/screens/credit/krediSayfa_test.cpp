@@ -14,12 +14,11 @@ struct Shop {
         for (const char* tile : {"p5.png", "p10.png", "2026/p20.png"})
             if (tile != missing)
                 s.answerFile(std::string("creditpackages/") + tile, assetBytes(*app, kTilePicture));
-        s.answer("credit/package/list",
-                 nlohmann::json{{"status", 1},
-                                {"promotions", {offer(*app, "9", 50, "promo.png")}},
-                                {"packages",
-                                 {offer(*app, "1", 5, "p5.png"), offer(*app, "2", 10, "p10.png"),
-                                  offer(*app, "3", 20, "2026/p20.png")}}});
+        s.answer("credit/package/list", nlohmann::json{{"status", 1},
+                                                       {"promotions", {offer(*app, "9", 50, "promo.png")}},
+                                                       {"packages",
+                                                        {offer(*app, "1", 5, "p5.png"), offer(*app, "2", 10, "p10.png"),
+                                                         offer(*app, "3", 20, "2026/p20.png")}}});
     }
     bool open()
     {
@@ -55,9 +54,9 @@ TEST(KrediSayfa, OffersStandInRowsUnderTheBannerAndTheSecondVisitAsksNothing)
     EXPECT_NEAR(promo[1], banner[1] + banner[3] + 20, 0.5);
     EXPECT_NEAR(promo[2], 720 / 1.1, 0.5);
     EXPECT_NEAR(p1[2], 720 / 2.25, 0.5);
-    EXPECT_EQ(p1[1], p2[1]);         // packages 1 and 2 share a row
+    EXPECT_EQ(p1[1], p2[1]); // packages 1 and 2 share a row
     EXPECT_LT(p1[0], p2[0]);
-    EXPECT_EQ(p3[0], p1[0]);         // package 3 opens the next row, on the left
+    EXPECT_EQ(p3[0], p1[0]); // package 3 opens the next row, on the left
     EXPECT_NEAR(p3[1], p1[1] + p1[3] + 20, 0.5);
     EXPECT_NEAR(p2[0] - (p1[0] + p1[2]), 20, 0.5);
     EXPECT_NEAR(p1[0] + (p2[0] + p2[2]), 720, 0.5); // symmetric about the centre
@@ -66,7 +65,8 @@ TEST(KrediSayfa, OffersStandInRowsUnderTheBannerAndTheSecondVisitAsksNothing)
     ASSERT_TRUE(app.waitForScene("odemeSayfa"));
     const auto events = app.driver({{"cmd", "analytics"}})["events"];
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), (nlohmann::json{{"category", "userAction"}, {"action", "KrediPaket"}, {"label", "10 Kredi"}}));
+    EXPECT_EQ(events.back(),
+              (nlohmann::json{{"category", "userAction"}, {"action", "KrediPaket"}, {"label", "10 Kredi"}}));
     EXPECT_NE(globals().actions.getActions().find("krediPaketGit"), std::string::npos);
 
     const auto asked = app.requests().size();
@@ -126,8 +126,8 @@ TEST(KrediSayfa, OffersWithoutPicturesAreLeftOutAndTheBannerLeadsToTheCodes)
     app.service().answerFile("creditpackages/p5.png", assetBytes(app, kTilePicture));
     nlohmann::json bare = offer(app, "2", 10, "x.png");
     bare.erase("image");
-    app.service().answer("credit/package/list",
-                         nlohmann::json{{"promotions", nlohmann::json::array()}, {"packages", {bare, offer(app, "1", 5, "p5.png")}}});
+    app.service().answer("credit/package/list", nlohmann::json{{"promotions", nlohmann::json::array()},
+                                                               {"packages", {bare, offer(app, "1", 5, "p5.png")}}});
     ASSERT_TRUE(shop.open());
     EXPECT_TRUE(app.isShown("paket-1"));
     EXPECT_FALSE(app.find("paket-2")["found"].get<bool>());

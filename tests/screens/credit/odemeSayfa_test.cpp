@@ -16,8 +16,9 @@ struct Payment {
     explicit Payment(bool withProfile = true) : app(startStudent(withProfile))
     {
         app->service().answerFile("creditpackages/big-p10.png", assetBytes(*app, kWidePicture));
-        EXPECT_TRUE(app->openScreen("odemeSayfa", {{"creditPackageID", "2"},
-                                                   {"gorsel", app->service().filesUrl() + "creditpackages/big-p10.png"}}));
+        EXPECT_TRUE(
+            app->openScreen("odemeSayfa", {{"creditPackageID", "2"},
+                                           {"gorsel", app->service().filesUrl() + "creditpackages/big-p10.png"}}));
         app->advance(300);
     }
     std::string field(const std::string& id) { return app->fieldText(id); }
@@ -78,8 +79,9 @@ TEST(OdemeSayfa, AnEmptyFormListsEveryMissingItemInOrder)
     EXPECT_FALSE(p.app->state()["activity"].get<bool>());
     p.tapBelow("odemeBtn");
     EXPECT_EQ(p.app->topAlert()["title"], "Hata");
-    EXPECT_EQ(p.app->topAlert()["message"],
-              "Bu alanları boş bırakmayın\n- Ad Soyad\n- Kredi Kartı Numarası\n- Cvc\n- Ay\n- Yıl\n- Kullanım Sözleşmesi");
+    EXPECT_EQ(
+        p.app->topAlert()["message"],
+        "Bu alanları boş bırakmayın\n- Ad Soyad\n- Kredi Kartı Numarası\n- Cvc\n- Ay\n- Yıl\n- Kullanım Sözleşmesi");
     EXPECT_TRUE(p.app->requests("credit/package/buy/2").empty());
 }
 
@@ -88,7 +90,8 @@ TEST(OdemeSayfa, FieldsKeepTheirByteLimitsAndTheYearsStartNow)
     Payment p;
     p.app->tap("adSoyadInputGecici");
     // Pasted, 35 letters but 49 bytes: the 35th byte would be half of "ğ", so the name stops before it.
-    p.app->driver({{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", "Şükrü Çağlar Öztürkoğlu Bağışçıoğlu"}, {"paste", true}});
+    p.app->driver(
+        {{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", "Şükrü Çağlar Öztürkoğlu Bağışçıoğlu"}, {"paste", true}});
     EXPECT_EQ(p.field("adSoyadInput"), "Şükrü Çağlar Öztürkoğlu Ba");
     p.app->driver({{"cmd", "blur"}});
     EXPECT_EQ(p.app->text("adSoyadInputGecici"), p.field("adSoyadInput"));
@@ -205,8 +208,8 @@ TEST(OdemeSayfa, RefusalsAndUnusableAnswersKeepTheForm)
 TEST(OdemeSayfa, LeavingAsksFirstAndAMissingPictureStillGivesTheForm)
 {
     auto app = startStudent();
-    ASSERT_TRUE(app->openScreen("odemeSayfa", {{"creditPackageID", "2"},
-                                               {"gorsel", app->service().filesUrl() + "creditpackages/none.png"}}));
+    ASSERT_TRUE(app->openScreen(
+        "odemeSayfa", {{"creditPackageID", "2"}, {"gorsel", app->service().filesUrl() + "creditpackages/none.png"}}));
     app->advance(300);
     EXPECT_FALSE(app->state()["activity"].get<bool>());
     EXPECT_FALSE(app->find("paketGorsel")["found"].get<bool>());

@@ -103,7 +103,9 @@ TEST(PromosyonSayfa, AnAcceptedCodeLeadsHomeAndARefusedOneStays)
     c.app->tap("kodKullanBtn");
     EXPECT_TRUE(c.app->state()["activity"].get<bool>());
     c.app->advance(100);
-    EXPECT_EQ(c.app->topAlert(), (nlohmann::json{{"title", "Hata!"}, {"message", "Bu promosyon kodu daha önce kullanılmış."}, {"buttons", {"Tamam"}}}));
+    EXPECT_EQ(c.app->topAlert(), (nlohmann::json{{"title", "Hata!"},
+                                                 {"message", "Bu promosyon kodu daha önce kullanılmış."},
+                                                 {"buttons", {"Tamam"}}}));
     c.app->pressAlert("Tamam");
     EXPECT_EQ(c.text(4), "9208"); // the code stays for a correction
 

@@ -102,8 +102,9 @@ TEST(BildirimlerSayfa, OnlyARowWithATargetOffersGit)
 TEST(BildirimlerSayfa, GitHandsAQuestionToTheStudentHome)
 {
     auto app = openList("3", kRows);
-    app->service().answer("question/get/42",
-                          nlohmann::json{{"status", 1}, {"data", {{"questionID", "42"}, {"studentData", {{"name", "A"}}}}}});
+    app->service().answer(
+        "question/get/42",
+        nlohmann::json{{"status", 1}, {"data", {{"questionID", "42"}, {"studentData", {{"name", "A"}}}}}});
     app->tap("bildirim-1");
     app->pressAlert("Git");
     EXPECT_TRUE(app->waitForScene("soruDetaySayfa", 3000));
@@ -122,7 +123,9 @@ TEST(BildirimlerSayfa, GitHandsThePoolToTheTeacherHome)
 TEST(BildirimlerSayfa, FailedListStaysEmptyAndBackReturnsHome)
 {
     auto app = startHome("2");
-    app->service().answer("user/notification/list", [](const RecordedRequest&) { return CannedAnswer{200, "", "application/json", true}; });
+    app->service().answer("user/notification/list", [](const RecordedRequest&) {
+        return CannedAnswer{200, "", "application/json", true};
+    });
     app->tap("yanMenuBtn");
     app->advance(300);
     app->tap("bildirimlerBtn");

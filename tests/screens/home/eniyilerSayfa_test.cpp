@@ -30,8 +30,8 @@ nlohmann::json entry(nlohmann::json listOrder, const std::string& name, nlohmann
     return e;
 }
 
-const nlohmann::json kList = nlohmann::json::array({entry(1, "Zeynep Demir", 42), entry(2, "Ahmet Kaya", "31", true),
-                                                    entry(nullptr, "Can Ak", 0)});
+const nlohmann::json kList = nlohmann::json::array(
+    {entry(1, "Zeynep Demir", 42), entry(2, "Ahmet Kaya", "31", true), entry(nullptr, "Can Ak", 0)});
 
 struct Ranking {
     std::unique_ptr<AppHarness> app;
@@ -73,11 +73,11 @@ struct Ranking {
     bool activity() const { return app->state()["activity"].get<bool>(); }
 };
 
-const nlohmann::json kWithPictures = {{"status", 1},
-                                      {"list", kList},
-                                      {"image", "competition/main.png"},
-                                      {"awards", {{{"image", "competition/2026/award1.png"}},
-                                                  {{"image", "competition/award2.png"}}}}};
+const nlohmann::json kWithPictures = {
+    {"status", 1},
+    {"list", kList},
+    {"image", "competition/main.png"},
+    {"awards", {{{"image", "competition/2026/award1.png"}}, {{"image", "competition/award2.png"}}}}};
 
 TEST(EniyilerSayfa, BannerOfThePicturesInOrderAndTheRowsUnderIt)
 {

@@ -66,8 +66,10 @@ TEST(HomePageOgretmen, SignOutOpensDuringTheSlideOtherEntriesWait)
     struct Case {
         std::string entry;
         std::string scene; // "" expects the sign-out confirmation at once
-    } cases[] = {{"bildirimlerBtn", "bildirimlerSayfa"}, {"profilimBtn", "profileEditPage"},
-                 {"iletisimBtn", "iletisimSayfa"},       {"cikisYapBtn", ""}};
+    } cases[] = {{"bildirimlerBtn", "bildirimlerSayfa"},
+                 {"profilimBtn", "profileEditPage"},
+                 {"iletisimBtn", "iletisimSayfa"},
+                 {"cikisYapBtn", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         auto app = startHome("2");

@@ -26,8 +26,10 @@ TEST(HomePage, ShowsTheFiguresOfTheMetadataAndFollowsTheRefresh)
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
 
     // The next answer of the home's own refresh replaces all three figures and meta.
-    nlohmann::json changed = {{"userID", "101"},          {"creditBalance", "0"},
-                              {"waitingQuestionCount", 4}, {"answeredQuestionCount", "10"},
+    nlohmann::json changed = {{"userID", "101"},
+                              {"creditBalance", "0"},
+                              {"waitingQuestionCount", 4},
+                              {"answeredQuestionCount", "10"},
                               {"notificationUnreadCount", "1"}};
     app->service().answer("user/meta/check", changed);
     app->advance(3100);
@@ -100,9 +102,9 @@ TEST(HomePage, MenuEntriesThatNeedTheMenuInPlaceWaitForTheSlide)
     struct Case {
         std::string entry;
         std::string scene; // "" expects the sign-out confirmation
-    } cases[] = {{"sorularimBtn", "sorularimList"},   {"bildirimlerBtn", "bildirimlerSayfa"},
-                 {"krediYukleBtn", "krediSayfa"},     {"profilimBtn", "profileEditPage"},
-                 {"iletisimBtn", "iletisimSayfa"},    {"cikisYapBtn", ""}};
+    } cases[] = {{"sorularimBtn", "sorularimList"}, {"bildirimlerBtn", "bildirimlerSayfa"},
+                 {"krediYukleBtn", "krediSayfa"},   {"profilimBtn", "profileEditPage"},
+                 {"iletisimBtn", "iletisimSayfa"},  {"cikisYapBtn", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         auto app = startHome("3");
@@ -203,7 +205,11 @@ TEST(HomePage, LongNameShrinksByThreePointsUntilItFits)
     EXPECT_GE(size, 33);
     EXPECT_EQ(static_cast<int>(55 - size) % 3, 0);
     EXPECT_LE(text->width(), 340);
-    TextObject bigger(name, [&] { auto s = text->style(); s.size += 3; return s; }());
+    TextObject bigger(name, [&] {
+        auto s = text->style();
+        s.size += 3;
+        return s;
+    }());
     EXPECT_GT(bigger.width(), 340);
 }
 
@@ -280,7 +286,9 @@ TEST(HomePage, QuestionPushOpensTheDetailAndAFailureRetriesOnTheNextVisit)
                                      {"category", {{"name", "Kesirler"}, {"catID", "3"}}},
                                      {"lecture", {{"lectureName", "Matematik"}, {"colors", "1,2,3"}}},
                                      {"studentData", {{"name", "Ayşe"}}}};
-    app->service().answer("question/get/77", [](const RecordedRequest&) { return CannedAnswer{200, "", "application/json", true}; });
+    app->service().answer("question/get/77", [](const RecordedRequest&) {
+        return CannedAnswer{200, "", "application/json", true};
+    });
     globals().pushNotificationData = {{"gotoPage", "question"}, {"questionID", 77}};
 
     app->tap("krediGroup"); // any departure and return builds the home again

@@ -47,7 +47,8 @@ TEST(IletisimSayfa, MessageKeepsAThousandBytesAndNeverSplitsALetter)
     app->tap("aciklamaTextIletisimGecici");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.size());
-        app->driver({{"cmd", "type"}, {"id", "aciklamaTextIletisim"}, {"text", c.typed}, {"paste", true}, {"clear", true}});
+        app->driver(
+            {{"cmd", "type"}, {"id", "aciklamaTextIletisim"}, {"text", c.typed}, {"paste", true}, {"clear", true}});
         EXPECT_EQ(fieldText(*app, "aciklamaTextIletisim"), c.kept);
     }
 }

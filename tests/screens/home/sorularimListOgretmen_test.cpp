@@ -1,9 +1,9 @@
 // The teacher's pool and answered list in the real app: page bodies, the status check and its rows,
 // pull to reload, the departures and the return with sahneReset.
 #include "app/globals.h"
+#include "platform/widget/scrollView.h"
 #include "screens/home/sorularimListOgretmen.h"
 #include "tests/screens/home/homeFixture.h"
-#include "platform/widget/scrollView.h"
 #include "ui/pagedList.h"
 
 #include <filesystem>
@@ -26,7 +26,8 @@ nlohmann::json question(int id, const std::string& status = "waiting", const std
                         {"studentData", {{"name", "Elif Yıldız"}}},
                         {"category", {{"catID", "0"}}}};
     if (status == "answered")
-        q["answer"] = {{"answerID", "4"}, {"file", answerFile}, {"answeredDateAgo", "1 gün önce"}, {"fileType", "image"}};
+        q["answer"] = {
+            {"answerID", "4"}, {"file", answerFile}, {"answeredDateAgo", "1 gün önce"}, {"fileType", "image"}};
     return q;
 }
 
@@ -35,18 +36,23 @@ protected:
     // total: how many questions the list holds; pages of 20 are cut from them.
     void start(const std::string& sayfaTipi, int total = 3)
     {
-        app = startHome("2", [](nlohmann::json& meta) { meta["classLecture"] = {{{"classLectureID", "16"}}, {{"classLectureID", "17"}}}; });
+        app = startHome("2", [](nlohmann::json& meta) {
+            meta["classLecture"] = {{{"classLectureID", "16"}}, {{"classLectureID", "17"}}};
+        });
         auto& s = app->service();
         s.answer("question/my/list", [this, total](const RecordedRequest& r) {
             const int first = std::stoi(r.formValue("start").value_or("0"));
             nlohmann::json rows = nlohmann::json::array();
             for (int i = first; i < std::min(total, first + 20); ++i)
                 rows.push_back(question(firstId + i, rowStatus, rowAnswerFile));
-            return CannedAnswer{200, nlohmann::json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(total)}}.dump()};
+            return CannedAnswer{
+                200, nlohmann::json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(total)}}.dump()};
         });
         s.answer("question/my/answered/class/lecture/16,17/category/list",
                  nlohmann::json::parse(R"([{"name":"Sayılar","catID":"52"},{"name":"Denklemler","catID":"53"}])"));
-        s.answer("question/list/check", [this](const RecordedRequest&) { return CannedAnswer{200, checkAnswer.dump()}; });
+        s.answer("question/list/check", [this](const RecordedRequest&) {
+            return CannedAnswer{200, checkAnswer.dump()};
+        });
         globalVars().sayfaTipi = sayfaTipi;
         app->tap(sayfaTipi == "poll" ? "soruSayisiGroup" : "cevapSayisiGroup");
         ASSERT_TRUE(app->waitForScene("sorularimListOgretmen"));
@@ -136,7 +142,8 @@ TEST_F(TeacherList, ClosedQuestionsFadeOutAndTheRowsBelowMoveUp)
     start("poll", 4); // 5, 6, 7, 8
     const double top = rowY(5), second = rowY(6);
     checkSays({{6, "answered"}, {8, "deleted"}, {99, "answered"}, {5, "waiting"}, {5, "solving"}});
-    app->advance(SorularimListOgretmen::kCheckMs + SorularimListOgretmen::kFadeOutMs + SorularimListOgretmen::kMoveUpMs + 100);
+    app->advance(SorularimListOgretmen::kCheckMs + SorularimListOgretmen::kFadeOutMs +
+                 SorularimListOgretmen::kMoveUpMs + 100);
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"5", "7"}));
     EXPECT_DOUBLE_EQ(rowY(5), top);
     EXPECT_DOUBLE_EQ(rowY(7), second) << "the row below moved up into the freed place";
@@ -324,7 +331,9 @@ TEST_F(TeacherList, MalformedCheckAnswersChangeNothing)
     for (const auto& entry : std::filesystem::directory_iterator(KV_TEST_DATA_DIR "/jsontestsuite/test_parsing")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string body((std::istreambuf_iterator<char>(in)), {});
-        app->service().answer("question/list/check", [body](const RecordedRequest&) { return CannedAnswer{200, body}; });
+        app->service().answer("question/list/check", [body](const RecordedRequest&) {
+            return CannedAnswer{200, body};
+        });
         app->advance(SorularimListOgretmen::kCheckMs + 50);
         EXPECT_EQ(listedIds().size(), 3u) << entry.path().filename();
         EXPECT_EQ(lightOf(5), "images/statusYesil.png");

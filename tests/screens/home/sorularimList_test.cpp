@@ -26,18 +26,20 @@ std::string fileBytes(const std::string& path)
 }
 
 // A question record as the service sends it; answered ones carry their answer and topic.
-nlohmann::json question(int id, const std::string& status, const std::string& lecture, int topic, const std::string& thumbUrl)
+nlohmann::json question(int id, const std::string& status, const std::string& lecture, int topic,
+                        const std::string& thumbUrl)
 {
-    nlohmann::json q = {{"questionID", std::to_string(id)},
-                        {"status", status},
-                        {"content", "soru " + std::to_string(id)},
-                        {"createdDateAgo", std::to_string(id) + " dakika önce"},
-                        {"file", thumbUrl},
-                        {"fileSmall", thumbUrl},
-                        {"classLectureID", lecture},
-                        {"lecture", {{"lectureName", lecture == "16" ? "Matematik" : "Fen Bilimleri"}, {"colors", "40,183,175"}}},
-                        {"studentData", {{"name", "Elif Yıldız"}}},
-                        {"category", nlohmann::json::object()}};
+    nlohmann::json q = {
+        {"questionID", std::to_string(id)},
+        {"status", status},
+        {"content", "soru " + std::to_string(id)},
+        {"createdDateAgo", std::to_string(id) + " dakika önce"},
+        {"file", thumbUrl},
+        {"fileSmall", thumbUrl},
+        {"classLectureID", lecture},
+        {"lecture", {{"lectureName", lecture == "16" ? "Matematik" : "Fen Bilimleri"}, {"colors", "40,183,175"}}},
+        {"studentData", {{"name", "Elif Yıldız"}}},
+        {"category", nlohmann::json::object()}};
     if (status == "answered") {
         q["category"] = {{"name", "Konu " + std::to_string(topic)}, {"catID", std::to_string(topic)}};
         q["answer"] = {{"answeredDateAgo", "2 saat önce"}, {"file", "http://x/answer/a.jpg"}};
@@ -51,17 +53,21 @@ protected:
     void start(const std::string& kind, int count)
     {
         app = startHome("3");
-        app->service().answer("question/my/answered/class/lecture/list", nlohmann::json::parse(
-            R"([{"lectureName":"Matematik","classLectureID":"16"},{"lectureName":"Fen Bilimleri","classLectureID":"17"}])"));
-        app->service().answer("question/my/answered/class/lecture/16/category/list",
-                              nlohmann::json::parse(R"([{"name":"Konu 1","catID":"1"},{"name":"Konu 2","catID":"2"}])"));
+        app->service().answer(
+            "question/my/answered/class/lecture/list",
+            nlohmann::json::parse(
+                R"([{"lectureName":"Matematik","classLectureID":"16"},{"lectureName":"Fen Bilimleri","classLectureID":"17"}])"));
+        app->service().answer(
+            "question/my/answered/class/lecture/16/category/list",
+            nlohmann::json::parse(R"([{"name":"Konu 1","catID":"1"},{"name":"Konu 2","catID":"2"}])"));
         app->service().answerText("question/my/answered/class/lecture/17/category/list", "404");
         writeJpeg((app->tempDir().parent_path() / "thumb.jpg").string(), 240, 180);
         thumb = fileBytes((app->tempDir().parent_path() / "thumb.jpg").string());
         const std::string files = app->service().filesUrl();
         for (int id = 1; id <= count; ++id)
             all.push_back(question(id, kind == "waiting" ? (id % 2 ? "waiting" : "solving") : "answered",
-                                   id % 2 ? "17" : "16", id % 3 + 1, files + "question/2026/t" + std::to_string(id) + ".jpg"));
+                                   id % 2 ? "17" : "16", id % 3 + 1,
+                                   files + "question/2026/t" + std::to_string(id) + ".jpg"));
         for (int id = 1; id <= count; ++id)
             app->service().answerFile("question/2026/t" + std::to_string(id) + ".jpg", thumb);
         app->service().answer("question/my/list", [this](const RecordedRequest& r) {
@@ -79,7 +85,9 @@ protected:
                     rows.push_back(q);
                 ++matching;
             }
-            return CannedAnswer{200, nlohmann::json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(matching)}}.dump()};
+            return CannedAnswer{
+                200,
+                nlohmann::json{{"status", 1}, {"data", rows}, {"recordsFiltered", std::to_string(matching)}}.dump()};
         });
         globalVars().sayfaTipi = kind;
         ASSERT_TRUE(app->openScreen(SorularimList::kName));
@@ -103,7 +111,10 @@ protected:
         }
     }
 
-    const Group* row(int id) { return dynamic_cast<const Group*>(app->platform().stage->findById("soru-" + std::to_string(id))); }
+    const Group* row(int id)
+    {
+        return dynamic_cast<const Group*>(app->platform().stage->findById("soru-" + std::to_string(id)));
+    }
     int rowCount()
     {
         int n = 0;
@@ -213,8 +224,9 @@ TEST_F(QuestionList, ChoosingALectureHidesTheEmptyMessageBeforeTheNewRequest)
     start("answered", 4);
     app->service().answer("question/my/list", [](const RecordedRequest& r) {
         const bool all = r.formValue("classLectureID") == "0";
-        return CannedAnswer{200, nlohmann::json{{"status", 1}, {"data", nlohmann::json::array()},
-                                                {"recordsFiltered", all ? "0" : "3"}}.dump()};
+        return CannedAnswer{
+            200, nlohmann::json{{"status", 1}, {"data", nlohmann::json::array()}, {"recordsFiltered", all ? "0" : "3"}}
+                     .dump()};
     });
     ASSERT_TRUE(app->openScreen(SorularimList::kName));
     app->advance(100);
@@ -273,8 +285,10 @@ TEST_F(QuestionList, ThumbnailsComeFromTheCacheOrOneDownloadEachAndBadOnesKeepTh
     rows.push_back(question(5, "waiting", "16", 0, files + "question/2026/t5.jpg"));
     app->service().answer("question/my/list", [rows](const RecordedRequest& r) {
         const bool first = r.formValue("start") == "0";
-        return CannedAnswer{200, nlohmann::json{{"status", 1}, {"data", first ? rows : nlohmann::json::array()},
-                                                {"recordsFiltered", "5"}}.dump()};
+        return CannedAnswer{
+            200,
+            nlohmann::json{{"status", 1}, {"data", first ? rows : nlohmann::json::array()}, {"recordsFiltered", "5"}}
+                .dump()};
     });
     globalVars().sayfaTipi = "waiting";
     ASSERT_TRUE(app->openScreen(SorularimList::kName));

@@ -24,7 +24,6 @@ TEST(UserDataWrites, TheSameMetadataAgainAndAgainLeavesTheFileAlone)
     app->advance(30000);
     ASSERT_GT(app->requests("user/meta/check").size(), polls + 5) << "the polls did not run";
     EXPECT_EQ(inodeOf(file), before) << "the same record was written again"; // each write renames a new file in
-
 }
 
 } // namespace

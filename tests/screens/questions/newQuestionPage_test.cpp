@@ -27,8 +27,10 @@ protected:
         app = startHome("3", [](nlohmann::json& meta) {
             meta["class"] = {{"classID", "4"}, {"className", "8. Sınıf"}};
         });
-        app->service().answer("class/4/lecture/list", nlohmann::json::parse(
-            R"([{"lectureName":"Matematik","classLectureID":"16"},{"lectureName":"Fen Bilimleri","classLectureID":17}])"));
+        app->service().answer(
+            "class/4/lecture/list",
+            nlohmann::json::parse(
+                R"([{"lectureName":"Matematik","classLectureID":"16"},{"lectureName":"Fen Bilimleri","classLectureID":17}])"));
         globalVars().statu = "ogrenci";
         ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
         app->advance(100);
@@ -94,8 +96,18 @@ TEST_F(NewQuestion, NoteIsCutTo500BytesNeverInsideALetter)
         std::string typed, kept;
     } cases[] = {
         {std::string(600, 'a'), std::string(500, 'a')},
-        {[] { std::string s; for (int i = 0; i < 300; ++i) s += "ş"; return s; }(),
-         [] { std::string s; for (int i = 0; i < 250; ++i) s += "ş"; return s; }()},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 300; ++i)
+                 s += "ş";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 250; ++i)
+                 s += "ş";
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         app->driver({{"cmd", "type"}, {"id", "aciklamaText"}, {"text", c.typed}, {"paste", true}, {"clear", true}});
@@ -262,8 +274,7 @@ TEST_F(NewQuestion, ReplacingInThePreviewTakesTheNextNumber)
     ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
     EXPECT_EQ(globalVars().cacheResimID, 2);
     EXPECT_TRUE(frameHoldsPhoto());
-    EXPECT_EQ(bytesOf((app->tempDir() / "soruResmi2.jpg").string()),
-              bytesOf((cameraDir() / "second.jpg").string()));
+    EXPECT_EQ(bytesOf((app->tempDir() / "soruResmi2.jpg").string()), bytesOf((cameraDir() / "second.jpg").string()));
 }
 
 TEST_F(NewQuestion, CancelledReplacementFallsBackOneNumberOnly)

@@ -5,8 +5,8 @@
 #include "platform/navigation/screenManager.h"
 #include "tests/screens/home/homeFixture.h"
 
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace kv::test {
 

@@ -51,7 +51,8 @@ protected:
         HarnessOptions options;
         options.handshake = loggedInAs("2");
         options.registerExtra = [this](ScreenManager& screens) {
-            screens.registerScreen("sorularimListOgretmen", [this] { return std::make_unique<Destination>(poolShownWith); });
+            screens.registerScreen("sorularimListOgretmen",
+                                   [this] { return std::make_unique<Destination>(poolShownWith); });
             screens.registerScreen("soruDetaySayfa", [this] { return std::make_unique<Destination>(detailShownWith); });
         };
         app = std::make_unique<AppHarness>(options);
@@ -140,8 +141,9 @@ TEST_F(Answering, CevapThenIptalKeepsTheQuestionTabAndSendsNothing)
     const auto alerts = app->alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]["title"], "Uyarı!");
-    EXPECT_EQ(alerts[0]["message"], "Soruyu çözmek istediğinize emin misiniz?\nEğer 15 dakika içinde soruyu çözmezseniz soru "
-                                    "tekrardan havuza atılacaktır.");
+    EXPECT_EQ(alerts[0]["message"],
+              "Soruyu çözmek istediğinize emin misiniz?\nEğer 15 dakika içinde soruyu çözmezseniz soru "
+              "tekrardan havuza atılacaktır.");
     app->pressAlert("İptal");
     app->advance(300);
     EXPECT_FALSE(screen().isTaken());
@@ -152,7 +154,10 @@ TEST_F(Answering, CevapThenIptalKeepsTheQuestionTabAndSendsNothing)
 
 TEST_F(Answering, ARefusedTakeShowsTheServicesFirstErrorAndStaysOnTheQuestion)
 {
-    app->service().answer("question/9/take", nlohmann::json{{"status", 0}, {"errors", {"Bu soru şu anda başka bir öğretmen tarafından cevaplanıyor.", "x"}}});
+    app->service().answer(
+        "question/9/take",
+        nlohmann::json{{"status", 0},
+                       {"errors", {"Bu soru şu anda başka bir öğretmen tarafından cevaplanıyor.", "x"}}});
     open(poolQuestion());
     app->tap("cevapBtn");
     app->pressAlert("Evet");
@@ -200,7 +205,9 @@ TEST_F(Answering, EveryWayOutOfATakenQuestionGivesItBackOnceAndThenLeaves)
         std::function<void(AppHarness&)> act;
     } ways[] = {{"geriBtn", [](AppHarness& a) { a.tap("geriBtn"); }},
                 {"vazgecBtn", [](AppHarness& a) { a.tap("vazgecBtn"); }},
-                {"back key", [](AppHarness& a) { a.driver({{"cmd", "key"}, {"name", "back"}}); }}};
+                {"back key", [](AppHarness& a) {
+                     a.driver({{"cmd", "key"}, {"name", "back"}});
+                 }}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         open(poolQuestion());
@@ -277,7 +284,8 @@ TEST_F(Answering, TakeAndGiveBackAreResentABoundedNumberOfTimes)
     app->service().setReachable(false);
     app->tap("geriBtn");
     app->pressAlert("Çıkış");
-    EXPECT_TRUE(app->waitForScene("sorularimListOgretmen", QuestionHold::kResendPauseMs * (QuestionHold::kResends + 1)));
+    EXPECT_TRUE(
+        app->waitForScene("sorularimListOgretmen", QuestionHold::kResendPauseMs * (QuestionHold::kResends + 1)));
     EXPECT_FALSE(app->state()["activity"].get<bool>());
 }
 
@@ -400,18 +408,18 @@ TEST_F(Answering, ARefusedAnswerShowsTheFirstErrorAndKeepsEverything)
 
 nlohmann::json editParams(AppHarness& app, const std::string& fileType, const std::string& dosyaAdi)
 {
-    return {{"file", app.service().filesUrl() + "question/2026/12/q9.jpg"},
-            {"content", ""},
-            {"createdDateAgo", "2 gün önce"},
-            {"status", "answered"},
-            {"studentName", "Elif Yıldız"},
-            {"answer",
-             {{"answerID", "4"}, {"content", "Çözüm ekte"}, {"fileType", fileType}, {"like", {{"smileID", 5}}}}},
-            {"questionID", "9"},
-            {"edit", true},
-            {"classLectureID", "16"},
-            {"category", {{"name", "Sayılar"}, {"catID", "52"}}},
-            {"cevapResimBilgi", {{"dosyaAdi", dosyaAdi}, {"dosyaYolu", app.tempDir().string()}}}};
+    return {
+        {"file", app.service().filesUrl() + "question/2026/12/q9.jpg"},
+        {"content", ""},
+        {"createdDateAgo", "2 gün önce"},
+        {"status", "answered"},
+        {"studentName", "Elif Yıldız"},
+        {"answer", {{"answerID", "4"}, {"content", "Çözüm ekte"}, {"fileType", fileType}, {"like", {{"smileID", 5}}}}},
+        {"questionID", "9"},
+        {"edit", true},
+        {"classLectureID", "16"},
+        {"category", {{"name", "Sayılar"}, {"catID", "52"}}},
+        {"cevapResimBilgi", {{"dosyaAdi", dosyaAdi}, {"dosyaYolu", app.tempDir().string()}}}};
 }
 
 TEST_F(Answering, AnEditThatChangesOnlyTheCategorySendsNoFilePart)
