@@ -14,6 +14,14 @@ inline constexpr Color kAccentTeal = Color::rgb255(1, 170, 173);         // head
 inline constexpr Color kScreenBackground = Color::rgb255(220, 221, 223); // behind the white card
 inline constexpr Color kRowPressed = Color::rgb255(255, 254, 239);       // a list row or card under the finger
 
+inline constexpr Color kValueTeal = Color::rgb255(40, 183, 175); // figures, the viewer's accents, the own row
+
+// Composing a question or an answer: the chooser rows, the note box and the panel behind them.
+inline constexpr Color kChoiceText = Color::rgb255(70, 72, 76);
+inline constexpr Color kChoiceUnderline = Color::rgb255(214, 216, 219);
+inline constexpr Color kNoteText = Color::rgb255(161, 198, 195);
+inline constexpr Color kLightPanel = Color::rgb255(239, 239, 239);
+
 // Text fields and their boxes.
 inline constexpr Color kFieldText = Color::rgb255(40, 44, 48);
 inline constexpr Color kFieldBoxGrey = Color::rgb255(240, 242, 244);

@@ -2,6 +2,7 @@
 
 #include "app/userActions.h"
 #include "platform/display/stage.h"
+#include "ui/palette.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@ namespace kv {
 namespace {
 
 const Color kCaptionColor = Color::rgb255(120, 124, 128);
-const Color kValueColor = Color::rgb255(40, 183, 175);
 const Color kHintColor = Color::rgb255(160, 163, 166);
 
 PressableSpec pressSpecOf(const DashboardCardSpec& card, ScrollView& scroller)
@@ -46,7 +46,7 @@ DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller) : Pr
     caption->setAnchor(0, 0);
     caption->setPosition(160, 28);
 
-    TextStyle valueStyle{"fonts/Roboto-Medium.ttf", kValueFontSize, kValueColor, TextAlign::Left};
+    TextStyle valueStyle{"fonts/Roboto-Medium.ttf", kValueFontSize, palette::kValueTeal, TextAlign::Left};
     m_value = add<TextObject>(setup.value, valueStyle);
     m_value->setAnchor(0, 0.5);
     m_value->setPosition(160, kHeight / 2 + 4);

@@ -19,7 +19,6 @@ namespace {
 constexpr double kIconAbove = 95;
 constexpr double kPagingSideways = 30;
 constexpr double kScrollTail = 60;
-const Color kOwnRow = Color::rgb255(40, 183, 175);
 
 } // namespace
 
@@ -224,7 +223,7 @@ void EniyilerSayfa::addRow(const nlohmann::json& entry)
     auto* card = row->add<RectShape>(cardWidth, kRowHeight);
     card->setAnchor(0, 0);
     card->setCornerRadius(12);
-    card->setFill(own ? kOwnRow : palette::kWhite);
+    card->setFill(own ? palette::kValueTeal : palette::kWhite);
     if (own)
         card->setId("kendiSiralama");
 

@@ -23,7 +23,6 @@ constexpr double kBoxGap = 16;
 constexpr double kBoxTopGap = 20;
 constexpr double kListGap = 20;
 const Color kBoxBorder = Color::rgb255(200, 202, 206);
-const Color kBoxText = Color::rgb255(70, 72, 76);
 constexpr const char* kAllLectures = "Tüm Dersler";
 constexpr const char* kAllTopics = "Tüm Konular";
 } // namespace
@@ -117,7 +116,7 @@ SorularimList::SelectionBox SorularimList::buildBox(Group& view, const std::stri
     frame->setAnchor(0, 0);
     frame->setFill(palette::kWhite);
     frame->setStroke(kBoxBorder, 2);
-    TextStyle style{"fonts/Roboto-Regular.ttf", 24, kBoxText, TextAlign::Left};
+    TextStyle style{"fonts/Roboto-Regular.ttf", 24, palette::kChoiceText, TextAlign::Left};
     box.text = group->add<TextObject>(text, style);
     box.text->setId(id == "dersSecBtn" ? "dersSecText" : "konuSecText");
     box.text->setAnchor(0, 0.5);

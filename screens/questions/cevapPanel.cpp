@@ -11,6 +11,7 @@
 #include "platform/widget/scrollView.h"
 #include "screens/questions/sesKaydetDialog.h"
 #include "ui/loadingSpinner.h"
+#include "ui/palette.h"
 #include "ui/photoFrame.h"
 #include "ui/photoPipeline.h"
 #include "ui/pickerDialog.h"
@@ -22,11 +23,6 @@ namespace kv {
 
 namespace {
 
-const Color kAccent = Color::rgb255(40, 183, 175);
-const Color kLightGrey = Color::rgb255(239, 239, 239);
-const Color kNoteColor = Color::rgb255(161, 198, 195);
-const Color kCategoryColor = Color::rgb255(70, 72, 76);
-const Color kUnderline = Color::rgb255(214, 216, 219);
 constexpr double kPadding = 34;
 constexpr double kNoteHeight = 220;
 constexpr double kButtonWidth = 270;
@@ -136,14 +132,14 @@ void CevapPanel::buildChooser(Group& card, double width, double top)
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
     m_categoryText = chooser->add<TextObject>(
-        kCategoryPrompt, TextStyle{"fonts/Roboto-Regular.ttf", 30, kCategoryColor, TextAlign::Left}, inner - 60);
+        kCategoryPrompt, TextStyle{"fonts/Roboto-Regular.ttf", 30, palette::kChoiceText, TextAlign::Left}, inner - 60);
     m_categoryText->setId("cevapKonuText");
     m_categoryText->setAnchor(0, 0);
     m_categoryText->setPosition(0, 20);
     m_underline = chooser->add<RectShape>(inner, 2);
     m_underline->setAnchor(0, 0);
     m_underline->setPosition(0, m_categoryText->y() + m_categoryText->height() + kUnderlineGap);
-    m_underline->setFill(kUnderline);
+    m_underline->setFill(palette::kChoiceUnderline);
     m_classIcon = chooser->add<ImageObject>("images/sinificon.png", 32, 20);
     m_classIcon->setPosition(inner - 20, 40);
     m_classIcon->setVisible(false);
@@ -163,13 +159,13 @@ void CevapPanel::buildNote(Group& card, double width, double top)
     m_noteFrame = card.add<RectShape>(inner, kNoteHeight);
     m_noteFrame->setAnchor(0, 0);
     m_noteFrame->setPosition(kPadding, top);
-    m_noteFrame->setStroke(kLightGrey, 3);
+    m_noteFrame->setStroke(palette::kLightPanel, 3);
 
     m_note = card.add<NativeField>(inner - 24, kNoteHeight - 24, true);
     m_note->setId("aciklamaText");
     m_note->setAnchor(0, 0);
     m_note->setPosition(kPadding + 12, top + 12);
-    m_note->setFont({"fonts/Roboto-Light.ttf", 27, kNoteColor, TextAlign::Left});
+    m_note->setFont({"fonts/Roboto-Light.ttf", 27, palette::kNoteText, TextAlign::Left});
     m_note->setHasBackground(false);
     FieldRules rules;
     rules.label = kNotePlaceholder;
@@ -396,7 +392,7 @@ void CevapPanel::noteEvent(const EditEvent& e)
         return;
     switch (e.phase) {
     case EditPhase::Began:
-        m_noteFrame->setStroke(kAccent, 3);
+        m_noteFrame->setStroke(palette::kValueTeal, 3);
         if (isIPhone())
             Tweens::to(m_card, TweenSpec{.y = m_cardY - 300, .time = 200});
         break;
@@ -413,7 +409,7 @@ void CevapPanel::noteEvent(const EditEvent& e)
 void CevapPanel::clearKeyboard()
 {
     platform().natives->setKeyboardFocus(nullptr);
-    m_noteFrame->setStroke(kLightGrey, 3);
+    m_noteFrame->setStroke(palette::kLightPanel, 3);
 }
 
 void CevapPanel::fadeNote(double alpha, bool editable)

@@ -14,6 +14,7 @@
 #include "platform/widget/scrollView.h"
 #include "screens/questions/questionImageShowcase.h"
 #include "ui/headerBar.h"
+#include "ui/palette.h"
 #include "ui/photoFrame.h"
 #include "ui/photoPipeline.h"
 #include "ui/pickerDialog.h"
@@ -22,11 +23,6 @@
 namespace kv {
 
 namespace {
-const Color kAccent = Color::rgb255(40, 183, 175);
-const Color kLightGrey = Color::rgb255(239, 239, 239);
-const Color kNoteColor = Color::rgb255(161, 198, 195);
-const Color kLectureColor = Color::rgb255(70, 72, 76);
-const Color kUnderline = Color::rgb255(214, 216, 219);
 constexpr double kPadding = 34;
 constexpr double kChooserHeight = 90;
 constexpr double kNoteHeight = 220;
@@ -150,7 +146,7 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
     hit->setAnchor(0, 0);
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
-    TextStyle style{"fonts/Roboto-Regular.ttf", 30, kLectureColor, TextAlign::Left};
+    TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kChoiceText, TextAlign::Left};
     m_lectureText = chooser->add<TextObject>(kLecturePrompt, style);
     m_lectureText->setId("dersSecText");
     m_lectureText->setAnchor(0, 0.5);
@@ -158,7 +154,7 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
     auto* underline = chooser->add<RectShape>(inner, 2);
     underline->setAnchor(0, 1);
     underline->setPosition(0, kChooserHeight);
-    underline->setFill(kUnderline);
+    underline->setFill(palette::kChoiceUnderline);
     auto* icon = chooser->add<ImageObject>("images/sinificon.png", 32, 20);
     icon->setPosition(inner - 20, kChooserHeight / 2);
     hit->setOnTouch([this, hit](const TouchEvent& e) {
@@ -178,13 +174,13 @@ void NewQuestionPage::buildNoteBox(Group& card, double width, double top)
     m_noteFrame->setAnchor(0, 0);
     m_noteFrame->setPosition(kPadding, top);
     m_noteFrame->setFill(Color{1, 1, 1, 1});
-    m_noteFrame->setStroke(kLightGrey, 3);
+    m_noteFrame->setStroke(palette::kLightPanel, 3);
 
     m_note = card.add<NativeField>(inner - 24, kNoteHeight - 24, true);
     m_note->setId("aciklamaText");
     m_note->setAnchor(0, 0);
     m_note->setPosition(kPadding + 12, top + 12);
-    m_note->setFont({"fonts/Roboto-Light.ttf", 27, kNoteColor, TextAlign::Left});
+    m_note->setFont({"fonts/Roboto-Light.ttf", 27, palette::kNoteText, TextAlign::Left});
     m_note->setHasBackground(false);
     FieldRules rules;
     rules.label = kNotePlaceholder;
@@ -273,7 +269,7 @@ void NewQuestionPage::noteEvent(const EditEvent& e)
 {
     switch (e.phase) {
     case EditPhase::Began:
-        m_noteFrame->setStroke(kAccent, 3);
+        m_noteFrame->setStroke(palette::kValueTeal, 3);
         if (isIPhone())
             Tweens::to(m_card, TweenSpec{.y = m_cardY - 300, .time = 200});
         break;
@@ -282,7 +278,7 @@ void NewQuestionPage::noteEvent(const EditEvent& e)
             Tweens::to(m_card, TweenSpec{.y = m_cardY, .time = 200});
         break;
     case EditPhase::Submitted:
-        m_noteFrame->setStroke(kLightGrey, 3);
+        m_noteFrame->setStroke(palette::kLightPanel, 3);
         break;
     case EditPhase::Editing:
         break;
@@ -292,7 +288,7 @@ void NewQuestionPage::noteEvent(const EditEvent& e)
 void NewQuestionPage::clearKeyboard()
 {
     platform().natives->setKeyboardFocus(nullptr);
-    m_noteFrame->setStroke(kLightGrey, 3);
+    m_noteFrame->setStroke(palette::kLightPanel, 3);
 }
 
 void NewQuestionPage::fotoCerceveTapped()

@@ -6,6 +6,7 @@
 #include "platform/display/stage.h"
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
+#include "ui/palette.h"
 #include "ui/photoPipeline.h"
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 namespace kv {
 
 namespace {
-const Color kAccent = Color::rgb255(40, 183, 175);
 const Color kAccentPressed = Color::rgb255(104, 204, 199);
 const Color kBackdrop = Color::rgb255(20, 21, 23);
 constexpr double kWideButtonHeight = 116;
@@ -71,7 +71,7 @@ void QuestionImageShowcase::buildControls(Group& view)
     button->setId("yeniFotografBtn");
     auto* fill = button->add<RectShape>(wide, kWideButtonHeight);
     fill->setAnchor(0, 0);
-    fill->setFill(kAccent);
+    fill->setFill(palette::kValueTeal);
     TextStyle labelStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
     auto* label = button->add<TextObject>("Yeni Fotoğraf Yükle", labelStyle);
     label->setPosition(wide / 2, kWideButtonHeight / 2);
@@ -85,7 +85,7 @@ void QuestionImageShowcase::buildControls(Group& view)
         } else if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) {
             if (stage && stage->focus(e.finger) == fill)
                 stage->setFocus(nullptr, e.finger);
-            fill->setFill(kAccent);
+            fill->setFill(palette::kValueTeal);
             if (e.phase == TouchPhase::Ended && fill->contentBounds().contains({e.x, e.y}))
                 yeniFotografBtnEvent();
         }
