@@ -1,4 +1,5 @@
 #include "tests/support/appHarness.h"
+#include "tests/support/harnessSetUp.h"
 
 #include "app/application.h"
 #include "platform/headless/headlessBackend.h"
@@ -15,14 +16,6 @@ namespace kv::test {
 
 namespace {
 
-std::filesystem::path makeTempRoot()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovalen-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory");
-    return pattern;
-}
-
 nlohmann::json checked(const nlohmann::json& command, nlohmann::json reply)
 {
     if (!reply.value("ok", false))
@@ -34,19 +27,10 @@ nlohmann::json checked(const nlohmann::json& command, nlohmann::json reply)
 
 AppHarness::AppHarness(HarnessOptions options) : m_options(std::move(options))
 {
-    m_root = makeTempRoot();
+    m_root = makeHarnessRoot("kovalen-test");
     m_dataDir = m_root / "data";
     m_tempDir = m_root / "tmp";
-    std::filesystem::create_directories(m_dataDir);
-    std::filesystem::create_directories(m_tempDir);
-
-    // Values shaped like the real ones (21 letters; six hyphenated groups) so that a leak is easy to spot.
-    m_settings.apiUrl = m_service.apiUrl();
-    m_settings.consumerKey = "TestConsumerKeyAbcdef";
-    m_settings.consumerSecret = "QX7RZ2-K8M3PA-T5VW9Y-B4NC6D-H2JF8-L9GS3E";
-    m_settings.analyticsTrackingId = "UA-TEST-1";
-    m_settings.pushAppId = "test-push-app";
-    m_settings.pushSenderId = "123456789";
+    m_settings = harnessSettings(m_service.apiUrl());
     if (!m_options.handshake.is_null())
         m_service.answer("token", m_options.handshake);
 }

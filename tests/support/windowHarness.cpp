@@ -1,4 +1,5 @@
 #include "tests/support/windowHarness.h"
+#include "tests/support/harnessSetUp.h"
 
 #include "app/application.h"
 #include "platform/native/nativeField.h"
@@ -21,31 +22,12 @@
 
 namespace kv::test {
 
-namespace {
-
-std::filesystem::path makeTempRoot()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovalen-window-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory");
-    return pattern;
-}
-
-} // namespace
-
 WindowHarness::WindowHarness(WindowHarnessOptions options) : m_options(std::move(options))
 {
-    m_root = makeTempRoot();
+    m_root = makeHarnessRoot("kovalen-window");
     m_dataDir = m_root / "data";
     m_tempDir = m_root / "tmp";
-    std::filesystem::create_directories(m_dataDir);
-    std::filesystem::create_directories(m_tempDir);
-    m_settings.apiUrl = m_service.apiUrl();
-    m_settings.consumerKey = "TestConsumerKeyAbcdef";
-    m_settings.consumerSecret = "QX7RZ2-K8M3PA-T5VW9Y-B4NC6D-H2JF8-L9GS3E";
-    m_settings.analyticsTrackingId = "UA-TEST-1";
-    m_settings.pushAppId = "test-push-app";
-    m_settings.pushSenderId = "123456789";
+    m_settings = harnessSettings(m_service.apiUrl());
     if (!m_options.handshake.is_null())
         m_service.answer("token", m_options.handshake);
 }
