@@ -113,7 +113,25 @@ Tap* taps(jpeg_decompress_struct& info, int from, int to)
     return out;
 }
 
-// Decodes at the fast fraction and finishes to out's size, two source rows at a time.
+// p and q mixed, q weighing `weight` of 256: two channels at a time in the halves of a 32-bit word.
+inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, int weight)
+{
+    const auto w = static_cast<std::uint32_t>(weight), v = 256 - w;
+    const std::uint32_t rb = (((p & 0x00FF00FFu) * v + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * v + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Two whole rows mixed into a third, none overlapping: a loop the compiler turns into vector code.
+void blendRows(const std::uint32_t* __restrict top, const std::uint32_t* __restrict bottom,
+               std::uint32_t* __restrict out, int width, int weight)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = blend(top[x], bottom[x], weight);
+}
+
+// Decodes at the fast fraction and finishes to out's size, resampling across each decoded row once and
+// down between the two rows an output row falls between.
 void decodeInto(jpeg_decompress_struct& info, QImage& out)
 {
     const QSize size = out.size();
@@ -130,36 +148,38 @@ void decodeInto(jpeg_decompress_struct& info, QImage& out)
     info.out_color_space = JCS_EXT_BGRA; // the bytes of an opaque ARGB32 pixel
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+    if (width == size.width() && height == size.height()) {
+        // The fraction is the drawn size: the decoder writes the picture's own rows.
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = out.scanLine(static_cast<int>(info.output_scanline));
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        return;
+    }
     const Tap* columns = taps(info, width, size.width());
     const Tap* rows = taps(info, height, size.height());
-    JSAMPARRAY lines = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, width * 4, 2);
-    int decoded = -1; // the last source row read, in lines[decoded % 2]
+    const auto pool = reinterpret_cast<j_common_ptr>(&info);
+    JSAMPARRAY line = (*info.mem->alloc_sarray)(pool, JPOOL_IMAGE, width * 4, 1);
+    // Each decoded row is resampled across once, into the two rows the vertical blend reads.
+    JSAMPARRAY across = (*info.mem->alloc_sarray)(pool, JPOOL_IMAGE, size.width() * 4, 2);
+    int decoded = -1; // the last source row read; across[decoded % 2] holds it, resampled
     const auto readUpTo = [&](int row) {
         while (decoded < row) {
-            jpeg_read_scanlines(&info, &lines[(decoded + 1) % 2], 1);
+            jpeg_read_scanlines(&info, line, 1);
             ++decoded;
+            const auto* src = reinterpret_cast<const std::uint32_t*>(line[0]);
+            auto* dst = reinterpret_cast<std::uint32_t*>(across[decoded % 2]);
+            for (int x = 0; x < size.width(); ++x)
+                dst[x] = blend(src[columns[x].first], src[columns[x].second], columns[x].weight);
         }
     };
     for (int y = 0; y < size.height(); ++y) {
         const Tap& ty = rows[y];
         readUpTo(ty.second);
-        const auto* top = reinterpret_cast<const std::uint32_t*>(lines[ty.first % 2]);
-        const auto* bottom = reinterpret_cast<const std::uint32_t*>(lines[ty.second % 2]);
-        auto* dst = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const Tap& tx = columns[x];
-            const std::uint32_t a = top[tx.first], b = top[tx.second], c = bottom[tx.first], d = bottom[tx.second];
-            std::uint32_t pixel = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int upper = static_cast<int>((a >> shift) & 0xFF) * (256 - tx.weight) +
-                                  static_cast<int>((b >> shift) & 0xFF) * tx.weight;
-                const int lower = static_cast<int>((c >> shift) & 0xFF) * (256 - tx.weight) +
-                                  static_cast<int>((d >> shift) & 0xFF) * tx.weight;
-                const int value = (upper * (256 - ty.weight) + lower * ty.weight + (1 << 15)) >> 16;
-                pixel |= static_cast<std::uint32_t>(value) << shift;
-            }
-            dst[x] = pixel;
-        }
+        blendRows(reinterpret_cast<const std::uint32_t*>(across[ty.first % 2]),
+                  reinterpret_cast<const std::uint32_t*>(across[ty.second % 2]),
+                  reinterpret_cast<std::uint32_t*>(out.scanLine(y)), size.width(), ty.weight);
     }
     readUpTo(height - 1); // libjpeg ends a decode only after its last row
     jpeg_finish_decompress(&info);
