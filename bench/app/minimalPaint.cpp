@@ -1,27 +1,39 @@
 // The yardstick of the cold start: the smallest Qt Widgets program that opens a window and paints it
-// once (one image the size of the splash screen), leaving right after that first paint, as
-// app_cold_start does. `farm-bench --vs` sets the two side by side.
+// once, ending the process the moment that paint has been done, as app_cold_start does (with --settle it
+// leaves through the event loop, as app_cold_start --settle does). `farm-bench --vs` sets the two side
+// by side.
 
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace {
 
 class OnePaint : public QWidget {
+public:
+    explicit OnePaint(bool settle) : m_settle(settle) {}
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(40, 183, 175));
-        if (!m_done) {
-            m_done = true;
-            QTimer::singleShot(0, [] { QApplication::exit(0); });
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(40, 183, 175));
         }
+        if (m_done)
+            return;
+        m_done = true;
+        if (!m_settle)
+            std::_Exit(0);
+        QTimer::singleShot(0, [] { QApplication::exit(0); });
     }
 
 private:
+    bool m_settle;
     bool m_done = false;
 };
 
@@ -30,7 +42,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    OnePaint window;
+    OnePaint window(argc > 1 && std::string_view(argv[1]) == "--settle");
     window.resize(360, 640);
     window.show();
     return QApplication::exec();

@@ -10,14 +10,11 @@
 #include "platform/headless/simulatedAudio.h"
 #include "platform/headless/simulatedCamera.h"
 #include "platform/headless/syntheticTouch.h"
+#include "platform/qt/deferredNetwork.h"
 #include "platform/qt/qtFonts.h"
-#include "platform/qt/qtHttp.h"
 #include "platform/qt/qtImages.h"
 #include "platform/qt/qtTextMeasurer.h"
 #include "platform/qt/sceneRenderer.h"
-// ssePushClient.h needs QNetworkReply complete for its QPointer.
-#include "platform/qt/ssePushClient.h"
-#include <QNetworkReply>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -32,7 +29,7 @@ struct HeadlessSession::QtParts {
     std::shared_ptr<QtFonts> fonts;
     std::unique_ptr<QtTextMeasurer> measurer;
     std::unique_ptr<SceneRenderer> renderer;
-    QtHttp* http = nullptr; // owned by the platform
+    SteppedHttp* http = nullptr; // owned by the platform; nullptr without the network module
 };
 
 namespace {
@@ -76,9 +73,17 @@ HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(opti
     p.natives = std::make_unique<Natives>();
     p.files = std::make_unique<Files>(m_options.resourceDir, m_options.documentsDir, m_options.temporaryDir);
 
-    auto http = std::make_unique<QtHttp>(p.scheduler, QtHttp::Delivery::Stepped, m_console, options.caCertificate);
-    m_qt->http = http.get();
-    p.http = std::move(http);
+    // The network pieces come from the same module as the window's, loaded at once here: a driven run
+    // talks to the service from its first step.
+    const NetworkSetup network{eventThreadOf(p.scheduler), m_console, options.caCertificate, {}};
+    if (auto http = loadSteppedHttp(network)) {
+        m_qt->http = http.get();
+        p.http = std::move(http);
+    } else {
+        auto none = std::make_unique<DeferredHttp>(network.thread);
+        none->attach(nullptr); // every request fails, as with no network at all
+        p.http = std::move(none);
+    }
     p.images = std::make_unique<QtImages>();
 
     auto camera = std::make_unique<SimulatedCamera>(*p.files);
@@ -87,10 +92,7 @@ HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(opti
     auto audio = std::make_unique<SimulatedAudio>(p.scheduler);
     m_audio = audio.get();
     p.audio = std::move(audio);
-    auto push =
-        std::make_unique<DrivenPush>([&scheduler = p.scheduler, console = m_console, ca = options.caCertificate] {
-            return std::make_unique<SsePushClient>(scheduler, console, ca);
-        });
+    auto push = std::make_unique<DrivenPush>([network] { return loadPush(network); });
     m_push = push.get();
     p.push = std::move(push);
 
@@ -177,10 +179,9 @@ void HeadlessSession::step(double target)
     // for HTTP answers.
     if (m_push->hasChannel())
         QCoreApplication::processEvents();
-    QtHttp& http = *m_qt->http;
-    if (http.inFlight() > 0 || http.readyCount() > 0) {
-        http.awaitInFlight(kNetworkWaitMs);
-        http.deliverReady();
+    if (SteppedHttp* http = m_qt->http; http && (http->inFlight() > 0 || http->readyCount() > 0)) {
+        http->awaitInFlight(kNetworkWaitMs);
+        http->deliverReady();
     }
     s.advanceTo(target);
     s.runFrame();

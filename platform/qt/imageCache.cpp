@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/device/system.h"
+#include "platform/qt/jpegDecode.h"
 
 #include <QImageIOHandler>
 
@@ -79,6 +80,9 @@ const QImage& ImageCache::source(const QString& path, bool mutableFile)
 
 QImage ImageCache::decodeAt(const QString& path, const QSize& deviceSize)
 {
+    // An upright JPEG (the splash, most photos) in one fused pass; anything else through Qt's reader.
+    if (QImage jpeg = decodeJpegAt(path, deviceSize); !jpeg.isNull())
+        return jpeg;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();

@@ -1,18 +1,17 @@
 #include "platform/qt/qtBackend.h"
 
 #include "platform/core/errors.h"
+#include "platform/qt/deferredNetwork.h"
 #include "platform/qt/mediaLoader.h"
 #include "platform/qt/qtAccessibility.h"
 #include "platform/qt/qtAudio.h"
 #include "platform/qt/qtCamera.h"
 #include "platform/qt/qtFonts.h"
-#include "platform/qt/qtHttp.h"
 #include "platform/qt/qtImages.h"
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtTextMeasurer.h"
 #include "platform/qt/qtWindow.h"
 #include "platform/qt/singleInstance.h"
-#include "platform/qt/ssePushClient.h"
 
 #include "platform/device/consoleAnalytics.h"
 #include "platform/device/recordingConsole.h"
@@ -21,8 +20,10 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTranslator>
@@ -114,7 +115,13 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 
     m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
     m_window->setWindowTitle("Kovalen");
-    m_window->setWindowIcon(QIcon(QString::fromStdString(options.resourceDir + "/images/logo.png")));
+    m_window->afterFirstFrame([window = m_window.get(), icon = options.resourceDir + "/images/logo.png"] {
+        // Read as the PNG it is: left to guess (or even told the format), Qt loads every image format
+        // plugin to ask it about the file first.
+        QImageReader reader(QString::fromStdString(icon), "png");
+        reader.setAutoDetectImageFormat(false);
+        window->setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    });
     // Smaller than a quarter of a phone screen, nothing can be read or hit.
     m_window->setMinimumSize(270, 480);
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
@@ -128,17 +135,20 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     auto natives = std::make_unique<QtNatives>(*window, m_fonts);
     window->setNatives(natives.get());
     p.natives = std::move(natives);
-    auto http =
-        std::make_unique<QtHttp>(p.scheduler, QtHttp::Delivery::Immediate, p.console.get(), options.caCertificate);
-    http->setWake(wake);
+    // The network module loads once the first frame is on the screen; what the app sends before that
+    // is kept and handed over then.
+    NetworkSetup network{eventThreadOf(p.scheduler), p.console.get(), options.caCertificate, wake};
+    auto http = std::make_unique<DeferredHttp>(network.thread);
+    auto push = std::make_unique<DeferredPush>();
+    m_window->afterFirstFrame([network = std::move(network), http = http.get(), push = push.get()] {
+        loadNetworkModule(network, *http, *push);
+    });
     p.http = std::move(http);
+    p.push = std::move(push);
     p.images = std::make_unique<QtImages>();
     auto media = std::make_shared<MediaLoader>();
     p.camera = std::make_unique<QtCamera>(p.scheduler, media, options.temporaryDir, window, wake);
     p.audio = std::make_unique<QtAudio>(p.scheduler, *p.natives, media, wake);
-    auto push = std::make_unique<SsePushClient>(p.scheduler, p.console.get(), options.caCertificate);
-    push->setWake(wake);
-    p.push = std::move(push);
 }
 
 QtBackend::~QtBackend()

@@ -1,7 +1,5 @@
 #include "platform/qt/qtHttp.h"
 
-#include "platform/core/errors.h"
-#include "platform/core/scheduler.h"
 #include "platform/device/system.h"
 
 #include <QElapsedTimer>
@@ -119,9 +117,9 @@ private:
     bool m_failed = false;
 };
 
-QtHttp::QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile,
+QtHttp::QtHttp(EventThread thread, Delivery delivery, Console* console, const std::string& extraCaFile,
                Timeouts timeouts)
-    : m_scheduler(scheduler), m_delivery(delivery), m_console(console), m_timeouts(timeouts),
+    : m_thread(std::move(thread)), m_delivery(delivery), m_console(console), m_timeouts(timeouts),
       m_nam(new QNetworkAccessManager(this)), m_extraCaFile(extraCaFile)
 {
     // Each redirect is checked in guard(): only the request's own origin is followed.
@@ -328,7 +326,7 @@ void QtHttp::answer(std::uint64_t id, HttpResponse response)
     }
     if (m_wake)
         m_wake();
-    m_scheduler.post([this, done = std::move(p.done), response = std::move(response)]() mutable {
+    m_thread.post([this, done = std::move(p.done), response = std::move(response)]() mutable {
         complete(std::move(done), std::move(response));
     });
 }
@@ -337,7 +335,7 @@ void QtHttp::complete(Completion done, HttpResponse response)
 {
     --m_inFlight;
     if (done)
-        guarded("network completion", [&] { done(response); });
+        m_thread.guarded("network completion", [&] { done(response); });
 }
 
 int QtHttp::awaitInFlight(int maxMsEach)

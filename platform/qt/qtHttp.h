@@ -13,7 +13,7 @@
 //
 // The console gets method, URL path and status; never headers or bodies (they carry tokens and passwords).
 
-#include "platform/device/http.h"
+#include "platform/qt/networkModule.h"
 
 #include <QObject>
 #include <QSslConfiguration>
@@ -47,13 +47,18 @@ using HttpTimeouts = HttpLimits;
 
 class PartFile;
 
-class QtHttp : public QObject, public Http {
+class QtHttp : public QObject, public SteppedHttp {
 public:
     enum class Delivery { Immediate, Stepped };
     using Timeouts = HttpLimits;
 
-    QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile = {},
+    QtHttp(EventThread thread, Delivery delivery, Console* console, const std::string& extraCaFile = {},
            Timeouts timeouts = {});
+    QtHttp(Scheduler& scheduler, Delivery delivery, Console* console, const std::string& extraCaFile = {},
+           Timeouts timeouts = {})
+        : QtHttp(eventThreadOf(scheduler), delivery, console, extraCaFile, timeouts)
+    {
+    }
     ~QtHttp() override;
 
     void send(HttpRequest request, Completion done) override;
@@ -67,10 +72,10 @@ public:
     // --- Stepped mode ---
     // Waits in a local event loop until every request in flight at the call has an answer or has waited
     // maxMsEach ms (then it is answered as a network error); returns how many answers are ready.
-    int awaitInFlight(int maxMsEach);
+    int awaitInFlight(int maxMsEach) override;
     // Runs the ready completions in arrival order, each through guarded().
-    void deliverReady();
-    [[nodiscard]] int readyCount() const { return static_cast<int>(m_ready.size()); }
+    void deliverReady() override;
+    [[nodiscard]] int readyCount() const override { return static_cast<int>(m_ready.size()); }
 
 private:
     struct Pending {
@@ -91,7 +96,7 @@ private:
     void complete(Completion done, HttpResponse response);
     void applyTls(QNetworkRequest& request);
 
-    Scheduler& m_scheduler;
+    EventThread m_thread;
     Delivery m_delivery;
     Console* m_console;
     Timeouts m_timeouts;

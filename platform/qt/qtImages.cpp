@@ -1,5 +1,7 @@
 #include "platform/qt/qtImages.h"
 
+#include "platform/qt/jpegDecode.h"
+
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -23,6 +25,9 @@ bool swapsAxes(QImageIOHandler::Transformations t)
 
 std::optional<Size> QtImages::sizeOf(const std::string& path)
 {
+    // Read from the header, without Qt's image plugins (scanned and loaded on the first use of a reader).
+    if (const auto jpeg = uprightJpegSize(QString::fromStdString(path)))
+        return Size{static_cast<double>(jpeg->width()), static_cast<double>(jpeg->height())};
     QImageReader reader(QString::fromStdString(path));
     reader.setAutoTransform(true);
     const QSize stored = reader.size();

@@ -56,6 +56,9 @@ QtWindow::QtWindow(Platform& platform, std::shared_ptr<QtFonts> fonts, Console* 
     m_frameTimer.setTimerType(Qt::PreciseTimer);
     m_frameTimer.setInterval(static_cast<int>(std::lround(Scheduler::kFrameMs)));
     connect(&m_frameTimer, &QTimer::timeout, this, [this] { onFrame(); });
+    m_firstFrameFallback.setSingleShot(true);
+    m_firstFrameFallback.setInterval(kFirstFrameFallbackMs);
+    connect(&m_firstFrameFallback, &QTimer::timeout, this, [this] { runAfterFirstFrame(); });
 }
 
 QtWindow::~QtWindow() = default;
@@ -167,26 +170,67 @@ void QtWindow::tapContent(double x, double y)
 
 void QtWindow::paintEvent(QPaintEvent* e)
 {
-    // The scene is drawn into a frame of its own only when it changed; exposures and the repaints a
-    // field's cursor causes below it are blits of that frame.
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const std::uint64_t gen = DisplayObject::sceneGeneration();
-    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr || gen != m_paintedGeneration || m_frameDirty) {
-        if (m_frame.size() != pixels) {
-            m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_frame.setDevicePixelRatio(dpr);
-        }
-        QPainter framePainter(&m_frame);
-        m_renderer.render(framePainter, *m_platform.stage, QRectF(rect()));
-        m_paintedGeneration = gen;
-        m_frameDirty = false;
-        ++m_paintedFrames;
-    }
-    QPainter painter(this);
+    const bool changed = gen != m_paintedGeneration || m_frameDirty;
     const QRect r = e->rect();
-    painter.drawImage(QRectF(r), m_frame, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    QPainter painter(this);
+    if (changed && r == rect()) {
+        // A new scene over the whole window goes straight into the backing store: no frame of its own
+        // to allocate, fill and copy (the first frame of a start, every frame of an animation).
+        m_renderer.render(painter, *m_platform.stage, QRectF(rect()));
+        noteScenePainted(gen);
+        m_frameGeneration.reset();
+    } else {
+        // Part of the window again (an exposure, the repaint below a field's cursor): the scene is
+        // drawn once into a frame of its own and these are blits of it.
+        if (m_frame.size() != pixels || m_frame.devicePixelRatio() != dpr || m_frameGeneration != gen || changed) {
+            if (m_frame.size() != pixels) {
+                m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                m_frame.setDevicePixelRatio(dpr);
+            }
+            QPainter framePainter(&m_frame);
+            m_renderer.render(framePainter, *m_platform.stage, QRectF(rect()));
+            m_frameGeneration = gen;
+            noteScenePainted(gen);
+        }
+        painter.drawImage(QRectF(r), m_frame, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    }
     paintFocusRing(painter);
+    if (!m_firstFramePainted) {
+        m_firstFramePainted = true;
+        QTimer::singleShot(0, this, [this] { runAfterFirstFrame(); });
+    }
+}
+
+void QtWindow::noteScenePainted(std::uint64_t generation)
+{
+    m_paintedGeneration = generation;
+    m_frameDirty = false;
+    ++m_paintedFrames;
+}
+
+void QtWindow::afterFirstFrame(std::function<void()> work)
+{
+    m_afterFirstFrame.push_back(std::move(work));
+    if (m_firstFramePainted) {
+        QTimer::singleShot(0, this, [this] { runAfterFirstFrame(); });
+        return;
+    }
+    // A window that is never exposed (started minimised, on a display that shows nothing) paints no
+    // frame; what waits for the first one must not wait for ever.
+    if (!m_firstFrameFallback.isActive())
+        m_firstFrameFallback.start();
+}
+
+void QtWindow::runAfterFirstFrame()
+{
+    m_firstFrameFallback.stop();
+    auto work = std::move(m_afterFirstFrame);
+    m_afterFirstFrame.clear();
+    for (auto& fn : work)
+        fn();
 }
 
 void QtWindow::paintFocusRing(QPainter& painter)

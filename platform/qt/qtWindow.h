@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -49,6 +51,11 @@ public:
     void tapContent(double x, double y);
     // Called after the scene changed, before it is painted (assistive technology follows the scene).
     void setOnSceneChanged(std::function<void()> listener) { m_onSceneChanged = std::move(listener); }
+    // Runs work on the event loop once the first frame has been painted (at once if it has been), or at
+    // the latest kFirstFrameFallbackMs after the first call when the window is never exposed: what the
+    // person does not see yet (the network, the window icon) waits until something is on the screen.
+    void afterFirstFrame(std::function<void()> work);
+    static constexpr int kFirstFrameFallbackMs = 500;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -70,6 +77,8 @@ private:
     void touch(int phase, QPointF widgetPos, int finger);
     bool key(QKeyEvent* e, bool down);
     void paintFocusRing(QPainter& painter);
+    void noteScenePainted(std::uint64_t generation);
+    void runAfterFirstFrame();
 
     Platform& m_platform;
     SceneRenderer m_renderer;
@@ -79,7 +88,8 @@ private:
     QTimer m_frameTimer;
     bool m_pumpQueued = false;
     bool m_inPump = false;
-    QImage m_frame;
+    QImage m_frame;                                 // the scene for partial repaints, made on the first one
+    std::optional<std::uint64_t> m_frameGeneration; // the scene generation in m_frame, if it holds one
     bool m_frameDirty = true;
     std::uint64_t m_paintedFrames = 0;
     std::uint64_t m_paintedGeneration = 0;
@@ -88,6 +98,9 @@ private:
     std::map<int, QPointF> m_fingerStart; // content units
     std::function<void()> m_onSceneChanged;
     DesktopPinch m_pinch;
+    bool m_firstFramePainted = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
+    QTimer m_firstFrameFallback;
 };
 
 } // namespace kv

@@ -1,20 +1,67 @@
 #include "platform/qt/singleInstance.h"
 
+#include <QByteArray>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kv {
 
 namespace {
 
-constexpr int kConnectMs = 150;
-constexpr qint64 kMaxLinkBytes = 4096; // a link, not a file: anything longer is not one
+constexpr int kSendMs = 150;
+constexpr std::size_t kMaxLinkBytes = 4096; // a link, not a file: anything longer is not one
 constexpr char kNoLink[] = "-";
 
+// The socket's address; false when the path does not fit one.
+bool addressOf(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, kSendMs) <= 0)
+            return false;
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool sameUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
 } // namespace
+
+struct InstanceListener::Peer {
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::string line;
+};
 
 QString instanceSocketPath()
 {
@@ -26,53 +73,125 @@ QString instanceSocketPath()
 
 bool handToRunningWindowSocket(const std::optional<std::string>& link)
 {
-    QLocalSocket socket;
-    socket.connectToServer(instanceSocketPath());
-    if (!socket.waitForConnected(kConnectMs))
+    sockaddr_un address{};
+    if (!addressOf(instanceSocketPath().toStdString(), address))
         return false;
-    QByteArray line = link ? QByteArray::fromStdString(*link) : QByteArray(kNoLink);
-    line.replace('\n', ' ');
-    socket.write(line + "\n");
-    if (!socket.waitForBytesWritten(kConnectMs))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
-    socket.disconnectFromServer();
-    return true;
+    // A local connect is answered at once: refused (or no such file) when no window listens.
+    bool handed = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (handed) {
+        std::string line = link ? *link : kNoLink;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        handed = writeAll(fd, line + "\n");
+    }
+    ::close(fd);
+    return handed;
 }
 
-InstanceListener::InstanceListener(std::function<void(const std::string&)> onLink)
-    : m_server(std::make_unique<QLocalServer>()), m_onLink(std::move(onLink))
+InstanceListener::InstanceListener(std::function<void(const std::string&)> onLink) : m_onLink(std::move(onLink))
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = instanceSocketPath();
-    if (!m_server->listen(path)) {
+    sockaddr_un address{};
+    const std::string path = instanceSocketPath().toStdString();
+    if (!addressOf(path, address))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    auto bindTo = [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
+    bool bound = bindTo();
+    if (!bound && errno == EADDRINUSE) {
         // A socket file left by a window that crashed: nobody answers on it (checked by the caller's
         // handToRunningWindow), so it can go.
-        QLocalServer::removeServer(path);
-        m_server->listen(path);
+        ::unlink(path.c_str());
+        bound = bindTo();
     }
-    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this] {
-        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-                if (!peer->canReadLine()) {
-                    if (peer->bytesAvailable() > kMaxLinkBytes)
-                        peer->abort();
-                    return;
-                }
-                const QByteArray line = peer->readLine(kMaxLinkBytes).trimmed();
-                peer->disconnectFromServer();
-                if (m_onLink)
-                    m_onLink(line == kNoLink ? std::string() : line.toStdString());
-            });
-        }
-    });
+    if (!bound || ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+        if (bound)
+            ::unlink(path.c_str());
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_path = path;
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { accept(); });
 }
 
-InstanceListener::~InstanceListener() = default;
-
-bool InstanceListener::isListening() const
+InstanceListener::~InstanceListener()
 {
-    return m_server->isListening();
+    for (auto& [fd, peer] : m_peers)
+        ::close(fd);
+    m_notifier.reset();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_path.c_str());
+    }
+}
+
+void InstanceListener::accept()
+{
+    for (;;) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (!sameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        auto peer = std::make_unique<Peer>();
+        peer->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(peer->notifier.get(), &QSocketNotifier::activated, peer->notifier.get(),
+                         [this, fd] { read(fd); });
+        m_peers.emplace(fd, std::move(peer));
+    }
+}
+
+void InstanceListener::read(int fd)
+{
+    const auto it = m_peers.find(fd);
+    if (it == m_peers.end())
+        return;
+    std::string& line = it->second->line;
+    char buffer[1024];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // more to come
+        if (n <= 0) {
+            drop(fd); // gone before its line was whole
+            return;
+        }
+        line.append(buffer, static_cast<std::size_t>(n));
+        const auto end = line.find('\n');
+        if (end != std::string::npos) {
+            const std::string link =
+                QByteArray::fromStdString(line.substr(0, std::min(end, kMaxLinkBytes))).trimmed().toStdString();
+            drop(fd);
+            if (m_onLink)
+                m_onLink(link == kNoLink ? std::string() : link);
+            return;
+        }
+        if (line.size() > kMaxLinkBytes) {
+            drop(fd);
+            return;
+        }
+    }
+}
+
+void InstanceListener::drop(int fd)
+{
+    const auto it = m_peers.find(fd);
+    if (it == m_peers.end())
+        return;
+    // Called from the peer's own notifier: it goes once the event that called it is over.
+    it->second->notifier->setEnabled(false);
+    it->second->notifier.release()->deleteLater();
+    m_peers.erase(it);
+    ::close(fd);
 }
 
 } // namespace kv

@@ -1,17 +1,20 @@
 #pragma once
 // One window per user: the first window listens on a local socket; a later start hands its launch link
 // (or nothing, which only raises the window) to it and ends. The socket lives in $XDG_RUNTIME_DIR
-// (private to the user), else in /tmp under the user's id. Headless and driven runs never take part:
-// tests start many of them side by side.
+// (private to the user), else in /tmp under the user's id, readable and writable by the user alone, and
+// a peer of another user is turned away. Headless and driven runs never take part: tests start many of
+// them side by side. Plain POSIX sockets under a QSocketNotifier: Qt's local sockets would bring Qt
+// Network into every start.
 
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace kv {
 
@@ -28,10 +31,18 @@ public:
     ~InstanceListener();
     InstanceListener(const InstanceListener&) = delete;
     InstanceListener& operator=(const InstanceListener&) = delete;
-    [[nodiscard]] bool isListening() const;
+    [[nodiscard]] bool isListening() const { return m_fd >= 0; }
 
 private:
-    std::unique_ptr<QLocalServer> m_server;
+    struct Peer;
+    void accept();
+    void read(int fd);
+    void drop(int fd);
+
+    int m_fd = -1;
+    std::string m_path;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::map<int, std::unique_ptr<Peer>> m_peers;
     std::function<void(const std::string&)> m_onLink;
 };
 

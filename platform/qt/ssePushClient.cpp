@@ -1,8 +1,6 @@
 #include "platform/qt/ssePushClient.h"
 
-#include "platform/core/errors.h"
 #include "platform/core/jsonParse.h"
-#include "platform/core/scheduler.h"
 #include "platform/device/system.h"
 
 #include <QNetworkAccessManager>
@@ -17,9 +15,9 @@
 
 namespace kv {
 
-SsePushClient::SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile, int reconnectMs,
+SsePushClient::SsePushClient(EventThread thread, Console* console, const std::string& extraCaFile, int reconnectMs,
                              qsizetype maxEventBytes)
-    : m_scheduler(scheduler), m_console(console), m_reconnectMs(reconnectMs), m_maxEventBytes(maxEventBytes),
+    : m_thread(std::move(thread)), m_console(console), m_reconnectMs(reconnectMs), m_maxEventBytes(maxEventBytes),
       m_extraCaFile(extraCaFile), m_reconnect(new QTimer(this))
 {
     m_reconnect->setSingleShot(true);
@@ -211,7 +209,7 @@ void SsePushClient::post(std::function<void()> fn)
 {
     if (m_wake)
         m_wake();
-    m_scheduler.post([fn = std::move(fn)] { guarded("push", fn); });
+    m_thread.post([guarded = m_thread.guarded, fn = std::move(fn)] { guarded("push", fn); });
 }
 
 } // namespace kv

@@ -12,6 +12,7 @@
 // step boundary in headless mode too. Without a channel the client does nothing.
 
 #include "platform/device/push.h"
+#include "platform/qt/eventThread.h"
 
 #include <QByteArray>
 #include <QNetworkReply>
@@ -36,8 +37,13 @@ class SsePushClient : public QObject, public Push {
 public:
     static constexpr qsizetype kMaxEventBytes = 1 << 20;
 
-    SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile = {}, int reconnectMs = 3000,
+    SsePushClient(EventThread thread, Console* console, const std::string& extraCaFile = {}, int reconnectMs = 3000,
                   qsizetype maxEventBytes = kMaxEventBytes);
+    SsePushClient(Scheduler& scheduler, Console* console, const std::string& extraCaFile = {}, int reconnectMs = 3000,
+                  qsizetype maxEventBytes = kMaxEventBytes)
+        : SsePushClient(eventThreadOf(scheduler), console, extraCaFile, reconnectMs, maxEventBytes)
+    {
+    }
     ~SsePushClient() override;
 
     void init(const std::string& appId, const std::string& senderId, Received onReceived) override;
@@ -59,7 +65,7 @@ private:
     void dispatchEvent();
     void post(std::function<void()> fn);
 
-    Scheduler& m_scheduler;
+    EventThread m_thread;
     Console* m_console;
     int m_reconnectMs;
     qsizetype m_maxEventBytes;

@@ -1,10 +1,9 @@
 #include "platform/qt/webPageLoader.h"
 
 #include "platform/core/console.h"
+#include "platform/qt/runtimeModule.h"
 #include "platform/qt/webPageModule.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <QWidget>
 
 namespace kv {
@@ -22,18 +21,9 @@ bool WebPageLoader::load()
     if (m_triedLoad)
         return m_factory != nullptr;
     m_triedLoad = true;
-    const QStringList places = {QStringLiteral(KV_WEBPAGE_MODULE_DIR) + "/libkv_webpage",
-                                QCoreApplication::applicationDirPath() + "/libkv_webpage"};
-    for (const QString& place : places) {
-        m_library = new QLibrary(place);
-        if (m_library->load()) {
-            m_factory = reinterpret_cast<void*>(m_library->resolve(KV_WEBPAGE_FACTORY));
-            if (m_factory)
-                return true;
-        }
-        delete m_library;
-        m_library = nullptr;
-    }
+    m_factory = moduleFunction(QStringLiteral(KV_WEBPAGE_MODULE_DIR), "kv_webpage", KV_WEBPAGE_FACTORY);
+    if (m_factory)
+        return true;
     consoleLine("web page unavailable: the WebEngine module is not installed");
     return false;
 }

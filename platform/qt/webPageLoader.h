@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QLibrary;
 class QWidget;
 
 namespace kv {
@@ -32,7 +31,6 @@ private:
     static void failedThunk(void* ctx, QWidget* view, const char* message);
     bool load();
     QWidget* m_parent;
-    QLibrary* m_library = nullptr;
     void* m_factory = nullptr;
     bool m_triedLoad = false;
     QPointer<QWidget> m_view;

@@ -1,5 +1,7 @@
 #include "platform/qt/imageCache.h"
 
+#include "jpegFixture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace kv {
 namespace {
@@ -46,6 +49,43 @@ TEST(ImageCache, DecodesAJpegAtTheSizeDrawnWhateverTheFraction)
         EXPECT_EQ(drawn->pixelColor(size.width() - 1, size.height() - 1).alpha(), 255);
         const QImage careful = stored.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_LE(largestChannelGap(*drawn, careful), 12);
+    }
+}
+
+// The fused decode takes upright JPEGs only: a turned one is drawn the right way up by the general path,
+// and a damaged or false one is drawn partly or not at all, never a crash or a hang.
+TEST(ImageCache, ATurnedJpegIsDrawnUprightAndABrokenOneSafely)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        std::ofstream(path.toStdString(), std::ios::binary).write(bytes.constData(), bytes.size());
+        return path;
+    };
+    QImage halves(400, 200, QImage::Format_RGB32);
+    halves.fill(QColor(220, 30, 30));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 200; x < 400; ++x)
+            halves.setPixelColor(x, y, QColor(30, 30, 220));
+    const QByteArray jpeg = test::jpegBytes(halves);
+
+    // Orientation 6: the stored left half is the upright top.
+    ImageCache cache(nullptr);
+    const QImage* turned =
+        cache.scaled(write("turned.jpg", test::withOrientation(jpeg, 6)), false, QRect(), QSize(50, 100));
+    ASSERT_NE(turned, nullptr);
+    EXPECT_GT(turned->pixelColor(25, 10).red(), 180);
+    EXPECT_GT(turned->pixelColor(25, 90).blue(), 180);
+
+    QByteArray noise("\xFF\xD8\xFF\xC0\x00\x11", 6);
+    noise.append(QByteArray(64, '\x5A'));
+    for (const auto& [name, bytes] : {std::pair{"cut.jpg", jpeg.left(jpeg.size() / 2)}, std::pair{"noise.jpg", noise},
+                                      std::pair{"empty.jpg", QByteArray()}, std::pair{"marker.jpg", jpeg.left(2)}}) {
+        SCOPED_TRACE(name);
+        ImageCache fresh(nullptr);
+        const QImage* drawn = fresh.scaled(write(name, bytes), false, QRect(), QSize(100, 50));
+        if (drawn)
+            EXPECT_EQ(drawn->size(), QSize(100, 50));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/display/shapes.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
+#include "platform/qt/qtFonts.h"
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtWindow.h"
 
@@ -16,6 +17,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kv {
 namespace {
@@ -144,6 +147,45 @@ TEST_F(QtWindowTest, PaintsNothingWhileNothingMovesAndRepaintsWhenSomethingDoes)
     const auto afterTween = window.paintedFrames();
     runEventsFor(300);
     EXPECT_EQ(window.paintedFrames(), afterTween) << "the frame timer must stop with the last tween";
+}
+
+TEST_F(QtWindowTest, WorkForAfterTheFirstFrameWaitsForItButNotForEver)
+{
+    auto fonts = std::make_shared<QtFonts>(QDir(dir.path()).filePath("res").toStdString(), nullptr);
+    auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    };
+
+    // Asked before the window shows: it runs once the first frame is painted, not before.
+    QtWindow shown(backend->platform(), fonts, nullptr);
+    shown.resize(180, 320);
+    std::optional<std::uint64_t> framesWhenRun;
+    shown.afterFirstFrame([&] { framesWhenRun = shown.paintedFrames(); });
+    shown.show();
+    waitFor([&] { return framesWhenRun.has_value(); });
+    ASSERT_TRUE(framesWhenRun);
+    EXPECT_GE(*framesWhenRun, 1u);
+
+    // Asked after: on the next turn of the event loop, never inside the call.
+    bool later = false;
+    shown.afterFirstFrame([&] { later = true; });
+    EXPECT_FALSE(later);
+    waitFor([&] { return later; });
+    EXPECT_TRUE(later);
+
+    // A window that is never exposed paints nothing; the work runs anyway, at the fallback.
+    QtWindow hidden(backend->platform(), fonts, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    bool ran = false;
+    hidden.afterFirstFrame([&] { ran = true; });
+    waitFor([&] { return ran; });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(hidden.paintedFrames(), 0u);
+    EXPECT_GE(clock.elapsed(), QtWindow::kFirstFrameFallbackMs - 50);
 }
 
 TEST_F(QtWindowTest, TimersRunInRealTime)

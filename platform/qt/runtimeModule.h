@@ -1,0 +1,14 @@
+#pragma once
+// The modules the executable loads at run time (kv_network, kv_media, kv_webpage) so that it never links
+// the Qt libraries behind them: each is looked for where the build puts it, then next to the program.
+
+#include <QString>
+
+namespace kv {
+
+// The function `symbol` of the module libNAME.so in buildDir, else in the program's own directory;
+// nullptr when neither has it. The library stays loaded for the life of the process, like Qt's own
+// plugins (WebEngine does not survive being unloaded).
+[[nodiscard]] void* moduleFunction(const QString& buildDir, const QString& name, const char* symbol);
+
+} // namespace kv
