@@ -44,8 +44,9 @@ CityRow::CityRow(Group& parent, CityRowOptions options) : m_options(std::move(op
         box->setHitTestable(true);
     }
     const TextStyle font = m_options.font.value_or(defaultFont());
-    m_label = m_root->add<TextObject>(m_options.storedName.empty() ? kLabel : m_options.storedName, font,
-                                      m_options.width - 3 * kInnerPadding - kIconWidth, 0);
+    m_shown = m_options.storedName.empty() ? kLabel : m_options.storedName;
+    m_label = m_root->add<TextObject>(m_shown, font, labelWidth(), 0);
+    fitText(*m_label, labelFit());
     m_label->setAnchor(0, 0.5);
     m_label->setPosition(kInnerPadding, m_options.height / 2);
     m_icon = m_root->add<ImageObject>("images/sinificon.png", kIconWidth, kIconHeight);
@@ -109,19 +110,31 @@ bool CityRow::takePickerChoice()
     const auto& gv = globalVars();
     if (gv.pickerSecimText.empty() || gv.pickerSecimHedefText != m_label)
         return false;
-    m_label->setText(gv.pickerSecimText);
+    m_shown = gv.pickerSecimText;
+    setFittedText(*m_label, m_shown, labelFit());
     m_selectedID = gv.pickerSecimID;
     return true;
 }
 
 bool CityRow::isUnchosen() const
 {
-    return m_label->text() == kLabel;
+    return m_shown == kLabel;
 }
 
 std::string CityRow::labelText() const
 {
-    return m_label->text();
+    return m_shown;
+}
+
+double CityRow::labelWidth() const
+{
+    return m_options.width - 3 * kInnerPadding - kIconWidth;
+}
+
+// One line left of the icon.
+TextFit CityRow::labelFit() const
+{
+    return {.maxWidth = labelWidth(), .designSize = m_options.font.value_or(defaultFont()).size};
 }
 
 void CityRow::setVisible(bool visible)

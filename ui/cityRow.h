@@ -19,6 +19,7 @@
 #include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "ui/cityList.h"
 
 #include <functional>
@@ -65,6 +66,7 @@ public:
     [[nodiscard]] bool isUnchosen() const;
     // The chosen city's countyID; "" until a choice was made.
     [[nodiscard]] const nlohmann::json& selectedID() const { return m_selectedID; }
+    // What the row shows, whole: the stored or chosen city's name, or "Şehir Seç".
     [[nodiscard]] std::string labelText() const;
     [[nodiscard]] TextObject& label() const { return *m_label; }
     [[nodiscard]] Group& root() const { return *m_root; }
@@ -74,10 +76,13 @@ public:
 
 private:
     void citiesArrived(CityList cities);
+    [[nodiscard]] double labelWidth() const;
+    [[nodiscard]] TextFit labelFit() const;
 
     CityRowOptions m_options;
     Group* m_root = nullptr;
     TextObject* m_label = nullptr;
+    std::string m_shown; // the label's whole text: a long name is shown cut
     ImageObject* m_icon = nullptr;
     DisplayObject* m_spinner = nullptr;
     CityList m_cities;

@@ -6,9 +6,14 @@
 
 namespace kv {
 
-GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName)
-    : m_text(&text), m_field(&field), m_action(std::move(geciciActionName))
+GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines)
+    : m_text(&text), m_field(&field),
+      m_action(std::move(geciciActionName)), m_fit{.maxWidth = text.wrapWidth() > 0 ? text.wrapWidth()
+                                                                                    : field.contentSize().width,
+                                                   .maxLines = maxLines,
+                                                   .designSize = text.style().size}
 {
+    fitText(*m_text, m_fit);
     m_field->setVisible(false);
     m_text->setVisible(true);
     m_text->setOnTouch([this](const TouchEvent& e) {
@@ -38,7 +43,7 @@ void GeciciPair::switchToText()
 
 void GeciciPair::mirror(const std::string& fieldText)
 {
-    m_text->setText(fieldText);
+    setFittedText(*m_text, fieldText, m_fit);
 }
 
 } // namespace kv

@@ -1,9 +1,12 @@
 #pragma once
 // A display text and its native field (the ...Gecici pairs of the profile, payment and contact screens).
 // The text shows the value; releasing a touch on it records the Gecici action, hides the text, shows the
-// field and gives it the focus; while the user types, the text mirrors the field.
+// field and gives it the focus; while the user types, the text mirrors the field. The text keeps to its
+// room (its wrap width, else the field's width, on maxLines lines): a long value shrinks, then is cut with
+// "…"; the field keeps the whole value.
 
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "platform/native/nativeField.h"
 
 #include <string>
@@ -13,7 +16,7 @@ namespace kv {
 class GeciciPair {
 public:
     // Neither is owned: both live in the screen's view. The field starts hidden, the text shown.
-    GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName);
+    GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines = 1);
 
     // Text to field: records the action, hides the text, shows the field, gives it the focus.
     void switchToField();
@@ -29,6 +32,7 @@ private:
     TextObject* m_text;
     NativeField* m_field;
     std::string m_action;
+    TextFit m_fit;
 };
 
 } // namespace kv

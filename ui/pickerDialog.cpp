@@ -4,6 +4,7 @@
 #include "app/jsonRead.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
 #include "platform/navigation/screenManager.h"
@@ -22,6 +23,7 @@ namespace kv {
 namespace {
 
 constexpr std::size_t kDisplayMaxChars = 37;
+constexpr double kEntryPadding = 20; // each side of an entry's label
 constexpr double kTitleGap = 10;
 constexpr double kTitleWidth = 400;
 constexpr double kFadeOutMs = 400;
@@ -152,6 +154,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
         box->setFill(palette::kWhite);
         box->setStroke(kEntryBorder, 2.4);
         auto* text = entry->add<TextObject>(pickerDisplayLabel(request.labels[i]), labelStyle);
+        fitText(*text, {.maxWidth = entryWidth - 2 * kEntryPadding}); // 37 wide letters are wider than the entry
         text->setPosition(entryWidth / 2, kEntryHeight / 2);
         // The chosen entry turns teal with white text while the finger is on it.
         entry->setPressLook([box, text](bool pressed) {

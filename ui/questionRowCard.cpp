@@ -3,6 +3,7 @@
 #include "app/jsonRead.h"
 #include "app/textFunctions.h"
 #include "platform/display/stage.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/pressable.h"
@@ -71,28 +72,39 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec setup) : m_spec(std::move(setup
     bandFill->setFill(lectureColor(textOf(m_spec.lecture, "colors")));
     TextStyle bandStyle{"fonts/Roboto-Medium.ttf", 20, kWhite, TextAlign::Center};
     auto* lectureName = band->add<TextObject>(textOf(m_spec.lecture, "lectureName"), bandStyle, kBandLength - 10);
+    fitText(*lectureName, {.maxWidth = kBandLength - 10}); // the band holds one line
     lectureName->setPosition(0, 0);
     band->setRotation(-90);
     band->setPosition(kBandWidth / 2, kBandLength / 2);
 
     const double textWidth = m_width - textLeft() - (m_spec.withArrow ? 60 : 20);
-    TextStyle textStyle{"fonts/Roboto-Regular.ttf", 24, kText, TextAlign::Left};
-    auto* text = add<TextObject>(m_spec.text, textStyle, textWidth);
-    text->setId("soruKonu");
-    text->setAnchor(0, 0);
-    text->setPosition(textLeft(), 30);
+    TextStyle textStyle{"fonts/Roboto-Regular.ttf", kTextSize, kText, TextAlign::Left};
+    m_text = add<TextObject>(m_spec.text, textStyle, textWidth);
+    m_text->setId("soruKonu");
+    m_text->setAnchor(0, 0);
+    m_text->setX(textLeft());
 
     if (!m_spec.agoText.empty()) {
         TextStyle agoStyle{"fonts/Roboto-Light.ttf", 18, kAgo, TextAlign::Right};
         auto* ago = add<TextObject>(m_spec.agoText, agoStyle);
+        fitText(*ago, {.maxWidth = textWidth});
         ago->setId("soruZaman");
         ago->setAnchor(1, 1);
         ago->setPosition(m_width - 20, kHeight - 16);
+        m_textBottom = ago->y() - ago->height();
     }
+    placeText(kTextTop);
     if (m_spec.withArrow) {
         auto* arrow = add<ImageObject>("images/sorularimSayfa/listokicon.png", 24, 40);
         arrow->setPosition(m_width - 30, kHeight / 2);
     }
+}
+
+void QuestionRowCard::placeText(double top)
+{
+    m_text->setY(top);
+    const int lines = linesWithin(m_text->style(), m_textBottom - top);
+    setFittedText(*m_text, m_spec.text, {.maxWidth = m_text->wrapWidth(), .maxLines = lines, .designSize = kTextSize});
 }
 
 bool QuestionRowCard::showThumbnail(const std::string& path)

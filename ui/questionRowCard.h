@@ -41,6 +41,8 @@ public:
     static constexpr double kBandWidth = 46;
     static constexpr double kThumbWidth = 284;
     static constexpr double kThumbHeight = 170;
+    static constexpr double kTextSize = 24;
+    static constexpr double kTextTop = 30;
 
     explicit QuestionRowCard(QuestionRowSpec setup);
 
@@ -53,6 +55,9 @@ public:
     [[nodiscard]] double cardWidth() const { return m_width; }
     [[nodiscard]] double textLeft() const { return kBandWidth + kThumbWidth + 20; }
     [[nodiscard]] RectShape* background() const { return m_card; }
+    // Where the topic or status text starts (kTextTop unless a list puts a line of its own above it, as
+    // the teacher's status): it wraps, and shrinks and is cut past the lines left above the "ago" text.
+    void placeText(double top);
 
     // The lecture colour of a `colors` text "r,g,b" (0..255 each); light grey when it is not one.
     [[nodiscard]] static Color lectureColor(const std::string& colors);
@@ -61,6 +66,8 @@ private:
     QuestionRowSpec m_spec;
     double m_width = 0;
     RectShape* m_card = nullptr;
+    TextObject* m_text = nullptr;
+    double m_textBottom = kHeight - 16;
     Group* m_thumbSlot = nullptr;
     Group* m_thumb = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "platform/display/textFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,20 +36,67 @@ std::string cutWithEllipsis(const std::string& text, std::size_t bytes)
     return kept + kEllipsis;
 }
 
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+// The widest piece of the text that a wrapping line cannot break: lines break at spaces and after a
+// hyphen ("Kılıçarslan-" / "Büyükdoğanoğulları"), as the font engine breaks them.
+double widestUnbreakable(const std::string& text, const TextStyle& style)
+{
+    double widest = 0;
+    std::size_t start = 0;
+    const auto measure = [&](std::size_t end) {
+        if (end > start) {
+            TextObject probe(text.substr(start, end - start), style);
+            widest = std::max(widest, probe.contentSize().width);
+        }
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isSpace(text[i])) {
+            measure(i);
+            start = i + 1;
+        } else if (text[i] == '-') {
+            measure(i + 1);
+            start = i + 1;
+        }
+    }
+    measure(text.size());
+    return widest;
+}
+
 } // namespace
+
+Size drawnSize(const TextObject& text)
+{
+    // Measured afresh: a fixed height given to the object says nothing of what its text takes.
+    const TextObject probe(text.text(), text.style(), text.wrapWidth());
+    Size size = probe.contentSize();
+    if (text.wrapWidth() > 0)
+        size.width = std::max(text.wrapWidth(), widestUnbreakable(text.text(), text.style()));
+    return size;
+}
+
+int linesWithin(const TextStyle& style, double height)
+{
+    return std::max(1, static_cast<int>(std::floor(height / lineHeight(style))));
+}
 
 bool textFits(const TextObject& text, const TextFit& fit)
 {
-    const Size size = text.contentSize();
+    const Size size = drawnSize(text);
     if (size.width > fit.maxWidth + 0.5)
         return false;
+    if (fit.maxLines == kAnyLines)
+        return true;
     const double line = lineHeight(text.style());
     return size.height <= line * fit.maxLines + line * 0.5;
 }
 
 TextFitResult fitText(TextObject& text, const TextFit& fit)
 {
-    const double design = text.style().size;
+    const double design = fit.designSize > 0 ? fit.designSize : text.style().size;
     const double smallest = design * fit.minScale;
     // By default steps of 2% of the design size: fine enough that the text is no smaller than it needs.
     const double step = fit.step > 0 ? fit.step : std::max(0.5, design * 0.02);
@@ -75,7 +123,15 @@ TextFitResult fitText(TextObject& text, const TextFit& fit)
             hi = mid;
     }
     text.setText(cutWithEllipsis(full, starts[lo]));
+    text.setAccessibleName(full);
     return {last, true};
+}
+
+TextFitResult setFittedText(TextObject& text, std::string value, const TextFit& fit)
+{
+    text.setText(std::move(value));
+    text.setAccessibleName({});
+    return fitText(text, fit);
 }
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include "app/userActions.h"
 #include "platform/core/console.h"
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
 #include "platform/widget/pressable.h"
@@ -48,9 +49,16 @@ RectShape* addBox(Group& row, Color fill)
     return box;
 }
 
+// A row's text keeps to one line left of the row's icon.
+TextFit rowTextFit(double left)
+{
+    return {.maxWidth = kRowWidth - left - 70, .designSize = rowFont().size};
+}
+
 TextObject* addRowText(Group& row, const std::string& text, double left, Color color = palette::kBlack)
 {
     auto* label = row.add<TextObject>(text, rowFont(color), kRowWidth - left - 70, 0);
+    fitText(*label, rowTextFit(left));
     label->setAnchor(0, 0.5);
     label->setPosition(left, kRowHeight / 2);
     return label;
@@ -98,7 +106,9 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
     buildHeading(view, top);
     const std::string subtitle = m_student ? textOf(schoolClass, "className") : std::string("Öğretmen");
     TextStyle subStyle{"fonts/Roboto-Regular.ttf", 26, palette::kSubtleText, TextAlign::Center};
-    view.add<TextObject>(subtitle, subStyle)->setPosition(w / 2, top + 300);
+    auto* subtitleText = view.add<TextObject>(subtitle, subStyle);
+    fitText(*subtitleText, {.maxWidth = w - 120}); // one line between the name and the first row
+    subtitleText->setPosition(w / 2, top + 300);
 
     const double left = (w - kRowWidth) / 2;
     double y = top + 340;
@@ -128,7 +138,8 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     if (m_student) {
         m_classID = field(schoolClass, "classID") ? *field(schoolClass, "classID") : nlohmann::json("");
-        auto* row = addChoiceRow(view, "sinifSecGroup", y, textOf(schoolClass, "className"), &m_classText);
+        m_className = textOf(schoolClass, "className");
+        auto* row = addChoiceRow(view, "sinifSecGroup", y, m_className, &m_classText);
         m_classIcon = static_cast<ImageObject*>(row->findById("sinifSecIcon"));
         y += kRowStep;
         loadClasses();
@@ -144,8 +155,8 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
     y += kRowStep;
 
     const std::string genderText = textOf(userInfo, "genderText");
-    auto* gender =
-        addChoiceRow(view, "cinsiyetSecGroup", y, genderText.empty() ? kGenderLabel : genderText, &m_genderText);
+    m_genderName = genderText.empty() ? kGenderLabel : genderText;
+    auto* gender = addChoiceRow(view, "cinsiyetSecGroup", y, m_genderName, &m_genderText);
     y += kRowStep;
     (void)gender;
 
@@ -181,6 +192,7 @@ void ProfileEditPage::buildHeading(Group& view, double top)
     const nlohmann::json& userInfo = objectOf(globals().userData, "userInfo");
     TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 34, palette::kBlack, TextAlign::Center};
     auto* name = view.add<TextObject>(textOf(userInfo, "nameSurname"), nameStyle, w - 120, 0);
+    fitText(*name, {.maxWidth = w - 120}); // one line between the picture and the class
     name->setId("profilAdSoyad");
     name->setPosition(w / 2, top + 260);
 }
@@ -268,10 +280,12 @@ void ProfileEditPage::pickerHide()
     if (gv.pickerSecimText.empty())
         return;
     if (gv.pickerSecimHedefText == m_classText && m_classText) {
-        m_classText->setText(gv.pickerSecimText);
+        m_className = gv.pickerSecimText;
+        setFittedText(*m_classText, m_className, rowTextFit(kInnerPadding));
         m_classID = gv.pickerSecimID;
     } else if (gv.pickerSecimHedefText == m_genderText) {
-        m_genderText->setText(gv.pickerSecimText);
+        m_genderName = gv.pickerSecimText;
+        setFittedText(*m_genderText, m_genderName, rowTextFit(kInnerPadding));
         m_genderID = gv.pickerSecimID;
     } else {
         m_city->takePickerChoice();
@@ -342,10 +356,10 @@ void ProfileEditPage::onSaved(const ServiceAnswer& answer)
     change.countyName = m_city->isUnchosen() ? std::string() : m_city->labelText();
     change.countyID = m_city->isUnchosen() ? nlohmann::json("") : m_city->selectedID();
     // The label is not a gender: a profile saved without one keeps "" as its text.
-    change.genderText = m_genderText->text() == kGenderLabel ? std::string() : m_genderText->text();
+    change.genderText = m_genderName == kGenderLabel ? std::string() : m_genderName;
     change.gender = idText(m_genderID);
     if (m_student) {
-        change.className = m_classText->text();
+        change.className = m_className;
         change.classID = m_classID;
     }
     storeProfileChange(change);

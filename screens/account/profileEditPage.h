@@ -67,12 +67,14 @@ private:
     std::unique_ptr<IdentityRow> m_tc;
     std::unique_ptr<CityRow> m_city;
     TextObject* m_classText = nullptr;
+    std::string m_className; // whole: the row shows a long one cut
     ImageObject* m_classIcon = nullptr;
     DisplayObject* m_classSpinner = nullptr;
     nlohmann::json m_classID = "";
     std::vector<std::string> m_classLabels;
     nlohmann::json m_classIDs = nlohmann::json::array();
     TextObject* m_genderText = nullptr;
+    std::string m_genderName; // whole, as m_className
     nlohmann::json m_genderID = "";
     std::vector<Pressable*> m_rows;
 };

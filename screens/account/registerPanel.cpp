@@ -4,6 +4,7 @@
 #include "app/jsonRead.h"
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
+#include "platform/display/textFit.h"
 #include "platform/display/touch.h"
 #include "platform/platform.h"
 #include "ui/palette.h"
@@ -55,6 +56,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     classStyle.size = 28;
     classStyle.color = palette::kFieldText;
     m_sinifText = m_sinifGroup->add<TextObject>(kClassLabel, classStyle);
+    m_sinifFit = {.maxWidth = width - 88, .designSize = classStyle.size}; // one line left of the icon
     m_sinifText->setId("sinifSecText");
     m_sinifText->setAnchor(0, 0.5);
     m_sinifText->setPosition(26, kFieldHeight / 2); // lines up with the typed text of the fields
@@ -151,7 +153,7 @@ void RegisterPanel::pickerHide()
     const auto& gv = globalVars();
     if (!gv.pickerSecimText.empty() && gv.pickerSecimHedefText == m_sinifText) {
         m_sinifSecimID = gv.pickerSecimID;
-        m_sinifText->setText(gv.pickerSecimText);
+        setFittedText(*m_sinifText, gv.pickerSecimText, m_sinifFit);
     }
 }
 

@@ -2,6 +2,7 @@
 // The registration panel: name, phone, class (chosen in the picker), password twice and the terms
 // switch; a successful registration leads to the SMS confirmation.
 
+#include "platform/display/textFit.h"
 #include "screens/account/welcomePanel.h"
 #include "screens/account/welcomeState.h"
 
@@ -43,6 +44,7 @@ private:
     NativeField* m_sifre2 = nullptr;
     Group* m_sinifGroup = nullptr;
     TextObject* m_sinifText = nullptr;
+    TextFit m_sinifFit;
     nlohmann::json m_sinifSecimID; // secimID of the class field; null until a class was chosen
     ImageObject* m_termsImage = nullptr;
     bool m_termsAccepted = false;

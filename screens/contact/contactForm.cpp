@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
+#include "platform/display/textFit.h"
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
@@ -148,7 +149,10 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
         mirror->setAnchor(0, 0);
         mirror->setPosition(m_options.left + kInnerPadding, y + (setup.multiline ? kInnerPadding : 20));
         m_mirrorTexts[static_cast<std::size_t>(index)] = mirror;
-        m_pairs[static_cast<std::size_t>(index)] = std::make_unique<GeciciPair>(*mirror, *field, kMirrorActions[index]);
+        // A line box shows one line of its value; the message box as many as it is tall.
+        const int lines = setup.multiline ? linesWithin(entryFont(), boxHeight - 2 * kInnerPadding) : 1;
+        m_pairs[static_cast<std::size_t>(index)] =
+            std::make_unique<GeciciPair>(*mirror, *field, kMirrorActions[index], lines);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/core/console.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/pressable.h"
@@ -18,6 +19,7 @@ namespace kv {
 namespace {
 
 constexpr double kCardPadding = 30;
+constexpr double kBadgePadding = 24; // the badge's rounded ends
 const Color kInk = palette::kFieldText;
 const Color kWhite = palette::kWhite;
 
@@ -117,6 +119,7 @@ void KrediSayfa::buildIntro(double width)
     auto* label = card->add<TextObject>("KALAN : ", style(36));
     label->setAnchor(0, 0.5);
     auto* number = card->add<TextObject>(balance, style(36, kWhite, true));
+    fitText(*number, {.maxWidth = badge->width() - label->width() - kBadgePadding}); // inside the badge
     number->setId("kalanKredi");
     number->setAnchor(0, 0.5);
     const double textWidth = label->width() + number->width();

@@ -2,6 +2,7 @@
 
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/pressable.h"
@@ -16,6 +17,8 @@ constexpr double kFadeInMs = 500;
 constexpr double kNoteGap = 24;
 constexpr double kNotePadding = 26;
 constexpr double kBottomMargin = 60;
+constexpr double kFooterTextLeft = 120; // right of the footer's icon
+constexpr double kFooterGap = 20;
 } // namespace
 
 DetailCard::DetailCard(ScrollView& page, const std::string& loadingId) : m_page(page)
@@ -66,12 +69,16 @@ void DetailCard::showFooter(const Footer& footer, const std::string& note)
     auto* icon = m_card->add<ImageObject>(footer.icon);
     icon->setPosition(20 + icon->width() / 2, m_mediaHeight + kFooterHeight / 2);
     const TextStyle small{"fonts/Roboto-Regular.ttf", 23, palette::kBlack, TextAlign::Left};
+    // The name and the time each take one line between the icon and the caller's buttons.
+    const TextFit line{.maxWidth = m_width - kFooterTextLeft - footer.controlsWidth - kFooterGap};
     auto* name = m_card->add<TextObject>(footer.name, small);
+    fitText(*name, line);
     name->setAnchor(0, 0.5);
-    name->setPosition(120, m_mediaHeight + kFooterHeight / 2 - 16);
+    name->setPosition(kFooterTextLeft, m_mediaHeight + kFooterHeight / 2 - 16);
     auto* when = m_card->add<TextObject>(footer.when, small);
+    fitText(*when, line);
     when->setAnchor(0, 0.5);
-    when->setPosition(120, m_mediaHeight + kFooterHeight / 2 + 16);
+    when->setPosition(kFooterTextLeft, m_mediaHeight + kFooterHeight / 2 + 16);
     m_bottom = kTop + cardHeight;
 
     if (!note.empty()) {
@@ -82,6 +89,7 @@ void DetailCard::showFooter(const Footer& footer, const std::string& note)
         const double boxTop = m_bottom + kNoteGap * 2 + noteIcon->height();
         auto* text = content.add<TextObject>(
             note, TextStyle{"fonts/Roboto-Regular.ttf", 24, palette::kBlack, TextAlign::Left}, pageWidth * 5 / 6);
+        fitText(*text, {.maxWidth = pageWidth * 5 / 6, .maxLines = kAnyLines}); // its box grows with it
         text->setAnchor(0, 0);
         const double boxHeight = text->height() + 2 * kNotePadding;
         auto* box = content.add<RectShape>(m_width, boxHeight);

@@ -22,6 +22,7 @@ public:
 
     struct Footer {
         std::string icon, name, when;
+        double controlsWidth = 0; // what the caller keeps at the footer's right for its buttons
     };
 
     // loadingId names the loading picture for the driver.

@@ -29,6 +29,9 @@ namespace {
 constexpr double kTabSlideMs = 250;
 constexpr double kScreenChangeMs = 400;
 constexpr double kPlayerHeight = 440;
+// The answer card's footer controls, centred this far from the card's right edge.
+constexpr double kCornerFromRight = 60, kCornerButtonSize = 80; // the edit or report button
+constexpr double kFacesFromRight = 160, kFaceSize = 100;        // the chosen face
 const Color kWaitingAccent = Color::rgb255(245, 130, 32);
 
 // The keys the answering screen gets when the teacher edits, all as this screen received them.
@@ -155,9 +158,9 @@ void SoruDetaySayfa::showQuestionPhoto(const std::optional<std::string>& path)
         return;
     }
     m_questionCard->showPhoto(*path, *size, "zoomSayfaGit", [this, p = *path] { openViewer(p); });
-    m_questionCard->showFooter(
-        {"images/soruDetaySayfa/profilIcon.png", textOf(m_params, "studentName"), textOf(m_params, "createdDateAgo")},
-        textOf(m_params, "content"));
+    m_questionCard->showFooter({"images/soruDetaySayfa/profilIcon.png", textOf(m_params, "studentName"),
+                                textOf(m_params, "createdDateAgo"), 0},
+                               textOf(m_params, "content"));
 }
 
 void SoruDetaySayfa::buildAnswerPage()
@@ -225,15 +228,21 @@ void SoruDetaySayfa::showAnswerMedium(const std::optional<std::string>& path)
     (*m_cevapResimBilgi)["dosyaYolu"] = file.parent_path().string();
     m_answerCard->showFooter({"images/soruDetaySayfa/egitmenIcon.png",
                               textOf(objectOf(*m_answer, "teacherData"), "nameSurname"),
-                              textOf(*m_answer, "answeredDateAgo")},
+                              textOf(*m_answer, "answeredDateAgo"), answerControlsWidth()},
                              textOf(*m_answer, "content"));
     addAnswerControls();
+}
+
+// The footer's right end holds the edit button (a teacher) or the faces and the report button (a student).
+double SoruDetaySayfa::answerControlsWidth() const
+{
+    return isStudent() ? kFacesFromRight + kFaceSize / 2 : kCornerFromRight + kCornerButtonSize / 2;
 }
 
 void SoruDetaySayfa::addAnswerControls()
 {
     Group& card = m_answerCard->group();
-    const Point right = m_answerCard->footerPoint(60);
+    const Point right = m_answerCard->footerPoint(kCornerFromRight);
     const auto corner = [&](const char* id, const char* image, std::function<void()> action) {
         ImageButtonSpec setup;
         setup.id = id;
@@ -247,7 +256,7 @@ void SoruDetaySayfa::addAnswerControls()
         return;
     }
     corner("sikayetEtBtn", "images/soruDetaySayfa/sikayetEtIcon.png", [this] { openReport(); });
-    const Point face = m_answerCard->footerPoint(160);
+    const Point face = m_answerCard->footerPoint(kFacesFromRight);
     m_faces = std::make_unique<RatingFaces>(card, face, m_answer);
 }
 

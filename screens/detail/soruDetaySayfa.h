@@ -64,6 +64,7 @@ private:
     void openReport();
     void confirmEdit();
     [[nodiscard]] bool isStudent() const;
+    [[nodiscard]] double answerControlsWidth() const;
 
     nlohmann::json m_params = nlohmann::json::object();
     std::shared_ptr<nlohmann::json> m_answer; // null unless the question is answered

@@ -5,6 +5,7 @@
 #include "app/routing.h"
 #include "app/serviceRequest.h"
 #include "platform/display/stage.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -118,11 +119,13 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
     TextStyle titleStyle{unread ? "fonts/Roboto-Regular.ttf" : "fonts/Roboto-Light.ttf", 30, palette::kBlack,
                          TextAlign::Left};
     auto* title = row->add<TextObject>(textOf(record, "title"), titleStyle, textWidth);
+    fitText(*title, {.maxWidth = textWidth, .maxLines = kAnyLines}); // the row grows with it; a word too long does not
     title->setAnchor(0, 0);
     title->setPosition(textLeft, 35);
 
     TextStyle agoStyle{"fonts/Roboto-Light.ttf", 20, palette::kRowFaintText, TextAlign::Left};
     auto* ago = row->add<TextObject>(textOf(record, "createdDateAgo"), agoStyle);
+    fitText(*ago, {.maxWidth = textWidth});
     ago->setAnchor(0, 0);
     ago->setPosition(textLeft, title->y() + title->height() + 8);
 

@@ -30,8 +30,10 @@ PressableSpec pressSpecOf(const DashboardCardSpec& card, ScrollView& scroller)
 
 } // namespace
 
-DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller) : Pressable(pressSpecOf(setup, scroller))
+DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller)
+    : Pressable(pressSpecOf(setup, scroller)), m_valueFit(setup.valueFit)
 {
+    m_valueFit.designSize = kValueFontSize;
     m_bg = add<ImageObject>("images/dashboardBg.png", kWidth, kHeight);
     m_bg->setAnchor(0, 0);
     m_bgPressed = add<ImageObject>("images/dashboardBgHover.png", kWidth, kHeight);
@@ -48,6 +50,7 @@ DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller) : Pr
 
     TextStyle valueStyle{"fonts/Roboto-Medium.ttf", kValueFontSize, palette::kValueTeal, TextAlign::Left};
     m_value = add<TextObject>(setup.value, valueStyle);
+    fitText(*m_value, m_valueFit);
     m_value->setAnchor(0, 0.5);
     m_value->setPosition(160, kHeight / 2 + 4);
 
@@ -66,7 +69,7 @@ DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller) : Pr
 
 void DashboardCard::setValue(const std::string& text)
 {
-    m_value->setText(text);
+    setFittedText(*m_value, text, m_valueFit);
 }
 
 void DashboardCard::showPressed(bool on)

@@ -5,6 +5,7 @@
 // dashboard's scroll view instead, so the dashboard scrolls and the card opens nothing.
 
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 
@@ -23,6 +24,8 @@ struct DashboardCardSpec {
     std::function<bool()> isEnabled;
     // The card's departure, after the action name was recorded and the card shows its normal background.
     std::function<void()> onTap;
+    // The value's room: one line between the icon and the arrow unless the card names a narrower one.
+    TextFit valueFit{.maxWidth = 430};
 };
 
 class DashboardCard : public Pressable {
@@ -41,6 +44,7 @@ private:
     ImageObject* m_bg = nullptr;
     ImageObject* m_bgPressed = nullptr;
     TextObject* m_value = nullptr;
+    TextFit m_valueFit;
 };
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
 #include "platform/display/shapes.h"
+#include "platform/display/textFit.h"
 #include "platform/platform.h"
 #include "ui/headerBar.h"
 #include "ui/palette.h"
@@ -239,11 +240,13 @@ void EniyilerSayfa::addRow(const nlohmann::json& entry)
 
     TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 68, ink, TextAlign::Left};
     auto* name = row->add<TextObject>(textOf(entry, "nameSurname"), nameStyle, screenWidth / 2);
+    fitText(*name, {.maxWidth = screenWidth / 2, .maxLines = 2}); // two lines fill the row
     name->setAnchor(0, 0.5);
     name->setPosition(130, kRowHeight / 2);
 
     TextStyle scoreStyle{"fonts/Roboto-Regular.ttf", 42, ink, TextAlign::Right};
     auto* score = row->add<TextObject>(textOf(entry, "score"), scoreStyle, 180);
+    fitText(*score, {.maxWidth = 180});
     score->setAnchor(1, 0.5);
     score->setPosition(cardWidth - 30, kRowHeight / 4 + 10);
     auto* puan = row->add<TextObject>("Puan", scoreStyle, 180);

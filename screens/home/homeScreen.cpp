@@ -5,7 +5,6 @@
 #include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
-#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "ui/headerBar.h"
@@ -126,10 +125,9 @@ DashboardCard* HomeScreen::addProfileCard(const std::string& name, const std::st
     setup.value = name;
     setup.hint = hint;
     setup.onTap = std::move(onTap);
-    auto* card = addCard(std::move(setup));
     // 3 points at a time, down to 60% of the size; past that the name is cut with "…".
-    fitText(card->valueText(), {.maxWidth = kNameMaxWidth, .step = 3});
-    return card;
+    setup.valueFit = {.maxWidth = kNameMaxWidth, .step = 3};
+    return addCard(std::move(setup));
 }
 
 void HomeScreen::detachHandlers()

@@ -39,6 +39,11 @@ std::string SorularimList::topicBoxText(const std::string& topic)
     return topic.size() > 28 ? cutToBytes(topic, 27) + "..." : topic;
 }
 
+void SorularimList::SelectionBox::show(const std::string& choice) const
+{
+    setFittedText(*text, choice, fit);
+}
+
 void SorularimList::SelectionBox::setLoading(bool on)
 {
     if (spinner)
@@ -118,6 +123,7 @@ SorularimList::SelectionBox SorularimList::buildBox(Group& view, const std::stri
     frame->setStroke(kBoxBorder, 2);
     TextStyle style{"fonts/Roboto-Regular.ttf", 24, palette::kChoiceText, TextAlign::Left};
     box.text = group->add<TextObject>(text, style);
+    box.fit = {.maxWidth = w - 72, .designSize = style.size}; // from the text's left to the arrow's
     box.text->setId(id == "dersSecBtn" ? "dersSecText" : "konuSecText");
     box.text->setAnchor(0, 0.5);
     box.text->setPosition(18, kBoxHeight / 2);
@@ -166,7 +172,7 @@ void SorularimList::onLectures(const ServiceAnswer& answer)
     m_lectures = choicesOf(answer, kAllLectures, "lectureName", "classLectureID");
     m_lecturesArrived = true;
     m_lectureBox.setLoading(false);
-    m_lectureBox.text->setText(kAllLectures);
+    m_lectureBox.show(kAllLectures);
 }
 
 void SorularimList::requestTopics(const std::string& lectureID)
@@ -188,7 +194,7 @@ void SorularimList::onTopics(const ServiceAnswer& answer)
     }
     m_topics = choicesOf(answer, kAllTopics, "name", "catID");
     m_topicBox.setLoading(false);
-    m_topicBox.text->setText(kAllTopics);
+    m_topicBox.show(kAllTopics);
 }
 
 void SorularimList::dersSecBtnEvent()
@@ -238,11 +244,11 @@ void SorularimList::pickerReturn()
     if (!vars.pickerSecimText.empty() && vars.pickerSecimHedefText) {
         const std::string chosenID = idText(vars.pickerSecimID);
         if (m_pickerKind == PickerKind::Lecture) {
-            vars.pickerSecimHedefText->setText(vars.pickerSecimText);
+            m_lectureBox.show(vars.pickerSecimText);
             requestTopics(chosenID);
             startListing(chosenID, "0");
         } else if (m_pickerKind == PickerKind::Topic) {
-            vars.pickerSecimHedefText->setText(topicBoxText(vars.pickerSecimText));
+            m_topicBox.show(topicBoxText(vars.pickerSecimText));
             startListing(m_filterLecture, chosenID);
         }
         m_pickerKind = PickerKind::None;

@@ -5,6 +5,7 @@
 // picker. A row opens soruDetaySayfa; the list then stays in memory, rows and filter unchanged, until the
 // detail screen's back button returns here or the student home discards it.
 
+#include "platform/display/textFit.h"
 #include "ui/appScreen.h"
 
 #include <nlohmann/json.hpp>
@@ -53,7 +54,9 @@ private:
         TextObject* text = nullptr;
         ImageObject* arrow = nullptr;
         SpriteObject* spinner = nullptr;
+        TextFit fit; // one line left of the arrow
         void setLoading(bool on);
+        void show(const std::string& choice) const;
     };
     enum class PickerKind { None, Lecture, Topic };
 

@@ -4,6 +4,7 @@
 #include "app/jsonRead.h"
 #include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
@@ -25,6 +26,26 @@ constexpr double kListTop = 130;
 constexpr double kTopicBoxHeight = 90;
 constexpr double kPullIconAbove = 80;
 constexpr std::size_t kTopicTextBytes = 28;
+constexpr double kStatusTextSize = 24;
+constexpr double kStatusY = 45;
+constexpr double kStatusRightInset = 60; // the light sits right of the status text
+
+constexpr double kTopicTextSize = 30;
+constexpr double kTopicTextLeft = 30;
+constexpr double kTopicArrowRoom = 70; // the arrow or the spinner at the box's right end
+
+// The topic box's text keeps to one line left of its arrow.
+TextFit topicFit()
+{
+    const double boxWidth = platform().stage->contentWidth() / 1.1;
+    return {.maxWidth = boxWidth - kTopicTextLeft - kTopicArrowRoom, .designSize = kTopicTextSize};
+}
+
+// The status text takes one line between the placeholder and its light.
+TextFit statusFit(const QuestionRowCard& card)
+{
+    return {.maxWidth = card.cardWidth() - kStatusRightInset - card.textLeft(), .designSize = kStatusTextSize};
+}
 constexpr const char* kAllTopics = "Tüm Konular";
 const Color kStatusGrey = Color::rgb255(110, 112, 116);
 
@@ -131,9 +152,9 @@ void SorularimListOgretmen::buildTopicBox(Group& view, double top)
     box->setAnchor(0, 0);
     box->setCornerRadius(6);
     m_topicText = m_topicBox->add<TextObject>(
-        kAllTopics, TextStyle{"fonts/Roboto-Regular.ttf", 30, Color{0, 0, 0, 1}, TextAlign::Left});
+        kAllTopics, TextStyle{"fonts/Roboto-Regular.ttf", kTopicTextSize, Color{0, 0, 0, 1}, TextAlign::Left});
     m_topicText->setAnchor(0, 0.5);
-    m_topicText->setPosition(30, kTopicBoxHeight / 2);
+    m_topicText->setPosition(kTopicTextLeft, kTopicBoxHeight / 2);
     m_topicSpinner = addLoadingSpinner(*m_topicBox, width - 40, kTopicBoxHeight / 2, 0.3);
     m_topicArrow = m_topicBox->add<ImageObject>("images/sorularimSayfa/okicon.png", 32, 20);
     m_topicArrow->setPosition(width - 40, kTopicBoxHeight / 2);
@@ -173,7 +194,7 @@ void SorularimListOgretmen::onTopics(const ServiceAnswer& answer)
         m_topicLabels.push_back(textOf(topic, "name"));
         m_topicIDs.push_back(*id);
     }
-    m_topicText->setText(kAllTopics);
+    setFittedText(*m_topicText, kAllTopics, topicFit());
 }
 
 void SorularimListOgretmen::konuSecBtn()
@@ -197,7 +218,7 @@ void SorularimListOgretmen::pickerReturn()
     if (vars.pickerSecimText.empty()) {
         platform().natives->setActivityIndicator(false);
     } else if (m_pickerIsTopic) {
-        m_topicText->setText(konuKutusuText(vars.pickerSecimText));
+        setFittedText(*m_topicText, konuKutusuText(vars.pickerSecimText), topicFit());
         m_currentTopic = vars.pickerSecimID;
         m_list->scrollView().scrollToTop(100);
         m_nextFilter = Filter::Topic;
@@ -266,12 +287,18 @@ QuestionRowCard* SorularimListOgretmen::makeRow(Group& content, const nlohmann::
     setup.onOpen = [this, kept] { openRow(kept); };
     auto* card = content.add<QuestionRowCard>(setup);
 
-    const double right = card->cardWidth() - 60;
-    auto* text = card->add<TextObject>(textOf(record, "statusText"),
-                                       TextStyle{"fonts/Roboto-Regular.ttf", 24, kStatusGrey, TextAlign::Right}, 300);
+    const double right = card->cardWidth() - kStatusRightInset;
+    const TextFit fit = statusFit(*card);
+    auto* text = card->add<TextObject>(
+        textOf(record, "statusText"),
+        TextStyle{"fonts/Roboto-Regular.ttf", kStatusTextSize, kStatusGrey, TextAlign::Right}, fit.maxWidth);
+    fitText(*text, fit);
     text->setId(statusTextId(record));
     text->setAnchor(1, 0.5);
-    text->setPosition(right, 45);
+    text->setPosition(right, kStatusY);
+    // The topic goes under the status line, which would otherwise run into it.
+    if (!setup.text.empty())
+        card->placeText(kStatusY + text->height() / 2 + 6);
     auto* light = card->add<ImageObject>(lightFor(status) ? lightFor(status) : "images/statusYesil.png", 24, 24);
     light->setId(lightId(record));
     light->setPosition(right + 30, 45);
@@ -436,7 +463,7 @@ void SorularimListOgretmen::applyStatus(ListRow& row, const nlohmann::json& elem
 {
     const std::string status = textOf(element, "status");
     if (auto* text = dynamic_cast<TextObject*>(row.card->findById(statusTextId(row.record))))
-        text->setText(textOf(element, "statusText"));
+        setFittedText(*text, textOf(element, "statusText"), statusFit(*row.card));
     auto* light = dynamic_cast<ImageObject*>(row.card->findById(lightId(row.record)));
     if (status == "waiting" || status == "solving") {
         row.record["status"] = status;

@@ -5,6 +5,7 @@
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
 #include "platform/core/console.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
@@ -28,6 +29,7 @@ constexpr double kNoteHeight = 220;
 constexpr double kButtonWidth = 270;
 constexpr double kButtonHeight = 90;
 constexpr double kGap = 30;
+constexpr double kCategoryTextSize = 30;
 constexpr double kUnderlineGap = 5;
 
 bool isIPhone()
@@ -108,7 +110,7 @@ CevapPanel::CevapPanel(ScrollView& scroll, CevapPanelSpec setup) : m_scroll(scro
     if (m_spec.edit) {
         const std::string name = textOf(m_spec.category, "name");
         if (!name.empty())
-            m_categoryText->setText(name);
+            setFittedText(*m_categoryText, name, categoryFit());
         if (const nlohmann::json* id = field(m_spec.category, "catID"))
             m_chosenCategory = *id;
         m_underline->setY(m_categoryText->y() + m_categoryText->height() + kUnderlineGap);
@@ -121,6 +123,12 @@ CevapPanel::CevapPanel(ScrollView& scroll, CevapPanelSpec setup) : m_scroll(scro
 
 CevapPanel::~CevapPanel() = default;
 
+// The chosen topic takes one line left of its icon: the note frame sits right under it.
+TextFit CevapPanel::categoryFit() const
+{
+    return {.maxWidth = m_categoryText->wrapWidth(), .designSize = kCategoryTextSize};
+}
+
 void CevapPanel::buildChooser(Group& card, double width, double top)
 {
     const double inner = width - 2 * kPadding;
@@ -132,7 +140,8 @@ void CevapPanel::buildChooser(Group& card, double width, double top)
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
     m_categoryText = chooser->add<TextObject>(
-        kCategoryPrompt, TextStyle{"fonts/Roboto-Regular.ttf", 30, palette::kChoiceText, TextAlign::Left}, inner - 60);
+        kCategoryPrompt,
+        TextStyle{"fonts/Roboto-Regular.ttf", kCategoryTextSize, palette::kChoiceText, TextAlign::Left}, inner - 60);
     m_categoryText->setId("cevapKonuText");
     m_categoryText->setAnchor(0, 0);
     m_categoryText->setPosition(0, 20);
@@ -236,7 +245,7 @@ void CevapPanel::pickerHide()
 {
     const auto& vars = globalVars();
     if (!vars.pickerSecimText.empty()) {
-        m_categoryText->setText(vars.pickerSecimText);
+        setFittedText(*m_categoryText, vars.pickerSecimText, categoryFit());
         m_chosenCategory = vars.pickerSecimID;
         m_underline->setY(m_categoryText->y() + m_categoryText->height() + kUnderlineGap);
     }

@@ -8,6 +8,7 @@
 // buttons "soruGonderBtn" ("Gönder" / "Kaydet") and "vazgecBtn".
 
 #include "platform/core/lifeGuard.h"
+#include "platform/display/textFit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,7 @@ public:
 private:
     enum class Media { None, Image, Sound };
     void buildChooser(Group& card, double width, double top);
+    [[nodiscard]] TextFit categoryFit() const;
     void buildNote(Group& card, double width, double top);
     void onCategories(const ServiceAnswer& answer);
     void dersSecBtnEvent();

@@ -7,6 +7,7 @@
 #include "app/userActions.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -148,6 +149,7 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
     hit->setHitTestable(true);
     TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kChoiceText, TextAlign::Left};
     m_lectureText = chooser->add<TextObject>(kLecturePrompt, style);
+    m_lectureFit = {.maxWidth = inner - 60, .designSize = style.size}; // one line left of the icon
     m_lectureText->setId("dersSecText");
     m_lectureText->setAnchor(0, 0.5);
     m_lectureText->setPosition(0, kChooserHeight / 2);
@@ -198,7 +200,7 @@ void NewQuestionPage::restoreInputs()
             m_photoFrame->showPhoto(*photo);
     }
     if (!vars.seciliDersID.is_null()) {
-        m_lectureText->setText(vars.seciliDersText.value_or(kLecturePrompt));
+        showLecture(vars.seciliDersText.value_or(kLecturePrompt));
         m_chosenLectureID = vars.seciliDersID;
     }
     if (vars.aciklama)
@@ -249,11 +251,17 @@ void NewQuestionPage::dersSecBtnEvent()
     fade(m_note, 0.3);
 }
 
+void NewQuestionPage::showLecture(const std::string& name)
+{
+    m_lectureName = name;
+    setFittedText(*m_lectureText, name, m_lectureFit);
+}
+
 void NewQuestionPage::pickerHide()
 {
     auto& vars = globalVars();
     if (!vars.pickerSecimText.empty()) {
-        m_lectureText->setText(vars.pickerSecimText);
+        showLecture(vars.pickerSecimText);
         m_chosenLectureID = vars.pickerSecimID;
     }
     m_note->setEditable(true);
@@ -295,7 +303,7 @@ void NewQuestionPage::fotoCerceveTapped()
 {
     if (m_photoFrame->hasPhoto()) {
         auto& vars = globalVars();
-        vars.seciliDersText = m_lectureText->text();
+        vars.seciliDersText = m_lectureName;
         vars.seciliDersID = m_chosenLectureID;
         vars.aciklama = m_note->text();
         platform().screens->gotoScreen(QuestionImageShowcase::kName,
@@ -325,7 +333,7 @@ void NewQuestionPage::secimYapildi(int button)
 std::string NewQuestionPage::validationMessage() const
 {
     std::string missing;
-    if (m_lectureText->text() == kLecturePrompt)
+    if (m_lectureName == kLecturePrompt)
         missing += "\nDERS SEÇİMİ";
     if (!m_photoFrame->hasPhoto() || !isUsablePhoto(m_photoFrame->photoPath()))
         missing += "\nFOTOĞRAF YÜKLEYİN";

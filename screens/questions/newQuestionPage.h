@@ -5,6 +5,7 @@
 // photo preview: the chosen lecture and the note travel through seciliDersText, seciliDersID and aciklama
 // of globalVars, the photo as soruResmi<cacheResimID>.jpg with sayfa telling what the preview did.
 
+#include "platform/display/textFit.h"
 #include "ui/appScreen.h"
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,7 @@ private:
     void restoreInputs();
     void onLectureList(const ServiceAnswer& answer);
     void dersSecBtnEvent();
+    void showLecture(const std::string& name);
     void noteEvent(const struct EditEvent& e);
     void clearKeyboard();
     void fotoCerceveTapped();
@@ -62,6 +64,8 @@ private:
     nlohmann::json m_lectureIDs = nlohmann::json::array();
     nlohmann::json m_chosenLectureID; // null: none
     TextObject* m_lectureText = nullptr;
+    std::string m_lectureName = kLecturePrompt; // whole: the chooser shows a long one cut
+    TextFit m_lectureFit;
     NativeField* m_note = nullptr;
     RectShape* m_noteFrame = nullptr;
     PhotoFrame* m_photoFrame = nullptr;

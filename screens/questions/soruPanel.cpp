@@ -4,6 +4,7 @@
 #include "app/userActions.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
+#include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
@@ -78,10 +79,14 @@ void SoruPanel::showPhoto(const std::string& path)
     profil->setAnchor(0, 0.5);
     profil->setPosition(left + 25, bottom - 75);
     const TextStyle style{"fonts/Roboto-Regular.ttf", 23, kBlack, TextAlign::Left};
+    // Each on one line between the icon and the card's right edge.
+    const TextFit line{.maxWidth = m_cardWidth - 120 - 25};
     auto* name = content.add<TextObject>(m_spec.studentName, style);
+    fitText(*name, line);
     name->setAnchor(0, 1);
     name->setPosition(left + 120, bottom - 78);
     auto* ago = content.add<TextObject>(m_spec.createdDateAgo, style);
+    fitText(*ago, line);
     ago->setAnchor(0, 0);
     ago->setPosition(left + 120, bottom - 70);
 
@@ -110,6 +115,7 @@ void SoruPanel::showPhoto(const std::string& path)
         icon->setPosition(left + 15, boxTop + 20);
         auto* note = content.add<TextObject>(
             m_spec.content, TextStyle{"fonts/Roboto-Regular.ttf", 24, kBlack, TextAlign::Left}, noteWidth - 90);
+        fitText(*note, {.maxWidth = noteWidth - 90, .maxLines = kAnyLines}); // its box grows with it
         note->setAnchor(0, 0);
         note->setPosition(left + 90, boxTop + 30);
         const double boxHeight = std::max(100.0, note->height() + 60);

@@ -1,14 +1,35 @@
-// What a person sees of the layouts that take texts from the service: a long name on the home card and
-// in the side menu, and the two info tabs of the welcome screen, in the real window.
+// What a person sees of the layouts that take texts from the service: a long name on the home card, in
+// the side menu, in the monthly ranking, on the profile and beside an answer's faces, and the two info
+// tabs of the welcome screen, in the real window.
 #include "tests/window/windowFixture.h"
 
+#include "platform/display/group.h"
 #include "platform/display/shapes.h"
+#include "platform/display/stage.h"
 #include "platform/display/textFit.h"
+#include "platform/navigation/screenManager.h"
+#include "platform/platform.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
+
+#include <cmath>
+#include <functional>
 
 namespace kv::test {
 namespace {
+
+std::string jpegOf(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes.toStdString();
+}
 
 TEST(Screens, ALongNameStaysInsideTheHomeCardAndTheMenu)
 {
@@ -21,6 +42,106 @@ TEST(Screens, ALongNameStaysInsideTheHomeCardAndTheMenu)
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(textFits(*name, {.maxWidth = 200, .maxLines = 2}));
     app->screenshot("long-name-menu");
+}
+
+const std::string kLongName = "Ayşegül Nurhayat Kılıçarslan-Büyükdoğanoğulları";
+
+// The text under `under` (the object itself when it is one) that begins as the long name does.
+const TextObject* longNameIn(WindowHarness& app, const std::string& under)
+{
+    std::function<const TextObject*(const DisplayObject&)> search = [&](const DisplayObject& o) -> const TextObject* {
+        if (const auto* text = dynamic_cast<const TextObject*>(&o))
+            return text->text().starts_with("Ayşegül") ? text : nullptr;
+        if (const auto* group = dynamic_cast<const Group*>(&o))
+            for (int i = 0; i < group->numChildren(); ++i)
+                if (const TextObject* found = search(*group->child(i)))
+                    return found;
+        return nullptr;
+    };
+    const DisplayObject* root = app.find(under);
+    return root ? search(*root) : nullptr;
+}
+
+TEST(Screens, ALongNameStaysInsideTheRankingRow)
+{
+    auto app = openHomeWindow("2");
+    app->service().answer(
+        "competition/teacher/monthly",
+        nlohmann::json{{"status", 1},
+                       {"list",
+                        {{{"listOrder", 1}, {"nameSurname", "Zeynep Demir"}, {"score", 42}, {"isSelfStat", false}},
+                         {{"listOrder", 2}, {"nameSurname", kLongName}, {"score", "31"}, {"isSelfStat", true}},
+                         {{"listOrder", 3}, {"nameSurname", "Can Ak"}, {"score", 7}, {"isSelfStat", false}}}}});
+    app->click("siralamaGroup");
+    ASSERT_TRUE(app->waitForScene("eniyilerSayfa"));
+    ASSERT_TRUE(app->waitFor([&] { return longNameIn(*app, "siralama-2") != nullptr; }));
+    const TextObject* name = longNameIn(*app, "siralama-2");
+    EXPECT_TRUE(textFits(*name, {.maxWidth = name->wrapWidth(), .maxLines = 2})) << name->text();
+    app->screenshot("long-name-ranking");
+}
+
+TEST(Screens, ALongNameClassAndCityStayInsideTheProfileRows)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedInAs("3");
+    auto& user = options.handshake["userInfo"];
+    user["nameSurname"] = kLongName;
+    user["county"] = {{"name", kLongName}, {"countyID", "34"}};
+    user["meta"]["class"] = {{"className", kLongName}, {"classID", "8"}};
+    WindowHarness app(options);
+    app.service().answer("user/meta/check", user["meta"]);
+    app.service().answer("user/setpushtoken", nlohmann::json{{"status", 1}});
+    app.service().answer("class/list", nlohmann::json::array({{{"className", kLongName}, {"classID", "8"}}}));
+    app.service().answer("county/list", nlohmann::json::array({{{"name", kLongName}, {"countyID", "34"}}}));
+    app.start();
+    ASSERT_TRUE(app.waitForScene("homePage"));
+    app.click("profilGroup");
+    ASSERT_TRUE(app.waitForScene("profileEditPage"));
+    for (const char* row : {"profilAdSoyad", "sinifSecGroup", "sehirSecGroup"}) {
+        const TextObject* text = longNameIn(app, row);
+        ASSERT_NE(text, nullptr) << row;
+        EXPECT_TRUE(textFits(*text, {.maxWidth = text->wrapWidth(), .maxLines = 1})) << row << ": " << text->text();
+    }
+    app.screenshot("long-name-profile");
+}
+
+TEST(Screens, ALongTeacherNameStaysClearOfTheAnswersFaces)
+{
+    auto app = openHomeWindow("3");
+    app->service().answerFile("question/2026/12/q1.jpg", jpegOf(600, 800));
+    app->service().answerFile("answer/2026/12/a1.jpg", jpegOf(800, 600));
+    const std::string files = app->service().filesUrl();
+    const nlohmann::json params = {{"questionID", "77"},
+                                   {"file", files + "question/2026/12/q1.jpg"},
+                                   {"content", "Bu soruyu çözemedim."},
+                                   {"createdDateAgo", "2 saat önce"},
+                                   {"status", "answered"},
+                                   {"studentName", "Ayşe Yılmaz"},
+                                   {"classLectureID", "16"},
+                                   {"category", {{"catID", "52"}, {"name", "Sayılar"}}},
+                                   {"answer",
+                                    {{"answerID", "5"},
+                                     {"file", files + "answer/2026/12/a1.jpg"},
+                                     {"fileType", "image"},
+                                     {"content", "Önce paydaları eşitle."},
+                                     {"answeredDateAgo", "1 saat önce"},
+                                     {"teacherData", {{"teacherID", "2"}, {"nameSurname", kLongName}}},
+                                     {"like", {{"liked", false}, {"smileID", 0}}}}}};
+    app->platform().screens->gotoScreen("soruDetaySayfa", {Effect::None, 0, params});
+    ASSERT_TRUE(app->waitForScene("soruDetaySayfa"));
+    app->click("cevapBtn");
+    // The answer's page has slid in and its picture arrived with the faces.
+    const double pageX = app->platform().stage->actualContentArea().x;
+    ASSERT_TRUE(app->waitFor([&] {
+        const DisplayObject* page = app->find("cevapSayfasi");
+        return page && std::abs(page->x() - pageX) < 0.5 && app->find("smiley0") != nullptr;
+    }));
+    const TextObject* name = longNameIn(*app, "cevapSayfasi");
+    ASSERT_NE(name, nullptr);
+    const Rect face = app->find("smiley0")->contentBounds();
+    const Rect drawn = name->contentBounds();
+    EXPECT_LT(drawn.x + drawnSize(*name).width, face.x) << name->text();
+    app->screenshot("long-name-answer");
 }
 
 TEST(Screens, TheInfoTabsShowTheirPages)
