@@ -87,6 +87,10 @@ int main(int argc, char** argv)
         }
         b.temporaryDir = temporary.path;
     }
+    // What can be made again (the splash as drawn): beside the data when a folder is given, so a test's
+    // runs keep to themselves, else the user's cache folder.
+    if (!o.headless)
+        b.cacheDir = o.dataDir ? *o.dataDir + "/cache" : envOr("XDG_CACHE_HOME", home + "/.cache") + "/kovalen";
     b.platformName = o.platformName;
     b.screenWidth = o.screenWidth;
     b.screenHeight = o.screenHeight;

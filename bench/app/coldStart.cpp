@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <string_view>
 #include <sys/resource.h>
 
@@ -85,6 +86,10 @@ int main(int argc, char** argv)
     b.documentsDir = argv[2];
     b.temporaryDir = argv[3];
     b.resourceDir = argv[4];
+    // As a start after the first, with the splash as an earlier run drew it; KV_COLD_START_FIRST=1 for
+    // the first start of all (decoded from the JPEG, and nothing stored).
+    if (!std::getenv("KV_COLD_START_FIRST"))
+        b.cacheDir = std::string(argv[2]) + "/cache";
     auto backend = kv::makeQtBackend(b);
     FirstPaint filter(argc > 5 && std::string_view(argv[5]) == "--settle");
     qApp->installEventFilter(&filter);

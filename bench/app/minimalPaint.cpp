@@ -43,7 +43,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     OnePaint window(argc > 1 && std::string_view(argv[1]) == "--settle");
-    window.resize(360, 640);
+    // The size kovalen opens at on the offscreen screen, so both hold the same window buffer.
+    window.resize(405, 720);
     window.show();
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/device/system.h"
+#include "platform/qt/drawnPictures.h"
 #include "platform/qt/jpegDecode.h"
 
 #include <QImageIOHandler>
@@ -141,8 +142,15 @@ const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QR
     if (!s.decoded && sourceRect.isEmpty()) {
         // The whole picture at one size, and the file not decoded yet (a splash or background on its
         // first frame): the decoder makes that size directly, which for a JPEG skips most of the work
-        // and never holds the full-size picture in memory.
-        result = decodeAt(path, deviceSize);
+        // and never holds the full-size picture in memory. Before the first frame is done, the pixels an
+        // earlier start drew at this size are read back instead.
+        if (m_startPictures && !mutableFile)
+            result = m_startPictures->load(path, deviceSize);
+        if (result.isNull()) {
+            result = decodeAt(path, deviceSize);
+            if (m_startPictures && !mutableFile && !result.isNull())
+                m_unsavedStartPictures.push_back(key);
+        }
     }
     if (result.isNull()) {
         const QImage& src = source(path, mutableFile);
@@ -170,6 +178,23 @@ const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QR
     slot.image = std::move(result);
     slot.version = version;
     return &slot.image;
+}
+
+void ImageCache::useStartPictures(std::shared_ptr<const DrawnPictures> store)
+{
+    m_startPictures = std::move(store);
+    m_unsavedStartPictures.clear();
+}
+
+void ImageCache::saveStartPictures()
+{
+    if (m_startPictures) {
+        for (const ScaledKey& key : m_unsavedStartPictures)
+            if (auto it = m_scaled.find(key); it != m_scaled.end())
+                m_startPictures->save(key.path, it->image);
+    }
+    m_startPictures.reset();
+    m_unsavedStartPictures.clear();
 }
 
 const ImageCache::Zoomable* ImageCache::zoomable(const QString& path, bool mutableFile, const QSize& decodeSize)

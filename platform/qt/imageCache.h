@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 namespace kv {
 
 class Console;
+class DrawnPictures;
 
 class ImageCache {
 public:
@@ -43,6 +45,12 @@ public:
     };
     [[nodiscard]] const Zoomable* zoomable(const QString& path, bool mutableFile, const QSize& decodeSize);
     [[nodiscard]] std::uint64_t zoomableDecodes() const { return m_zoomableDecodes; }
+
+    // Pictures drawn whole before saveStartPictures() are read from `store` when it holds them at that
+    // size, and otherwise decoded and put there by saveStartPictures(), which ends the storing: only
+    // what the first frame shows is worth keeping for the next start.
+    void useStartPictures(std::shared_ptr<const DrawnPictures> store);
+    void saveStartPictures();
 
     [[nodiscard]] int scaledCount() const { return static_cast<int>(m_scaled.size()); }
     [[nodiscard]] std::uint64_t rescaleCount() const { return m_rescales; }
@@ -86,6 +94,8 @@ private:
     std::vector<std::pair<QString, Zoomable>> m_zoomables; // most recent last
     std::uint64_t m_zoomableDecodes = 0;
     std::set<std::string> m_reported;
+    std::shared_ptr<const DrawnPictures> m_startPictures;
+    std::vector<ScaledKey> m_unsavedStartPictures;
 };
 
 } // namespace kv

@@ -15,7 +15,7 @@
 
 namespace kv {
 
-// The stored size from the header; nullopt for a file that is not a JPEG this can read upright.
+// The stored size from the header; nullopt for a file that is not an 8-bit JPEG stored upright.
 [[nodiscard]] std::optional<QSize> uprightJpegSize(const QString& path);
 
 // The whole picture at exactly `size` (ARGB32 premultiplied, opaque); null on any failure.

@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/qt/deferredNetwork.h"
+#include "platform/qt/drawnPictures.h"
 #include "platform/qt/mediaLoader.h"
 #include "platform/qt/qtAccessibility.h"
 #include "platform/qt/qtAudio.h"
@@ -122,6 +123,12 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
         reader.setAutoDetectImageFormat(false);
         window->setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
     });
+    if (!options.cacheDir.empty()) {
+        // The next start reads the splash as this one drew it; written once the frame is on the screen.
+        ImageCache& images = m_window->renderer().imageCache();
+        images.useStartPictures(std::make_shared<DrawnPictures>(QString::fromStdString(options.cacheDir + "/drawn")));
+        m_window->afterFirstFrame([&images] { images.saveStartPictures(); });
+    }
     // Smaller than a quarter of a phone screen, nothing can be read or hit.
     m_window->setMinimumSize(270, 480);
     m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));

@@ -1,4 +1,5 @@
 #include "app/formEncoding.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ TEST(FormEncoding, MatchesNodeUrlSearchParams)
         fields.emplace_back("k", c.value);
         pairs.push_back({"k", c.value});
     }
-    const std::string input = testing::TempDir() + "/form_pairs.json";
+    const test::TemporaryFolder folder("kv-form-encoding");
+    const std::string input = (folder / "form_pairs.json").string();
     std::ofstream(input) << pairs.dump();
     const std::string cmd = "node -e 'const p=JSON.parse(require(\"fs\").readFileSync(process.argv[1],\"utf8\"));"
                             "process.stdout.write(new URLSearchParams(p).toString())' " +

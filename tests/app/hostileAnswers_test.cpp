@@ -4,9 +4,14 @@
 // requests also every shape change of a good answer (see HostileScreenAnswers below).
 
 #include "app/globals.h"
+#include "app/imageDownload.h"
 #include "platform/headless/soundFile.h"
 #include "platform/navigation/screenManager.h"
+#include "platform/platform.h"
+#include "screens/detail/ratingFaces.h"
 #include "screens/detail/sorunBildirDialog.h"
+#include "screens/questions/questionHold.h"
+#include "screens/questions/soruCevaplaSayfa.h"
 #include "tests/support/appHarness.h"
 #include "tests/support/testPhotos.h"
 
@@ -97,7 +102,8 @@ TEST(HostileAnswers, AHandshakeNestedAHundredThousandLevelsDeepIsNotActedOn)
 // Every endpoint a screen calls, answered with every suite case and with every shape change of a good
 // answer (the whole answer, or any value inside it, replaced by a number, a text, null, an array, a
 // record...). Whatever comes, no handler may throw: no error report goes out and the "Hata!" restart
-// alert never shows.
+// alert never shows. The answers that must change nothing (the keep-alive of a taken question, the like of
+// an answer) are also checked for what they leave: the hold kept, the chosen face kept, no alert.
 
 namespace kv::test {
 namespace {
@@ -146,6 +152,9 @@ struct Endpoint {
     std::function<void(ScriptedService&)> script = {};
     // Changes to the signed-in user's record of the handshake.
     std::function<void(nlohmann::json&)> editUser = {};
+    // What the screen must still be like once the answer was dealt with, for requests whose answer must
+    // change nothing; checked before any alert is dismissed.
+    std::function<void(AppHarness&)> holds = {};
 };
 
 void freshWelcome(AppHarness& app)
@@ -294,6 +303,69 @@ void recordVoice(AppHarness& app, double seconds)
     app.driver({{"cmd", "touch"}, {"phase", "ended"}, {"x", x}, {"y", y}});
     app.tap("kapatBtn");
     app.advance(300);
+}
+
+// The keep-alive goes out only every five minutes, and at most kKeepAliveTimes times per screen: a
+// screen that has used them up is left (giving the question back) and the question taken anew.
+void renewHold(AppHarness& app)
+{
+    const auto* screen = dynamic_cast<SoruCevaplaSayfa*>(platform().screens->find("soruCevaplaSayfa"));
+    const std::size_t sent = app.requests("question/9/take/update").size();
+    if (app.scene() != "soruCevaplaSayfa" || !screen || !screen->isTaken() || sent % QuestionHold::kKeepAliveTimes == 0)
+        takeQuestion(app);
+    app.advance(QuestionHold::kKeepAliveMs);
+}
+
+// Whatever the keep-alive's answer, the teacher is still answering the question and holds it.
+void stillHolding(AppHarness& app)
+{
+    const auto* screen = dynamic_cast<SoruCevaplaSayfa*>(platform().screens->find("soruCevaplaSayfa"));
+    EXPECT_EQ(app.scene(), "soruCevaplaSayfa");
+    EXPECT_TRUE(screen && screen->isTaken());
+    EXPECT_EQ(app.requests("question/9/take/update/cancel").size() + 1, app.requests("question/9/take").size())
+        << "given back while still answering";
+    EXPECT_TRUE(app.alerts().empty());
+    EXPECT_FALSE(app.state()["activity"].get<bool>());
+}
+
+// The student's detail of kAnswered on its answer page, the faces up: the answer's photo lies in the
+// temporary directory already, the record is the one the opening list holds.
+void openRating(AppHarness& app)
+{
+    std::filesystem::create_directories(app.tempDir() / kDownloadFolder);
+    writeJpeg((app.tempDir() / kDownloadFolder / "cevap1.jpg").string(), 80, 60);
+    globalVars().soruDetayCevap = std::make_shared<nlohmann::json>(kAnswered["answer"]);
+    app.openScreen("hostileBounce");
+    app.openScreen("soruDetaySayfa", kAnswered);
+    app.advance(700);
+    app.tap("cevapBtn");
+    app.advance(300);
+}
+
+// The face after the one shown, chosen: every answer comes to a choice that differs from the last.
+void rateAgain(AppHarness& app)
+{
+    if (app.scene() != "soruDetaySayfa")
+        openRating(app);
+    const nlohmann::json& chosen = globalVars().secilenSmileyID;
+    const int shown = chosen.is_number_integer() ? chosen.get<int>() : 0;
+    app.tap("smiley" + std::to_string(shown));
+    app.advance(RatingFaces::kMoveMs + 50);
+    app.tap("smiley" + std::to_string((shown + 1) % RatingFaces::kFaces));
+}
+
+// Whatever the like's answer, the choice sent stays: shown, and stored in globalVars and the list's record.
+void choiceKept(AppHarness& app)
+{
+    app.advance(RatingFaces::kMoveMs); // the other faces have faded out
+    const std::string sent = app.requests("question/answer/like").back().formValue("smileID").value_or("?");
+    EXPECT_EQ(globalVars().secilenSmileyID.dump(), sent);
+    EXPECT_EQ(globalVars().secilenCevapID, "5");
+    ASSERT_TRUE(globalVars().soruDetayCevap);
+    EXPECT_EQ((*globalVars().soruDetayCevap)["like"]["smileID"].dump(), sent);
+    for (int k = 0; k < RatingFaces::kFaces; ++k)
+        EXPECT_EQ(app.isShown("smiley" + std::to_string(k)), std::to_string(k) == sent) << "face " << k;
+    EXPECT_TRUE(app.alerts().empty());
 }
 
 void scriptTake(ScriptedService& s)
@@ -520,7 +592,7 @@ std::vector<Endpoint> endpoints()
              app.advance(3100);
          },
          [](ScriptedService& s) { s.answer("question/my/list", kPoolPage); }},
-        // The answering screen: the take, the topics, the give-back, the answer and its edit.
+        // The answering screen: the take, the topics, the give-back, the answer and its edit, the keep-alive.
         {"Take", "question/9/take", "2", nlohmann::json{{"status", 1}, {"message", "Soru ayrıldı."}},
          [](AppHarness& app) {
              openAnswering(app, kPoolQuestion);
@@ -568,7 +640,23 @@ std::vector<Endpoint> endpoints()
              app.tap("soruGonderBtn");
          },
          scriptTake},
-        // The detail: a problem reported.
+        {"KeepAlive",
+         "question/9/take/update",
+         "2",
+         nlohmann::json{{"status", 1}},
+         renewHold,
+         scriptTake,
+         {},
+         stillHolding},
+        // The detail: a face chosen, a problem reported.
+        {"Like",
+         "question/answer/like",
+         "3",
+         nlohmann::json{{"status", 1}, {"message", "Puanınız kaydedildi."}},
+         rateAgain,
+         {},
+         {},
+         choiceKept},
         {"Report", "question/report", "3", nlohmann::json{{"status", 1}, {"message", "Bildiriminiz alındı."}},
          [](AppHarness& app) {
              app.openScreen("hostileBounce");
@@ -697,6 +785,10 @@ TEST_P(HostileScreenAnswers, NoAnswerMakesAHandlerThrow)
         ASSERT_GT(app.requests(e.path).size(), before)
             << "the screen did not ask; body " << next << " on " << app.scene();
         ASSERT_TRUE(app.requests("error/app").empty()) << "error report after " << current;
+        if (e.holds) {
+            e.holds(app);
+            ASSERT_FALSE(HasFailure()) << "after body " << next << ": " << current;
+        }
         for (auto alerts = app.alerts(); !alerts.empty(); alerts = app.alerts()) {
             ASSERT_NE(alerts.back().value("title", ""), "Hata!") << "restart alert after " << current;
             app.command({{"cmd", "alert"}, {"index", 1}});

@@ -1,4 +1,5 @@
 #include "app/multipartBody.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <httplib.h>
 
@@ -13,7 +14,8 @@ namespace {
 // cpp-httplib's server-side multipart parser reads the body back: an independent reader of RFC 7578.
 TEST(MultipartBody, IndependentParserReadsBackTheParts)
 {
-    const std::string photo = testing::TempDir() + "/soruResmi1.jpg";
+    const test::TemporaryFolder folder("kv-multipart");
+    const std::string photo = (folder / "soruResmi1.jpg").string();
     std::string bytes = "\xFF\xD8\xFF\xE0 binary \r\n--not-a-boundary\r\n\0 end";
     bytes.push_back('\0');
     std::ofstream(photo, std::ios::binary) << bytes;

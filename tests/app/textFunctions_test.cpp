@@ -1,5 +1,6 @@
 #include "app/imageDownload.h"
 #include "app/textFunctions.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST(LocalImageName, TextAfterTheMarkerWithSlashesReplaced)
 
 TEST(FileExists, OnlyReadableFiles)
 {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "fileExists";
+    const test::TemporaryFolder folder("kv-file-exists");
+    const std::filesystem::path& dir = folder.path();
     std::filesystem::create_directories(dir / "sub");
     std::ofstream(dir / "a.jpg") << "x";
     EXPECT_TRUE(fileExists("a.jpg", dir.string()));

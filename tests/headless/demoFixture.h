@@ -5,36 +5,21 @@
 
 #include "platform/headless/headlessBackend.h"
 #include "platform/platform.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace kv::demo {
 
 // One resource directory per test process, removed when the process ends.
 inline std::string demoResourceDir()
 {
-    static const struct OwnedDir {
-        std::string path;
-        OwnedDir()
-            : path((std::filesystem::temp_directory_path() / ("kovalen-headless-test-" + std::to_string(::getpid())))
-                       .string())
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~OwnedDir()
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } dir;
-    return dir.path;
+    static const test::TemporaryFolder dir("kovalen-headless-test");
+    return dir.path().string();
 }
 
 struct DemoRun {

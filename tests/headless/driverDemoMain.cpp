@@ -6,13 +6,12 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -41,8 +40,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const auto resources = std::filesystem::temp_directory_path() / ("kovalen-driver-demo-" + std::to_string(getuid()));
-    options.resourceDir = resources.string();
+    // The demo's assets are drawn anew at every start, into a folder of this run only.
+    const kv::test::TemporaryFolder resources("kovalen-driver-demo");
+    options.resourceDir = resources.path().string();
 
     auto backend = kv::makeHeadlessBackend(options);
     return backend->run([&] {

@@ -1,15 +1,20 @@
 #include "platform/qt/imageCache.h"
 
+#include "platform/qt/drawnPictures.h"
+
 #include "jpegFixture.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace kv {
 namespace {
@@ -86,6 +91,134 @@ TEST(ImageCache, ATurnedJpegIsDrawnUprightAndABrokenOneSafely)
         const QImage* drawn = fresh.scaled(write(name, bytes), false, QRect(), QSize(100, 50));
         if (drawn)
             EXPECT_EQ(drawn->size(), QSize(100, 50));
+    }
+}
+
+// A gradient splash of 720x1280, as the asset set has it.
+QString writeSplash(const QTemporaryDir& dir, const char* name)
+{
+    QImage stored(720, 1280, QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            stored.setPixelColor(x, y, QColor(x * 255 / 719, y * 255 / 1279, 128));
+    const QString path = dir.filePath(name);
+    stored.save(path, "JPEG", 90);
+    return path;
+}
+
+// The first pixel of a stored picture set to magenta: a start that draws magenta read the store.
+void markStored(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 pixels = 405LL * 720 * 4;
+    ASSERT_TRUE(f.seek(f.size() - pixels));
+    const char magenta[4] = {'\xFF', '\x00', '\xFF', '\xFF'}; // B, G, R, A
+    f.write(magenta, 4);
+}
+
+bool drawsMagenta(const QImage* image)
+{
+    return image && image->pixelColor(0, 0) == QColor(255, 0, 255);
+}
+
+// What the first frame drew is read back by the next start instead of decoded, at that size and while
+// the file is unchanged; pictures drawn after the first frame, and photos that may change, are not kept.
+TEST(ImageCache, TheNextStartReadsTheFirstFramesPictureBackUntilItsFileChanges)
+{
+    QTemporaryDir dir;
+    const QString splash = writeSplash(dir, "splash.jpg");
+    const auto store = std::make_shared<DrawnPictures>(dir.filePath("drawn"));
+    const QSize window(405, 720);
+    const auto start = [&](const QSize& size) {
+        auto cache = std::make_unique<ImageCache>(nullptr);
+        cache->useStartPictures(store);
+        const bool magenta = drawsMagenta(cache->scaled(splash, false, QRect(), size));
+        return std::pair{std::move(cache), magenta};
+    };
+
+    {
+        auto [first, magenta] = start(window);
+        EXPECT_FALSE(magenta);
+        EXPECT_FALSE(QFile::exists(store->fileFor(splash))) << "nothing is written before the frame is done";
+        first->saveStartPictures();
+        ASSERT_TRUE(QFile::exists(store->fileFor(splash)));
+        // Drawn after the first frame: not kept.
+        const QString later = writeSplash(dir, "later.jpg");
+        ASSERT_NE(first->scaled(later, false, QRect(), window), nullptr);
+        first->saveStartPictures();
+        EXPECT_FALSE(QFile::exists(store->fileFor(later)));
+    }
+    markStored(store->fileFor(splash));
+    EXPECT_TRUE(start(window).second);
+
+    // Another window size is decoded and becomes the one kept.
+    {
+        auto [resized, magenta] = start(QSize(360, 640));
+        EXPECT_FALSE(magenta);
+        resized->saveStartPictures();
+    }
+    EXPECT_TRUE(store->load(splash, window).isNull());
+    EXPECT_FALSE(store->load(splash, QSize(360, 640)).isNull());
+
+    // A splash written again (a new asset set) is decoded again.
+    start(window).first->saveStartPictures();
+    markStored(store->fileFor(splash));
+    std::filesystem::last_write_time(splash.toStdString(),
+                                     std::filesystem::last_write_time(splash.toStdString()) + std::chrono::seconds(5));
+    EXPECT_FALSE(start(window).second);
+
+    // A photo is read from its file every time, whatever was stored for it.
+    ImageCache photos(nullptr);
+    photos.useStartPictures(store);
+    const QString photo = writeSplash(dir, "photo.jpg");
+    ASSERT_NE(photos.scaled(photo, true, QRect(), window), nullptr);
+    photos.saveStartPictures();
+    EXPECT_FALSE(QFile::exists(store->fileFor(photo)));
+}
+
+// A stored file that is cut, too long, damaged or another picture's is never drawn nor read past: the
+// picture is decoded from its own file.
+TEST(ImageCache, ADamagedStoredPictureIsDecodedFromItsFileInstead)
+{
+    QTemporaryDir dir;
+    const QString splash = writeSplash(dir, "splash.jpg");
+    const auto store = std::make_shared<DrawnPictures>(dir.filePath("drawn"));
+    const QSize window(405, 720);
+    ASSERT_TRUE(store->save(splash, ImageCache(nullptr).scaled(splash, false, QRect(), window)->copy()));
+    markStored(store->fileFor(splash));
+    QFile good(store->fileFor(splash));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    const QByteArray path = splash.toUtf8();
+    ASSERT_EQ(bytes.mid(40, path.size()), path);
+
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        bool readBack;
+    } cases[] = {
+        {"as stored", bytes, true},
+        {"cut short", bytes.left(bytes.size() - 1), false},
+        {"one byte more", bytes + 'x', false},
+        {"header only", bytes.left(40), false},
+        {"empty", QByteArray(), false},
+        {"another format", QByteArray("KVDRAWN2").append(bytes.mid(8)), false},
+        {"wider than drawn", bytes.left(8) + QByteArray("\x96\x01\x00\x00", 4) + bytes.mid(12), false},
+        {"another picture's", QByteArray(bytes).replace(40 + path.size() - 5, 1, "i"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(store->fileFor(splash));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.stored);
+        f.close();
+        ImageCache cache(nullptr);
+        cache.useStartPictures(store);
+        const QImage* drawn = cache.scaled(splash, false, QRect(), window);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->size(), window);
+        EXPECT_EQ(drawsMagenta(drawn), c.readBack);
     }
 }
 

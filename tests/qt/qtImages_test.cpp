@@ -1,9 +1,12 @@
 #include "platform/qt/qtImages.h"
 
+#include "platform/qt/jpegDecode.h"
+
 #include "jpegFixture.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -76,6 +80,61 @@ TEST(QtImages, UnreadableInputIsRefusedWithoutWriting)
     EXPECT_FALSE(images.sizeOf(dir.filePath("absent.jpg").toStdString()));
     EXPECT_FALSE(images.scaleToJpeg(bad, out, 300, 0.9));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
+}
+
+// The size is read by walking the markers to the frame header, without the decoder; whatever may stand
+// before the frame (a progressive frame, large or many segments, fill bytes, EXIF) gives the size the
+// decoder reads, and a turned, cut or false file is left to Qt's reader (nullopt) rather than guessed.
+TEST(QtImages, AJpegsSizeComesFromItsHeaderWhateverStandsBeforeTheFrame)
+{
+    QTemporaryDir dir;
+    const QByteArray plain = makeJpeg(321, 123, 0);
+    QByteArray progressive;
+    {
+        QBuffer buf(&progressive);
+        buf.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buf, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        QImage img(321, 123, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        writer.write(img);
+    }
+    // A segment put right after the start-of-image marker.
+    const auto withSegment = [](const QByteArray& jpeg, unsigned char code, const QByteArray& body) {
+        QByteArray seg;
+        seg.append(char(0xFF)).append(char(code));
+        seg.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xFF)).append(body);
+        return jpeg.left(2) + seg + jpeg.mid(2);
+    };
+    const QByteArray bigApp = withSegment(withSegment(plain, 0xE2, QByteArray(65000, 'x')), 0xFE, "comment");
+    const QByteArray filled = plain.left(2) + QByteArray("\xFF\xFF\xFF", 3) + plain.mid(2);
+    const qsizetype frameAt = plain.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frameAt, 0);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QSize> size;
+    } cases[] = {
+        {"plain", plain, QSize(321, 123)},
+        {"progressive", progressive, QSize(321, 123)},
+        {"large segments first", bigApp, QSize(321, 123)},
+        {"fill bytes", filled, QSize(321, 123)},
+        {"upright exif", test::withOrientation(plain, 1), QSize(321, 123)},
+        {"turned exif", test::withOrientation(plain, 6), std::nullopt},
+        {"cut before the frame", plain.left(frameAt + 3), std::nullopt},
+        {"cut in a long segment", bigApp.left(30000), std::nullopt},
+        {"no scan", plain.left(frameAt + 19), std::nullopt},
+        {"not a jpeg", QByteArray("\x89PNG\r\n\x1a\n", 8), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFile(dir, "walk.jpg", c.bytes);
+        EXPECT_EQ(uprightJpegSize(QString::fromStdString(path)), c.size);
+        if (c.size)
+            EXPECT_EQ(QImageReader(QString::fromStdString(path)).size(), *c.size);
+    }
 }
 
 } // namespace
