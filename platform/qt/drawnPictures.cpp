@@ -2,13 +2,17 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +20,10 @@ namespace kv {
 
 namespace {
 
-constexpr char kMagic[8] = {'K', 'V', 'D', 'R', 'A', 'W', 'N', '1'};
+constexpr char kMagic[8] = {'K', 'V', 'D', 'R', 'A', 'W', 'N', '2'};
 
-// The start of a stored picture; the source's path (UTF-8, pathBytes long) and the rows of pixels
-// follow, nothing between them.
+// The start of a stored picture; the source's path (UTF-8, pathBytes long) follows, and the rows of
+// pixels start at kPixelsAt, a page boundary, so they can be mapped and let go of page by page.
 struct Header {
     char magic[8];
     std::uint32_t width;
@@ -32,6 +36,28 @@ struct Header {
 static_assert(sizeof(Header) == 40);
 
 constexpr std::int64_t kMaxSide = 16384;
+constexpr std::int64_t kPixelsAt = 4096;
+
+// The pictures load() has mapped, for letGoOfDrawnRows: only their pages may be dropped, since the file
+// gives them back; dropping those of a picture in the heap would zero it.
+struct Mapping {
+    const uchar* pixels;
+    void* base;
+    std::size_t bytes;
+};
+std::mutex g_mappingsLock;
+std::vector<Mapping*> g_mappings;
+
+void unmap(void* info)
+{
+    auto* m = static_cast<Mapping*>(info);
+    {
+        const std::lock_guard lock(g_mappingsLock);
+        std::erase(g_mappings, m);
+    }
+    ::munmap(m->base, m->bytes);
+    delete m;
+}
 
 struct SourceStamp {
     std::int64_t size = -1;
@@ -127,17 +153,48 @@ QImage DrawnPictures::load(const QString& source, const QSize& size) const
         return {};
     const std::int64_t pixelBytes = std::int64_t{h.width} * h.height * 4;
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || st.st_size != static_cast<std::int64_t>(sizeof h) + h.pathBytes + pixelBytes)
+    if (h.pathBytes > kPixelsAt - sizeof h || ::fstat(file.fd, &st) != 0 || st.st_size != kPixelsAt + pixelBytes)
         return {};
     QByteArray storedPath(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
     if (!readAll(file.fd, storedPath.data(), h.pathBytes) || storedPath != path)
         return {};
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull() || picture.bytesPerLine() != size.width() * 4)
+    // Mapped, not read: the pixels stay in the page cache, shared with the file, instead of being copied
+    // into the heap, and the rows drawn can be let go of (letGoOfDrawnRows). The file is only ever
+    // replaced by a rename, never written in place, so the mapping keeps the pixels it was made with.
+    const auto bytes = static_cast<std::size_t>(st.st_size);
+    void* base = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (base == MAP_FAILED)
         return {};
-    if (!readAll(file.fd, picture.bits(), static_cast<std::size_t>(pixelBytes)))
-        return {};
+    auto* mapping = new Mapping{static_cast<const uchar*>(base) + kPixelsAt, base, bytes};
+    {
+        const std::lock_guard lock(g_mappingsLock);
+        g_mappings.push_back(mapping);
+    }
+    QImage picture(mapping->pixels, size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32_Premultiplied,
+                   unmap, mapping);
+    if (picture.isNull())
+        unmap(mapping);
     return picture;
+}
+
+void DrawnPictures::letGoOfDrawnRows(const QImage& picture, int rows)
+{
+    if (picture.isNull() || rows <= 0)
+        return;
+    const std::lock_guard lock(g_mappingsLock);
+    const uchar* pixels = picture.constBits();
+    const auto it =
+        std::find_if(g_mappings.begin(), g_mappings.end(), [&](const Mapping* m) { return m->pixels == pixels; });
+    if (it == g_mappings.end())
+        return;
+    const Mapping& m = **it;
+    // Whole pages only, from the first row to the last one drawn (all of them after the last row).
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t drawn = static_cast<std::size_t>(std::min(rows, picture.height())) * picture.bytesPerLine();
+    std::size_t end = static_cast<std::size_t>(kPixelsAt) + drawn;
+    end = rows >= picture.height() ? m.bytes : end / page * page;
+    if (end > static_cast<std::size_t>(kPixelsAt))
+        ::madvise(static_cast<char*>(m.base) + kPixelsAt, end - kPixelsAt, MADV_DONTNEED);
 }
 
 bool DrawnPictures::save(const QString& source, const QImage& picture) const
@@ -151,6 +208,8 @@ bool DrawnPictures::save(const QString& source, const QImage& picture) const
     if (!stampOf(source.toLocal8Bit(), stamp) || !QDir().mkpath(m_directory))
         return false;
     const QByteArray path = source.toUtf8();
+    if (path.size() > kPixelsAt - static_cast<qsizetype>(sizeof(Header)))
+        return false;
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.width = static_cast<std::uint32_t>(pixels.width());
@@ -168,7 +227,10 @@ bool DrawnPictures::save(const QString& source, const QImage& picture) const
         const FileDescriptor file{::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
         if (file.fd < 0)
             return false;
-        written = writeAll(file.fd, &h, sizeof h) && writeAll(file.fd, path.constData(), h.pathBytes);
+        QByteArray head(kPixelsAt, '\0');
+        std::memcpy(head.data(), &h, sizeof h);
+        std::memcpy(head.data() + sizeof h, path.constData(), h.pathBytes);
+        written = writeAll(file.fd, head.constData(), head.size());
         for (int y = 0; written && y < pixels.height(); ++y)
             written = writeAll(file.fd, pixels.constScanLine(y), static_cast<std::size_t>(pixels.width()) * 4);
     }

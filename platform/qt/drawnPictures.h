@@ -1,8 +1,9 @@
 #pragma once
 // Pictures as the first frame drew them, kept on disk as raw pixels so the next start reads them
 // instead of decoding. The splash is a JPEG drawn whole at the window's size: decoding and resampling
-// it is most of what a start costs past a bare window, while reading the same pixels back is a copy
-// from the page cache (a fifth of the time, and libjpeg's pages are never touched).
+// it is most of what a start costs past a bare window, while mapping the same pixels back costs a few
+// page faults, and libjpeg's pages are never touched. A picture read back lives in the page cache, not
+// in the heap: the rows drawn are let go of after each draw and mapped again by the next.
 //
 // One file per picture, named after its path, holding the size it was drawn at and the size and
 // modification time of the file it came from: a picture drawn at another size, or changed on disk
@@ -27,6 +28,11 @@ public:
     bool save(const QString& source, const QImage& picture) const;
 
     [[nodiscard]] QString fileFor(const QString& source) const;
+
+    // After the first `rows` rows of `picture` have been drawn: when load() made it, the pages of those
+    // rows leave the process (the next draw maps them again from the page cache, without the disk);
+    // any other picture is left as it is.
+    static void letGoOfDrawnRows(const QImage& picture, int rows);
 
 private:
     QString m_directory;

@@ -189,9 +189,14 @@ void ImageCache::useStartPictures(std::shared_ptr<const DrawnPictures> store)
 void ImageCache::saveStartPictures()
 {
     if (m_startPictures) {
-        for (const ScaledKey& key : m_unsavedStartPictures)
-            if (auto it = m_scaled.find(key); it != m_scaled.end())
-                m_startPictures->save(key.path, it->image);
+        for (const ScaledKey& key : m_unsavedStartPictures) {
+            auto it = m_scaled.find(key);
+            if (it == m_scaled.end() || !m_startPictures->save(key.path, it->image))
+                continue;
+            // The copy read back lives in the page cache; the decoded one in the heap can go.
+            if (QImage mapped = m_startPictures->load(key.path, key.size); !mapped.isNull())
+                it->image = std::move(mapped);
+        }
     }
     m_startPictures.reset();
     m_unsavedStartPictures.clear();

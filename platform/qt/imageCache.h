@@ -48,7 +48,8 @@ public:
 
     // Pictures drawn whole before saveStartPictures() are read from `store` when it holds them at that
     // size, and otherwise decoded and put there by saveStartPictures(), which ends the storing: only
-    // what the first frame shows is worth keeping for the next start.
+    // what the first frame shows is worth keeping for the next start. A picture saved is then drawn
+    // from the store's copy too, which leaves the heap.
     void useStartPictures(std::shared_ptr<const DrawnPictures> store);
     void saveStartPictures();
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,8 +142,11 @@ TEST(ImageCache, TheNextStartReadsTheFirstFramesPictureBackUntilItsFileChanges)
         auto [first, magenta] = start(window);
         EXPECT_FALSE(magenta);
         EXPECT_FALSE(QFile::exists(store->fileFor(splash))) << "nothing is written before the frame is done";
+        const QImage decoded = first->scaled(splash, false, QRect(), window)->copy();
         first->saveStartPictures();
         ASSERT_TRUE(QFile::exists(store->fileFor(splash)));
+        // Drawn from here on from the stored copy, which holds the same picture.
+        EXPECT_EQ(*first->scaled(splash, false, QRect(), window), decoded);
         // Drawn after the first frame: not kept.
         const QString later = writeSplash(dir, "later.jpg");
         ASSERT_NE(first->scaled(later, false, QRect(), window), nullptr);
@@ -203,7 +207,7 @@ TEST(ImageCache, ADamagedStoredPictureIsDecodedFromItsFileInstead)
         {"one byte more", bytes + 'x', false},
         {"header only", bytes.left(40), false},
         {"empty", QByteArray(), false},
-        {"another format", QByteArray("KVDRAWN2").append(bytes.mid(8)), false},
+        {"another format", QByteArray("KVDRAWN1").append(bytes.mid(8)), false},
         {"wider than drawn", bytes.left(8) + QByteArray("\x96\x01\x00\x00", 4) + bytes.mid(12), false},
         {"another picture's", QByteArray(bytes).replace(40 + path.size() - 5, 1, "i"), false},
     };
@@ -220,6 +224,46 @@ TEST(ImageCache, ADamagedStoredPictureIsDecodedFromItsFileInstead)
         EXPECT_EQ(drawn->size(), window);
         EXPECT_EQ(drawsMagenta(drawn), c.readBack);
     }
+}
+
+// A picture read back gives its pages back as it is drawn and still draws the same afterwards (they come
+// back from the file); a picture in the heap is never touched, whatever it is asked.
+TEST(ImageCache, APictureReadBackLetsGoOfItsPagesAndStillDrawsTheSame)
+{
+    QTemporaryDir dir;
+    const QString splash = writeSplash(dir, "splash.jpg");
+    DrawnPictures store(dir.filePath("drawn"));
+    const QSize window(405, 720);
+    ImageCache decoder(nullptr);
+    const QImage decoded = decoder.scaled(splash, false, QRect(), window)->copy();
+    ASSERT_TRUE(store.save(splash, decoded));
+
+    const QImage mapped = store.load(splash, window);
+    ASSERT_FALSE(mapped.isNull());
+    for (const int rows : {64, 300, 720}) {
+        DrawnPictures::letGoOfDrawnRows(mapped, rows);
+        EXPECT_EQ(mapped, decoded) << rows;
+    }
+    QImage heap = decoded.copy();
+    DrawnPictures::letGoOfDrawnRows(heap, heap.height());
+    EXPECT_EQ(heap, decoded);
+
+    // The drawn picture is the same as the decoded one, band by band, on a frame like the window's.
+    QImage frame(window, QImage::Format_RGB32), expected(window, QImage::Format_RGB32);
+    ImageCache cache(nullptr);
+    cache.useStartPictures(std::make_shared<DrawnPictures>(dir.filePath("drawn")));
+    const QImage* drawn = cache.scaled(splash, false, QRect(), window);
+    ASSERT_NE(drawn, nullptr);
+    {
+        QPainter p(&frame);
+        for (int top = 0; top < window.height(); top += 64) {
+            p.drawImage(QPoint(0, top), *drawn, QRect(0, top, window.width(), 64));
+            DrawnPictures::letGoOfDrawnRows(*drawn, top + 64);
+        }
+        QPainter q(&expected);
+        q.drawImage(QPoint(0, 0), decoded);
+    }
+    EXPECT_EQ(frame, expected);
 }
 
 } // namespace
