@@ -45,10 +45,15 @@ void ensureApplication(const BackendOptions& options)
     static char* fallbackArgv[] = {fallbackName, nullptr};
     static char** argv = options.argc > 0 && options.argv ? options.argv : fallbackArgv;
     new QApplication(argc, argv); // lives for the process, like the event thread it stands for
-    // Qt's own texts (a field's context menu, its undo and paste) in Turkish, like the app's.
+}
+
+// Qt's own texts (a field's context menu, its undo and paste) in Turkish, like the app's. None of them
+// can show before the first frame, which is when this is called.
+void installQtTurkish()
+{
     static QTranslator qtTurkish;
-    if (qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTurkish.isEmpty() && qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), "qtbase", "_",
+                                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTurkish);
 }
 
@@ -116,6 +121,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 
     m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
     m_window->setWindowTitle("Kovalen");
+    m_window->afterFirstFrame(installQtTurkish);
     m_window->afterFirstFrame([window = m_window.get(), icon = options.resourceDir + "/images/logo.png"] {
         // Read as the PNG it is: left to guess (or even told the format), Qt loads every image format
         // plugin to ask it about the file first.
