@@ -1,4 +1,5 @@
 #include "platform/qt/jpegDecode.h"
+#include "platform/qt/jpegHeader.h"
 
 #include <QFile>
 
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include <jpeglib.h>
 
@@ -29,39 +28,12 @@ struct ErrorExit {
 
 void silence(j_common_ptr, int) {}
 
-// The EXIF orientation in the body of an APP1 marker; nullopt when it is not EXIF or holds no
-// orientation.
-std::optional<int> orientationIn(const unsigned char* data, unsigned length)
-{
-    if (length < 14 || std::memcmp(data, "Exif\0\0", 6) != 0)
-        return std::nullopt;
-    const unsigned char* tiff = data + 6;
-    const unsigned size = length - 6;
-    const bool little = tiff[0] == 'I';
-    auto u16 = [&](unsigned at) -> unsigned {
-        return at + 2 > size ? 0 : little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
-    };
-    auto u32 = [&](unsigned at) -> unsigned {
-        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    };
-    const unsigned ifd = u32(4);
-    const unsigned entries = u16(ifd);
-    for (unsigned i = 0; i < entries; ++i) {
-        const unsigned entry = ifd + 2 + i * 12;
-        if (entry + 12 > size)
-            break;
-        if (u16(entry) == 0x0112)
-            return static_cast<int>(u16(entry + 8));
-    }
-    return std::nullopt;
-}
-
 // The EXIF orientation of a decoder's saved APP1 markers (1 when there is none).
 int orientationOf(jpeg_decompress_struct& info)
 {
     for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next)
         if (m->marker == JPEG_APP0 + 1)
-            if (const auto o = orientationIn(m->data, m->data_length))
+            if (const auto o = exifOrientation(m->data, m->data_length))
                 return *o;
     return 1;
 }
@@ -198,65 +170,9 @@ void decodeInto(jpeg_decompress_struct& info, QImage& out)
 
 } // namespace
 
-std::optional<QSize> uprightJpegSize(const QString& path)
-{
-    // A walk over the markers up to the start of the scan, not libjpeg: its header reading touches
-    // about 300 KB of the library's pages for two numbers, on every start (the splash asks for its size
-    // before anything is drawn). What the walk does not know (a 12-bit picture, a height set later)
-    // goes to Qt's reader, as a turned picture does.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(QFile::encodeName(path).constData(), "rb"),
-                                                               std::fclose);
-    std::FILE* f = file.get();
-    unsigned char soi[2] = {};
-    if (!f || std::fread(soi, 1, 2, f) != 2 || soi[0] != 0xFF || soi[1] != 0xD8)
-        return std::nullopt;
-    std::optional<QSize> size;
-    std::optional<int> orientation;
-    std::vector<unsigned char> body;
-    for (int segments = 0; segments < 1024; ++segments) {
-        int code = std::fgetc(f);
-        if (code != 0xFF)
-            return std::nullopt;
-        while (code == 0xFF) // fill bytes may stand before a marker's code
-            code = std::fgetc(f);
-        if (code == EOF || code == 0xD9)
-            return std::nullopt;
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7))
-            continue;     // markers without a length
-        if (code == 0xDA) // the scan: the header is over
-            return orientation.value_or(1) == 1 ? size : std::nullopt;
-        unsigned char length[2];
-        if (std::fread(length, 1, 2, f) != 2)
-            return std::nullopt;
-        const unsigned bytes = static_cast<unsigned>(length[0] << 8 | length[1]);
-        if (bytes < 2)
-            return std::nullopt;
-        const unsigned rest = bytes - 2;
-        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-        const bool exif = code == 0xE1 && !orientation;
-        if (!frame && !exif) {
-            if (std::fseek(f, rest, SEEK_CUR) != 0)
-                return std::nullopt;
-            continue;
-        }
-        body.resize(rest);
-        if (std::fread(body.data(), 1, rest, f) != rest)
-            return std::nullopt;
-        if (exif) {
-            orientation = orientationIn(body.data(), rest);
-            continue;
-        }
-        if (size || rest < 6 || body[0] != 8)
-            return std::nullopt;
-        const int height = body[1] << 8 | body[2], width = body[3] << 8 | body[4];
-        if (width == 0 || height == 0)
-            return std::nullopt;
-        size = QSize(width, height);
-    }
-    return std::nullopt;
-}
+namespace {
 
-QImage decodeJpegAt(const QString& path, const QSize& size)
+QImage decodeAt(const QString& path, const QSize& size)
 {
     if (size.isEmpty())
         return {};
@@ -274,4 +190,21 @@ QImage decodeJpegAt(const QString& path, const QSize& size)
     return out;
 }
 
+} // namespace
+
 } // namespace kv
+
+extern "C" {
+
+// The module's one entry, found by name (jpegLoader.cpp): the picture at exactly *size into *out;
+// false (out untouched) on any failure.
+bool kvDecodeJpegAt(const QString* path, const QSize* size, QImage* out)
+{
+    QImage image = kv::decodeAt(*path, *size);
+    if (image.isNull())
+        return false;
+    *out = std::move(image);
+    return true;
+}
+
+} // extern "C"

@@ -4,21 +4,21 @@
 // bilinear finish to that size are one pass over the decoded rows, two at a time, so neither the
 // full-size picture nor the decoder-sized one is ever held; the decoder writes 32-bit pixels itself (no
 // 24-bit step); and Qt's image plugins are neither scanned nor loaded for it, a good part of a cold
-// start. A picture with an EXIF orientation other than upright is left to Qt's reader (null / nullopt
-// here), which turns it.
+// start. A picture with an EXIF orientation other than upright is left to Qt's reader (null here), which
+// turns it.
+//
+// The decoder is the run-time module kv_jpeg (jpegDecode.cpp, loaded by jpegLoader.cpp on the first
+// decode), so the executable does not link libjpeg: a start that reads its splash back from the start
+// pictures never loads it at all.
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-#include <optional>
-
 namespace kv {
 
-// The stored size from the header; nullopt for a file that is not an 8-bit JPEG stored upright.
-[[nodiscard]] std::optional<QSize> uprightJpegSize(const QString& path);
-
-// The whole picture at exactly `size` (ARGB32 premultiplied, opaque); null on any failure.
+// The whole picture at exactly `size` (ARGB32 premultiplied, opaque); null on any failure, and when the
+// module is not installed.
 [[nodiscard]] QImage decodeJpegAt(const QString& path, const QSize& size);
 
 } // namespace kv

@@ -1,6 +1,6 @@
 #include "platform/qt/qtImages.h"
 
-#include "platform/qt/jpegDecode.h"
+#include "platform/qt/jpegHeader.h"
 
 #include "jpegFixture.h"
 
