@@ -1,6 +1,7 @@
 #pragma once
-// The modules the executable loads at run time (kv_network, kv_media, kv_webpage) so that it never links
-// the Qt libraries behind them: each is looked for where the build puts it, then next to the program.
+// The modules the executable loads at run time (kv_network, kv_media, kv_jpeg, kv_webpage) so that it
+// never links the libraries behind them: each is looked for where the build puts it, then next to the
+// program.
 
 #include <QString>
 
