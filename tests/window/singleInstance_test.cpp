@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <limits>
 
 namespace kv::test {
 namespace {
@@ -99,23 +101,30 @@ protected:
 TEST_F(SingleInstance, ASecondStartHandsItsLinkToTheOpenWindowAndEndsAtOnce)
 {
     startWindow();
-    QProcess second;
-    second.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    second.start(KV_KOVALEN_EXE, appArguments() << "kovalen://reset?12345,5551234567");
-    ASSERT_TRUE(second.waitForFinished(10000));
-    const qint64 took = clock.elapsed();
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    // 200 ms on an idle machine; the limit leaves room for a loaded one (KV_SECOND_START_MS tightens it).
-    const int limit = qEnvironmentVariableIntValue("KV_SECOND_START_MS") > 0
-                          ? qEnvironmentVariableIntValue("KV_SECOND_START_MS")
-                          : 2000;
-    EXPECT_LT(took, limit) << "the second start took " << took << " ms";
-    std::cerr << "[ second start: " << took << " ms ]\n";
-    EXPECT_TRUE(waitForWindowLine("analytics: screen /yeniSifreGir"))
-        << "the window did not open the new-password panel";
+    // The first later start carries the link; the others carry nothing and only bring the window forward.
+    // Each must end at once; the quickest within 200 ms, so that one busy moment of a loaded machine
+    // cannot fail the test while a start that is slow every time still does.
+    qint64 quickest = std::numeric_limits<qint64>::max();
+    for (int start = 0; start < 5; ++start) {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        QStringList arguments = appArguments();
+        if (start == 0)
+            arguments << "kovalen://reset?12345,5551234567";
+        QElapsedTimer clock;
+        clock.start();
+        second.start(KV_KOVALEN_EXE, arguments);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        quickest = std::min(quickest, clock.elapsed());
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        if (start == 0)
+            EXPECT_TRUE(waitForWindowLine("analytics: screen /yeniSifreGir"))
+                << "the window did not open the new-password panel";
+    }
+    EXPECT_LT(quickest, 200) << "the quickest of five second starts took " << quickest << " ms";
+    std::cerr << "[ quickest second start: " << quickest << " ms ]\n";
+    EXPECT_EQ(window.state(), QProcess::Running);
 }
 
 TEST_F(SingleInstance, XdgOpenReachesTheWindowThroughTheDesktopEntry)
