@@ -86,7 +86,7 @@ void getMeta()
             return; // already on the console
         const auto* userID = a.json ? field(*a.json, "userID") : nullptr;
         if (!userID || userID->is_null()) {
-            consoleLine("user/meta/check: userID yok, meta değişmedi");
+            routineConsoleLine("user/meta/check: userID yok, meta değişmedi"); // every poll while signed out
             return;
         }
         globalVars().meta = *a.json;

@@ -34,6 +34,12 @@ void consoleLine(const std::string& line)
         std::cerr << "kovalen: " << line << '\n';
 }
 
+void routineConsoleLine(const std::string& line)
+{
+    if (g_platform && g_platform->console)
+        g_platform->console->writeRoutine(line);
+}
+
 Size Platform::contentAreaFor(int pixelWidth, int pixelHeight)
 {
     const double a = static_cast<double>(pixelHeight) / pixelWidth;

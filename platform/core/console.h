@@ -7,5 +7,8 @@
 namespace kv {
 
 void consoleLine(const std::string& line);
+// The same for a line of what happens all the time when all is well (a poll answered as usual): the
+// driver and --verbose get it, the console a person reads does not.
+void routineConsoleLine(const std::string& line);
 
 } // namespace kv

@@ -18,8 +18,18 @@ bool RecordingConsole::isRoutine(const std::string& line)
 
 void RecordingConsole::write(const std::string& line)
 {
+    keep(line, isRoutine(line));
+}
+
+void RecordingConsole::writeRoutine(const std::string& line)
+{
+    keep(line, true);
+}
+
+void RecordingConsole::keep(const std::string& line, bool routine)
+{
     std::lock_guard lock(m_mutex);
-    if (m_echo && (m_verbose || !isRoutine(line)))
+    if (m_echo && (m_verbose || !routine))
         std::cerr << "kovalen: " << line << '\n';
     m_lines.push_back(line);
 }

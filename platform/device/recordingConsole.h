@@ -16,12 +16,15 @@ class RecordingConsole : public Console {
 public:
     explicit RecordingConsole(bool echo = true, bool verbose = false) : m_echo(echo), m_verbose(verbose) {}
     void write(const std::string& line) override;
+    void writeRoutine(const std::string& line) override;
     // The lines written since the last call.
     [[nodiscard]] std::vector<std::string> takeLines();
     // A line of what happens all the time when all is well.
     [[nodiscard]] static bool isRoutine(const std::string& line);
 
 private:
+    void keep(const std::string& line, bool routine);
+
     bool m_echo;
     bool m_verbose;
     std::mutex m_mutex; // network helpers may write from their own threads

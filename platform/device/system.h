@@ -46,6 +46,9 @@ class Console {
 public:
     virtual ~Console() = default;
     virtual void write(const std::string& line) = 0;
+    // A line of what happens all the time when all is well: kept like any other, but shown to a person
+    // only when asked for everything.
+    virtual void writeRoutine(const std::string& line) { write(line); }
 };
 
 } // namespace kv

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 
 namespace kv::test {
 namespace {
@@ -30,6 +33,43 @@ TEST(Startup, MetadataPollEveryThreeSecondsKeepsMetaWithoutUserID)
     app.advance(3000);
     app.advance(0);
     EXPECT_EQ(globalVars().meta["creditBalance"], "3");
+}
+
+// What a person reads on the console is a line per failure or change: the polls of the welcome screen
+// and of both homes, answered as usual, put nothing there (the driver and --verbose still get them).
+TEST(Startup, TheUsualPollsPutNothingOnTheConsole)
+{
+    struct Case {
+        const char* name;
+        nlohmann::json handshake;
+        nlohmann::json meta;
+        const char* keptLine; // what the driver still gets, when the poll writes one
+    } cases[] = {
+        {"welcome", loggedOut(), {{"status", 1}}, "user/meta/check: userID yok, meta değişmedi"},
+        {"student home", loggedInAs("3"), {{"userID", "7"}, {"creditBalance", "3"}}, nullptr},
+        {"teacher home", loggedInAs("2"), {{"userID", "8"}, {"creditBalance", "0"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HarnessOptions o;
+        o.handshake = c.handshake;
+        AppHarness app(o);
+        app.service().answer("user/meta/check", c.meta);
+        app.start();
+        app.advance(3000);
+        app.advance(0);
+        std::ostringstream seen;
+        std::streambuf* const stderrBuffer = std::cerr.rdbuf(seen.rdbuf());
+        app.advance(30000);
+        app.advance(0);
+        std::cerr.rdbuf(stderrBuffer);
+        EXPECT_EQ(seen.str(), "");
+        EXPECT_GE(app.requests("user/meta/check").size(), 10u);
+        if (c.keptLine) {
+            const auto lines = app.consoleLines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.keptLine), lines.end());
+        }
+    }
 }
 
 TEST(Startup, DevelopmentServiceWarningOnlyForHttpDev)
