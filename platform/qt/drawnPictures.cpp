@@ -1,6 +1,7 @@
 #include "platform/qt/drawnPictures.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -238,7 +239,31 @@ bool DrawnPictures::save(const QString& source, const QImage& picture) const
         ::unlink(part.constData());
         return false;
     }
+    forgetGoneSources();
     return true;
+}
+
+void DrawnPictures::forgetGoneSources() const
+{
+    // An asset folder that moved (a build tree removed, an install elsewhere) would leave its pictures
+    // here for ever; so would a store of an older format.
+    const QDir dir(m_directory);
+    for (const QString& name : dir.entryList({"*.px"}, QDir::Files)) {
+        const QByteArray file = dir.filePath(name).toLocal8Bit();
+        bool keep = false;
+        if (const FileDescriptor fd{::open(file.constData(), O_RDONLY | O_CLOEXEC)}; fd.fd >= 0) {
+            Header h{};
+            if (readAll(fd.fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
+                h.pathBytes <= kPixelsAt - sizeof h) {
+                QByteArray path(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
+                struct stat st {};
+                keep = readAll(fd.fd, path.data(), h.pathBytes) &&
+                       ::stat(QFile::encodeName(QString::fromUtf8(path)).constData(), &st) == 0;
+            }
+        }
+        if (!keep)
+            ::unlink(file.constData());
+    }
 }
 
 } // namespace kv

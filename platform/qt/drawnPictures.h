@@ -23,8 +23,9 @@ public:
     // The picture of `source` as stored at exactly `size` (ARGB32 premultiplied), when the source is
     // unchanged since; a null image otherwise.
     [[nodiscard]] QImage load(const QString& source, const QSize& size) const;
-    // Keeps `picture` as the one drawing of `source` (any other size stored for it goes). False when
-    // it cannot be written; nothing half-written is ever left under the picture's name.
+    // Keeps `picture` as the one drawing of `source` (any other size stored for it goes, and so do the
+    // pictures of files that are no longer there). False when it cannot be written; nothing
+    // half-written is ever left under the picture's name.
     bool save(const QString& source, const QImage& picture) const;
 
     [[nodiscard]] QString fileFor(const QString& source) const;
@@ -35,6 +36,8 @@ public:
     static void letGoOfDrawnRows(const QImage& picture, int rows);
 
 private:
+    void forgetGoneSources() const;
+
     QString m_directory;
 };
 

@@ -181,6 +181,32 @@ TEST(ImageCache, TheNextStartReadsTheFirstFramesPictureBackUntilItsFileChanges)
     EXPECT_FALSE(QFile::exists(store->fileFor(photo)));
 }
 
+// Saving a picture forgets those of files that are gone (an asset folder moved) and files of another
+// format; the pictures of files still there stay.
+TEST(ImageCache, SavingAPictureForgetsThoseOfFilesThatAreGone)
+{
+    QTemporaryDir dir;
+    const QString kept = writeSplash(dir, "kept.jpg"), gone = writeSplash(dir, "gone.jpg"),
+                  saved = writeSplash(dir, "saved.jpg");
+    DrawnPictures store(dir.filePath("drawn"));
+    const QSize size(90, 160);
+    for (const QString& path : {kept, gone})
+        ASSERT_TRUE(store.save(path, ImageCache(nullptr).scaled(path, false, QRect(), size)->copy()));
+    ASSERT_TRUE(QFile::remove(gone));
+    const QString older = dir.filePath("drawn/0123456789abcdef.px");
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("KVDRAWN1").append(QByteArray(64, '\0')));
+    }
+    ASSERT_TRUE(store.save(saved, ImageCache(nullptr).scaled(saved, false, QRect(), size)->copy()));
+    EXPECT_TRUE(QFile::exists(store.fileFor(kept)));
+    EXPECT_TRUE(QFile::exists(store.fileFor(saved)));
+    EXPECT_FALSE(QFile::exists(store.fileFor(gone)));
+    EXPECT_FALSE(QFile::exists(older));
+    EXPECT_FALSE(store.load(kept, size).isNull());
+}
+
 // A stored file that is cut, too long, damaged or another picture's is never drawn nor read past: the
 // picture is decoded from its own file.
 TEST(ImageCache, ADamagedStoredPictureIsDecodedFromItsFileInstead)
