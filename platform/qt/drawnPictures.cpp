@@ -75,12 +75,12 @@ bool stampOf(const QByteArray& path, SourceStamp& stamp)
     return true;
 }
 
-// read(2) until `bytes` have come or the file ends.
-bool readAll(int fd, void* to, std::size_t bytes)
+// read(2) or write(2) again until all `bytes` are through; false on an error or at the end of the file.
+template <typename Byte, typename Transfer>
+bool whole(Transfer transfer, int fd, Byte* p, std::size_t bytes)
 {
-    auto* p = static_cast<char*>(to);
     while (bytes > 0) {
-        const ssize_t n = ::read(fd, p, bytes);
+        const ssize_t n = transfer(fd, p, bytes);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -91,19 +91,14 @@ bool readAll(int fd, void* to, std::size_t bytes)
     return true;
 }
 
+bool readAll(int fd, void* to, std::size_t bytes)
+{
+    return whole(::read, fd, static_cast<char*>(to), bytes);
+}
+
 bool writeAll(int fd, const void* from, std::size_t bytes)
 {
-    const auto* p = static_cast<const char*>(from);
-    while (bytes > 0) {
-        const ssize_t n = ::write(fd, p, bytes);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        bytes -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return whole(::write, fd, static_cast<const char*>(from), bytes);
 }
 
 struct FileDescriptor {
