@@ -8,14 +8,15 @@
 #include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
-#include "platform/widget/imageButton.h"
 #include "platform/widget/scrollView.h"
 #include "screens/questions/sesKaydetDialog.h"
 #include "ui/loadingSpinner.h"
+#include "ui/noteBox.h"
 #include "ui/palette.h"
 #include "ui/photoFrame.h"
 #include "ui/photoPipeline.h"
 #include "ui/pickerDialog.h"
+#include "ui/sendCancelButtons.h"
 #include "ui/textFieldRules.h"
 
 #include <filesystem>
@@ -26,16 +27,9 @@ namespace {
 
 constexpr double kPadding = 34;
 constexpr double kNoteHeight = 220;
-constexpr double kButtonWidth = 270;
-constexpr double kButtonHeight = 90;
 constexpr double kGap = 30;
 constexpr double kCategoryTextSize = 30;
 constexpr double kUnderlineGap = 5;
-
-bool isIPhone()
-{
-    return platform().system.info.platformName == "iPhone OS";
-}
 
 // A recording that cannot be sent: missing, unreadable or without a single sample.
 bool isSendableSound(const std::string& path)
@@ -75,34 +69,17 @@ CevapPanel::CevapPanel(ScrollView& scroll, CevapPanelSpec setup) : m_scroll(scro
     buildNote(*m_card, width, y);
     y += kNoteHeight + kGap;
 
-    TextStyle label{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
-    ImageButtonSpec gonder;
-    gonder.defaultImage = "images/soruGonderBtn.png";
-    gonder.overImage = "images/soruGonderBtnHover.png";
-    gonder.width = kButtonWidth;
-    gonder.height = kButtonHeight;
-    gonder.label = m_spec.edit ? "Kaydet" : "Gönder";
-    gonder.labelStyle = label;
-    gonder.id = "soruGonderBtn";
-    gonder.onRelease = [this](const TouchEvent&) { soruGonderBtnEvent(); };
-    auto* send = m_card->add<ImageButton>(gonder);
-    send->setPosition(width / 2 - kButtonWidth - 10, y);
-
-    ImageButtonSpec vazgec;
-    vazgec.defaultImage = "images/vazgecBtn.png";
-    vazgec.overImage = "images/vazgecBtnHover.png";
-    vazgec.width = kButtonWidth;
-    vazgec.height = kButtonHeight;
-    vazgec.label = "Vazgeç";
-    vazgec.labelStyle = label;
-    vazgec.id = "vazgecBtn";
-    vazgec.onRelease = [this](const TouchEvent&) {
-        if (m_spec.onVazgec)
-            m_spec.onVazgec();
-    };
-    auto* cancel = m_card->add<ImageButton>(vazgec);
-    cancel->setPosition(width / 2 + 10, y);
-    y += kButtonHeight + kGap;
+    addSendCancelButtons(*m_card, {.centreX = width / 2,
+                                   .top = y,
+                                   .gap = 20,
+                                   .sendLabel = m_spec.edit ? "Kaydet" : "Gönder",
+                                   .onSend = [this] { soruGonderBtnEvent(); },
+                                   .onCancel =
+                                       [this] {
+                                           if (m_spec.onVazgec)
+                                               m_spec.onVazgec();
+                                       }});
+    y += SendCancelButtons::kHeight + kGap;
 
     background->setSize(width, y);
     m_scroll.setScrollHeight(m_cardY + y + 100);
@@ -164,23 +141,13 @@ void CevapPanel::buildChooser(Group& card, double width, double top)
 
 void CevapPanel::buildNote(Group& card, double width, double top)
 {
-    const double inner = width - 2 * kPadding;
-    m_noteFrame = card.add<RectShape>(inner, kNoteHeight);
-    m_noteFrame->setAnchor(0, 0);
-    m_noteFrame->setPosition(kPadding, top);
-    m_noteFrame->setStroke(palette::kLightPanel, 3);
-
-    m_note = card.add<NativeField>(inner - 24, kNoteHeight - 24, true);
-    m_note->setId("aciklamaText");
-    m_note->setAnchor(0, 0);
-    m_note->setPosition(kPadding + 12, top + 12);
-    m_note->setFont({"fonts/Roboto-Light.ttf", 27, palette::kNoteText, TextAlign::Left});
-    m_note->setHasBackground(false);
-    FieldRules rules;
-    rules.label = kNotePlaceholder;
-    rules.actionName = "aciklamaTextEvent";
-    rules.onEvent = [this](const EditEvent& e) { noteEvent(e); };
-    applyFieldRules(*m_note, std::move(rules));
+    m_noteBox = std::make_unique<NoteBox>(card, NoteBoxOptions{.x = kPadding,
+                                                               .y = top,
+                                                               .width = width - 2 * kPadding,
+                                                               .height = kNoteHeight,
+                                                               .label = kNotePlaceholder,
+                                                               .ignoring = [this] { return m_pickerOpen; }});
+    m_note = &m_noteBox->field();
 }
 
 void CevapPanel::requestCategories()
@@ -395,30 +362,9 @@ void CevapPanel::mediaRefresh()
     }
 }
 
-void CevapPanel::noteEvent(const EditEvent& e)
-{
-    if (m_pickerOpen)
-        return;
-    switch (e.phase) {
-    case EditPhase::Began:
-        m_noteFrame->setStroke(palette::kValueTeal, 3);
-        if (isIPhone())
-            Tweens::to(m_card, TweenSpec{.y = m_cardY - 300, .time = 200});
-        break;
-    case EditPhase::Ended:
-        if (isIPhone())
-            Tweens::to(m_card, TweenSpec{.y = m_cardY, .time = 200});
-        break;
-    case EditPhase::Submitted:
-    case EditPhase::Editing:
-        break;
-    }
-}
-
 void CevapPanel::clearKeyboard()
 {
-    platform().natives->setKeyboardFocus(nullptr);
-    m_noteFrame->setStroke(palette::kLightPanel, 3);
+    m_noteBox->clearKeyboard();
 }
 
 void CevapPanel::fadeNote(double alpha, bool editable)

@@ -22,13 +22,13 @@ namespace kv {
 
 class Group;
 class NativeField;
+class NoteBox;
 class PhotoFrame;
 class RectShape;
 class ScrollView;
 class SpriteObject;
 class TextObject;
 class ImageObject;
-struct EditEvent;
 struct ServiceAnswer;
 
 struct CevapPanelSpec {
@@ -86,7 +86,6 @@ private:
     void showSound();
     void showPhoto(const std::string& path);
     void emptyFrame();
-    void noteEvent(const EditEvent& e);
     void fadeNote(double alpha, bool editable);
     void soruGonderBtnEvent();
     [[nodiscard]] std::string validationText() const;
@@ -101,8 +100,8 @@ private:
     ImageObject* m_classIcon = nullptr;
     SpriteObject* m_spinner = nullptr;
     PhotoFrame* m_frame = nullptr;
-    RectShape* m_noteFrame = nullptr;
-    NativeField* m_note = nullptr;
+    std::unique_ptr<NoteBox> m_noteBox;
+    NativeField* m_note = nullptr; // the box's field
 
     std::optional<std::vector<std::string>> m_categoryLabels;
     nlohmann::json m_categoryIDs = nlohmann::json::array();

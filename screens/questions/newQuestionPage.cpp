@@ -11,14 +11,15 @@
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
-#include "platform/widget/imageButton.h"
 #include "platform/widget/scrollView.h"
 #include "screens/questions/questionImageShowcase.h"
 #include "ui/headerBar.h"
+#include "ui/noteBox.h"
 #include "ui/palette.h"
 #include "ui/photoFrame.h"
 #include "ui/photoPipeline.h"
 #include "ui/pickerDialog.h"
+#include "ui/sendCancelButtons.h"
 #include "ui/textFieldRules.h"
 
 namespace kv {
@@ -27,8 +28,6 @@ namespace {
 constexpr double kPadding = 34;
 constexpr double kChooserHeight = 90;
 constexpr double kNoteHeight = 220;
-constexpr double kButtonWidth = 270;
-constexpr double kButtonHeight = 90;
 constexpr double kGap = 30;
 
 void fade(DisplayObject* object, double alpha)
@@ -39,10 +38,6 @@ void fade(DisplayObject* object, double alpha)
     Tweens::to(object, setup);
 }
 
-bool isIPhone()
-{
-    return platform().system.info.platformName == "iPhone OS";
-}
 } // namespace
 
 NewQuestionPage::NewQuestionPage() : AppScreen("/soruGonder") {}
@@ -110,29 +105,14 @@ void NewQuestionPage::buildCard(Group& view)
     buildNoteBox(*m_card, width, noteTop);
 
     const double buttonsTop = noteTop + kNoteHeight + kGap;
-    const TextStyle label{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
-    ImageButtonSpec send;
-    send.defaultImage = "images/soruGonderBtn.png";
-    send.overImage = "images/soruGonderBtnHover.png";
-    send.width = kButtonWidth;
-    send.height = kButtonHeight;
-    send.label = "Gönder";
-    send.labelStyle = label;
-    send.id = "soruGonderBtn";
-    send.onRelease = [this](const TouchEvent&) { soruGonderBtnEvent(); };
-    auto* sendBtn = m_card->add<ImageButton>(send);
-    sendBtn->setPosition(width / 2 - kGap / 2 - kButtonWidth, buttonsTop);
+    addSendCancelButtons(*m_card, {.centreX = width / 2,
+                                   .top = buttonsTop,
+                                   .gap = kGap,
+                                   .sendLabel = "Gönder",
+                                   .onSend = [this] { soruGonderBtnEvent(); },
+                                   .onCancel = [this] { vazgecBtnEvent(); }});
 
-    ImageButtonSpec cancel = send;
-    cancel.defaultImage = "images/vazgecBtn.png";
-    cancel.overImage = "images/vazgecBtnHover.png";
-    cancel.label = "Vazgeç";
-    cancel.id = "vazgecBtn";
-    cancel.onRelease = [this](const TouchEvent&) { vazgecBtnEvent(); };
-    auto* cancelBtn = m_card->add<ImageButton>(cancel);
-    cancelBtn->setPosition(width / 2 + kGap / 2, buttonsTop);
-
-    const double cardHeight = buttonsTop + kButtonHeight + kPadding;
+    const double cardHeight = buttonsTop + SendCancelButtons::kHeight + kPadding;
     background->setSize(width, cardHeight);
     m_scroll->setScrollHeight(m_cardY + cardHeight + 40);
 }
@@ -171,25 +151,15 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
 
 void NewQuestionPage::buildNoteBox(Group& card, double width, double top)
 {
-    const double inner = width - 2 * kPadding;
-    m_noteFrame = card.add<RectShape>(inner, kNoteHeight);
-    m_noteFrame->setAnchor(0, 0);
-    m_noteFrame->setPosition(kPadding, top);
-    m_noteFrame->setFill(Color{1, 1, 1, 1});
-    m_noteFrame->setStroke(palette::kLightPanel, 3);
-
-    m_note = card.add<NativeField>(inner - 24, kNoteHeight - 24, true);
-    m_note->setId("aciklamaText");
-    m_note->setAnchor(0, 0);
-    m_note->setPosition(kPadding + 12, top + 12);
-    m_note->setFont({"fonts/Roboto-Light.ttf", 27, palette::kNoteText, TextAlign::Left});
-    m_note->setHasBackground(false);
-    FieldRules rules;
-    rules.label = kNotePlaceholder;
-    rules.maxBytes = kNoteLimit;
-    rules.actionName = "aciklamaTextEvent";
-    rules.onEvent = [this](const EditEvent& e) { noteEvent(e); };
-    applyFieldRules(*m_note, std::move(rules));
+    m_noteBox = std::make_unique<NoteBox>(card, NoteBoxOptions{.x = kPadding,
+                                                               .y = top,
+                                                               .width = width - 2 * kPadding,
+                                                               .height = kNoteHeight,
+                                                               .label = kNotePlaceholder,
+                                                               .maxBytes = kNoteLimit,
+                                                               .filled = true,
+                                                               .plainOnReturn = true});
+    m_note = &m_noteBox->field();
 }
 
 void NewQuestionPage::restoreInputs()
@@ -273,30 +243,9 @@ void NewQuestionPage::pickerReturn()
     m_pickerOpen = false;
 }
 
-void NewQuestionPage::noteEvent(const EditEvent& e)
-{
-    switch (e.phase) {
-    case EditPhase::Began:
-        m_noteFrame->setStroke(palette::kValueTeal, 3);
-        if (isIPhone())
-            Tweens::to(m_card, TweenSpec{.y = m_cardY - 300, .time = 200});
-        break;
-    case EditPhase::Ended:
-        if (isIPhone())
-            Tweens::to(m_card, TweenSpec{.y = m_cardY, .time = 200});
-        break;
-    case EditPhase::Submitted:
-        m_noteFrame->setStroke(palette::kLightPanel, 3);
-        break;
-    case EditPhase::Editing:
-        break;
-    }
-}
-
 void NewQuestionPage::clearKeyboard()
 {
-    platform().natives->setKeyboardFocus(nullptr);
-    m_noteFrame->setStroke(palette::kLightPanel, 3);
+    m_noteBox->clearKeyboard();
 }
 
 void NewQuestionPage::fotoCerceveTapped()

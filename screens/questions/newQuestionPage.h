@@ -17,8 +17,8 @@
 namespace kv {
 
 class NativeField;
+class NoteBox;
 class PhotoFrame;
-class RectShape;
 class ScrollView;
 class TextObject;
 struct ServiceAnswer;
@@ -51,7 +51,6 @@ private:
     void onLectureList(const ServiceAnswer& answer);
     void dersSecBtnEvent();
     void showLecture(const std::string& name);
-    void noteEvent(const struct EditEvent& e);
     void clearKeyboard();
     void fotoCerceveTapped();
     void secimYapildi(int button);
@@ -66,8 +65,8 @@ private:
     TextObject* m_lectureText = nullptr;
     std::string m_lectureName = kLecturePrompt; // whole: the chooser shows a long one cut
     TextFit m_lectureFit;
-    NativeField* m_note = nullptr;
-    RectShape* m_noteFrame = nullptr;
+    std::unique_ptr<NoteBox> m_noteBox;
+    NativeField* m_note = nullptr; // the box's field
     PhotoFrame* m_photoFrame = nullptr;
     ScrollView* m_scroll = nullptr;
     Group* m_card = nullptr;
