@@ -7,111 +7,79 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-
-namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
-using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
-
-class AccountEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service not built";
-        char pattern[] = "/tmp/kovalen-account-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_service = std::make_unique<DevService>(m_dir);
-        ASSERT_FALSE(m_service->apiUrl().empty()) << "the service did not start:\n" << m_service->startOutput();
-    }
-    void TearDown() override
-    {
-        m_service.reset();
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
-    }
-    DrivenClient client(const std::string& name) { return DrivenClient(m_dir / name, m_service->apiUrl()); }
-
-    fs::path m_dir;
-    std::unique_ptr<DevService> m_service;
-};
+class AccountEndToEnd : public kv::e2e::EndToEndTest {};
 
 TEST_F(AccountEndToEnd, NewStudentRegistersConfirmsBySmsAndLandsSignedIn)
 {
     auto app = client("register");
-    ASSERT_TRUE(app.waitForScene("welcomePage"));
-    app.tap("kayitOlBtnEtkiAlan");
-    app.fill("adSoyadText", "Elif Öztürk");
-    app.fill("gsmNoText", "5557770001");
-    app.tap("sinifSecText");
-    app.send({{"cmd", "tap"}, {"id", "pickerItem-1"}});
-    app.advance(900);
-    EXPECT_NE(app.send({{"cmd", "find"}, {"id", "sinifSecText"}}).value("text", "SINIF"), "SINIF");
-    app.fill("sifreTextRegister", "elif2024");
-    app.fill("sifreTextRegister2", "elif2024");
-    app.send({{"cmd", "tap"}, {"id", "kullanimSozlesmesiBtn"}});
-    app.acceptAlert("Kullanım Sözleşmesi");
-    app.send({{"cmd", "tap"}, {"id", "registerBtn"}});
-    app.acceptAlert("Tebrikler");
+    ASSERT_TRUE(app->waitForScene("welcomePage"));
+    app->tap("kayitOlBtnEtkiAlan");
+    app->fill("adSoyadText", "Elif Öztürk");
+    app->fill("gsmNoText", "5557770001");
+    app->tap("sinifSecText");
+    app->send({{"cmd", "tap"}, {"id", "pickerItem-1"}});
+    app->advance(900);
+    EXPECT_NE(app->send({{"cmd", "find"}, {"id", "sinifSecText"}}).value("text", "SINIF"), "SINIF");
+    app->fill("sifreTextRegister", "elif2024");
+    app->fill("sifreTextRegister2", "elif2024");
+    app->send({{"cmd", "tap"}, {"id", "kullanimSozlesmesiBtn"}});
+    app->acceptAlert("Kullanım Sözleşmesi");
+    app->send({{"cmd", "tap"}, {"id", "registerBtn"}});
+    app->acceptAlert("Tebrikler");
 
     const std::string code = m_service->awaitDevLine(R"(SMS 5557770001: .*?(\d{5})\s*$)");
     ASSERT_EQ(code.size(), 5u);
-    app.fill("kodText", code);
-    app.send({{"cmd", "tap"}, {"id", "smsOnayBtn"}});
-    app.acceptAlert("Tebrikler");
-    EXPECT_TRUE(app.waitForScene("homePage"));
+    app->fill("kodText", code);
+    app->send({{"cmd", "tap"}, {"id", "smsOnayBtn"}});
+    app->acceptAlert("Tebrikler");
+    EXPECT_TRUE(app->waitForScene("homePage"));
 }
 
 TEST_F(AccountEndToEnd, SeededTeacherLogsIn)
 {
     auto app = client("teacher");
-    ASSERT_TRUE(app.waitForScene("welcomePage"));
-    app.fill("telNoText", "5550000002");
-    app.fill("sifreText", "ogretmen123");
-    app.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-    EXPECT_TRUE(app.waitForScene("homePageOgretmen"));
+    ASSERT_TRUE(app->waitForScene("welcomePage"));
+    app->fill("telNoText", "5550000002");
+    app->fill("sifreText", "ogretmen123");
+    app->send({{"cmd", "tap"}, {"id", "loginBtn"}});
+    EXPECT_TRUE(app->waitForScene("homePageOgretmen"));
 }
 
 TEST_F(AccountEndToEnd, PasswordLinkReplacesTheForgottenPassword)
 {
     {
         auto app = client("reset");
-        ASSERT_TRUE(app.waitForScene("welcomePage"));
-        app.tap("sifremiUnuttumBtn");
-        app.fill("telNoTextSifremiUnuttum", "5550000001");
-        app.send({{"cmd", "tap"}, {"id", "sifremiUnuttumGonderBtn"}});
-        app.acceptAlert("Bilgi");
+        ASSERT_TRUE(app->waitForScene("welcomePage"));
+        app->tap("sifremiUnuttumBtn");
+        app->fill("telNoTextSifremiUnuttum", "5550000001");
+        app->send({{"cmd", "tap"}, {"id", "sifremiUnuttumGonderBtn"}});
+        app->acceptAlert("Bilgi");
         const std::string link = m_service->awaitDevLine(R"((kovalen://\S+))");
         ASSERT_FALSE(link.empty());
-        app.send({{"cmd", "openUrl"}, {"url", link}});
-        app.advance(400);
-        EXPECT_TRUE(app.send({{"cmd", "find"}, {"id", "yeniSifreText"}}).value("visible", false));
-        app.fill("yeniSifreText", "yeniOgrenci9");
-        app.fill("yeniSifreTekrarText", "yeniOgrenci9");
-        app.send({{"cmd", "tap"}, {"id", "yeniSifreGonderBtn"}});
-        app.acceptAlert("Tebrikler");
-        app.fill("telNoText", "5550000001");
-        app.fill("sifreText", "yeniOgrenci9");
-        app.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-        EXPECT_TRUE(app.waitForScene("homePage"));
+        app->send({{"cmd", "openUrl"}, {"url", link}});
+        app->advance(400);
+        EXPECT_TRUE(app->send({{"cmd", "find"}, {"id", "yeniSifreText"}}).value("visible", false));
+        app->fill("yeniSifreText", "yeniOgrenci9");
+        app->fill("yeniSifreTekrarText", "yeniOgrenci9");
+        app->send({{"cmd", "tap"}, {"id", "yeniSifreGonderBtn"}});
+        app->acceptAlert("Tebrikler");
+        app->fill("telNoText", "5550000001");
+        app->fill("sifreText", "yeniOgrenci9");
+        app->send({{"cmd", "tap"}, {"id", "loginBtn"}});
+        EXPECT_TRUE(app->waitForScene("homePage"));
     }
     // The old password no longer works.
     auto again = client("reset-old");
-    ASSERT_TRUE(again.waitForScene("welcomePage"));
-    again.fill("telNoText", "5550000001");
-    again.fill("sifreText", "ogrenci123");
-    again.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-    again.acceptAlert("Uyarı");
-    EXPECT_EQ(again.send({{"cmd", "state"}}).value("scene", ""), "welcomePage");
+    ASSERT_TRUE(again->waitForScene("welcomePage"));
+    again->fill("telNoText", "5550000001");
+    again->fill("sifreText", "ogrenci123");
+    again->send({{"cmd", "tap"}, {"id", "loginBtn"}});
+    again->acceptAlert("Uyarı");
+    EXPECT_EQ(again->send({{"cmd", "state"}}).value("scene", ""), "welcomePage");
 }
 
 } // namespace

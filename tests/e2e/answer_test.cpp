@@ -6,39 +6,23 @@
 #include "e2eSupport.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
 using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
-using kv::e2e::kConsumerKey;
-using kv::e2e::kConsumerSecret;
+using kv::e2e::kSceneWithinMs;
+using kv::e2e::ServiceCaller;
 
-constexpr double kSceneWithinMs = 3000;
 constexpr double kCheckMs = 3000;
-
-void signIn(DrivenClient& client, const std::string& phone, const std::string& password)
-{
-    client.advance(1000);
-    ASSERT_TRUE(client.waitForScene("welcomePage", kSceneWithinMs));
-    client.send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}});
-    client.send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}});
-    client.send({{"cmd", "blur"}});
-    client.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-}
 
 // The centre of an object, for raw touches.
 std::pair<double, double> centreOf(DrivenClient& client, const std::string& id)
@@ -59,65 +43,18 @@ json awaitAlert(DrivenClient& client, double withinMs = 5000)
     return nullptr;
 }
 
-class StudentDevice {
-public:
-    explicit StudentDevice(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(10); }
-    void signIn()
-    {
-        const auto hand = call("token", {{"device", R"({"uuid":"e2e-answer-reader","platform":"Linux"})"}});
-        m_token = hand.value("Authorization", "");
-        ASSERT_EQ(call("user/login", {{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}).value("status", 0),
-                  1);
-    }
-    json question(const std::string& id)
-    {
-        httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}, {"Auth", m_token}};
-        auto res = m_http.Get(("/api/question/get/" + id).c_str(), h);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-
-private:
-    json call(const std::string& path, const httplib::Params& form)
-    {
-        httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
-        if (!m_token.empty())
-            h.emplace("Auth", m_token);
-        auto res = m_http.Post(("/api/" + path).c_str(), h, form);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    httplib::Client m_http;
-    std::string m_token;
-};
-
-class AnswerEndToEnd : public ::testing::Test {
+class AnswerEndToEnd : public kv::e2e::EndToEndTest {
 protected:
-    void SetUp() override
+    void setUpWithService() override
     {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service is not built";
-        m_root = fs::temp_directory_path() / ("kovalen-e2e-answer-" + std::to_string(getpid()));
-        fs::create_directories(m_root);
-        m_service = std::make_unique<DevService>(m_root);
-        ASSERT_NE(m_service->port(), 0) << m_service->startOutput();
         m_photo = m_root / "photo.jpg";
         const std::string convert = "convert -size 600x800 gradient:teal-white '" + m_photo.string() + "' 2>/dev/null";
         if (std::system(convert.c_str()) != 0 || !fs::exists(m_photo))
             GTEST_SKIP() << "ImageMagick's convert is not installed";
     }
-    void TearDown() override
-    {
-        m_service.reset();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-    std::unique_ptr<DrivenClient> client(const std::string& name)
-    {
-        return std::make_unique<DrivenClient>(m_root / name, m_service->apiUrl());
-    }
     void camera(DrivenClient& c) { c.send({{"cmd", "camera"}, {"result", "completed"}, {"source", m_photo.string()}}); }
 
-    fs::path m_root, m_photo;
-    std::unique_ptr<DevService> m_service;
+    fs::path m_photo;
 };
 
 // The row ids of the pool, from the texts the driver can find: "soru-<id>" of every visible row.
@@ -133,7 +70,8 @@ TEST_F(AnswerEndToEnd, AQuestionIsTakenAnsweredByVoiceThenEditedToAPhoto)
 {
     // The student asks.
     auto student = client("student");
-    signIn(*student, "5550000001", "ogrenci123");
+    student->advance(1000);
+    student->signIn("5550000001", "ogrenci123");
     ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     student->advance(500);
     ASSERT_TRUE(student->showsText("3 Soru")) << "three answered questions seeded";
@@ -155,8 +93,10 @@ TEST_F(AnswerEndToEnd, AQuestionIsTakenAnsweredByVoiceThenEditedToAPhoto)
     // Both teachers open their pools: the new question is the newest row.
     auto teacher = client("teacher");
     auto other = client("other");
-    signIn(*teacher, "5550000002", "ogretmen123");
-    signIn(*other, "5550000003", "ogretmen123");
+    teacher->advance(1000);
+    teacher->signIn("5550000002", "ogretmen123");
+    other->advance(1000);
+    other->signIn("5550000003", "ogretmen123");
     for (auto* t : {teacher.get(), other.get()}) {
         ASSERT_TRUE(t->waitForScene("homePageOgretmen", kSceneWithinMs));
         t->advance(500);
@@ -223,9 +163,9 @@ TEST_F(AnswerEndToEnd, AQuestionIsTakenAnsweredByVoiceThenEditedToAPhoto)
     student->advance(3500);
     EXPECT_TRUE(student->showsText("4 Soru"));
 
-    StudentDevice reader(m_service->port());
-    reader.signIn();
-    EXPECT_EQ(reader.question(id)["data"]["answer"]["fileType"], "sound");
+    ServiceCaller reader(m_service->port());
+    reader.signIn("5550000001", "ogrenci123");
+    EXPECT_EQ(reader.get("question/get/" + id)["data"]["answer"]["fileType"], "sound");
 
     // The edit: from the answered list to the detail, "Düzenle", the recording deleted, a photo instead.
     teacher->tap("geriBtn");
@@ -259,7 +199,7 @@ TEST_F(AnswerEndToEnd, AQuestionIsTakenAnsweredByVoiceThenEditedToAPhoto)
     teacher->pressAlert("Tamam");
     ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
 
-    const auto answer = reader.question(id)["data"]["answer"];
+    const auto answer = reader.get("question/get/" + id)["data"]["answer"];
     EXPECT_EQ(answer["fileType"], "image");
     EXPECT_NE(answer.value("file", "").find("/answer/"), std::string::npos);
 }

@@ -12,21 +12,18 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
 using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
-
-constexpr double kSceneWithinMs = 3000;
+using kv::e2e::kSceneWithinMs;
 
 // What the bank page's own buttons do: post the decision to the form's action and follow the redirect.
 std::string decideOnBankPage(const fs::path& page, const std::string& decision)
@@ -52,37 +49,25 @@ int thisYear()
     return local.tm_year + 1900;
 }
 
-class CreditEndToEnd : public ::testing::Test {
+class CreditEndToEnd : public kv::e2e::EndToEndTest {
 protected:
-    void SetUp() override
+    void setUpWithService() override
     {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service is not built";
-        m_root = fs::temp_directory_path() / ("kovalen-e2e-credit-" + std::to_string(getpid()));
-        fs::create_directories(m_root);
-        m_service = std::make_unique<DevService>(m_root);
-        ASSERT_NE(m_service->port(), 0) << m_service->startOutput();
+        // The prepaid code the service printed as it started.
         m_code = m_service->awaitDevLine(R"((\d{4}-\d{4}-\d{4}-\d{4}) \(5 kredi\))");
-        m_client = std::make_unique<DrivenClient>(m_root / "student", m_service->apiUrl());
-        signIn();
+        m_client = client("student");
+        signInTheStudent();
     }
     void TearDown() override
     {
         m_client.reset();
-        m_service.reset();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
+        EndToEndTest::TearDown();
     }
-    void signIn()
+    void signInTheStudent()
     {
-        auto& c = *m_client;
-        ASSERT_TRUE(c.waitForScene("welcomePage", kSceneWithinMs));
-        c.send({{"cmd", "type"}, {"id", "telNoText"}, {"text", "5550000001"}});
-        c.send({{"cmd", "type"}, {"id", "sifreText"}, {"text", "ogrenci123"}});
-        c.send({{"cmd", "blur"}});
-        c.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-        ASSERT_TRUE(c.waitForScene("homePage", kSceneWithinMs));
-        c.advance(500);
+        m_client->signIn("5550000001", "ogrenci123");
+        ASSERT_TRUE(m_client->waitForScene("homePage", kSceneWithinMs));
+        m_client->advance(500);
     }
     void openShop()
     {
@@ -122,8 +107,6 @@ protected:
         return false;
     }
 
-    fs::path m_root;
-    std::unique_ptr<DevService> m_service;
     std::unique_ptr<DrivenClient> m_client;
     std::string m_code;
 };

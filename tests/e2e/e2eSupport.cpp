@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -25,6 +26,18 @@ std::string clientExecutable()
 bool executablesPresent()
 {
     return fs::exists(KV_E2E_CLIENT) && fs::exists(KV_E2E_SERVICE);
+}
+
+std::string shellOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const fs::path& errFile)
@@ -198,11 +211,102 @@ bool DrivenClient::waitForScene(const std::string& name, double withinMs)
 
 void DrivenClient::signIn(const std::string& phone, const std::string& password)
 {
-    EXPECT_TRUE(waitForScene("welcomePage", 3000));
+    ASSERT_TRUE(waitForScene("welcomePage", kSceneWithinMs));
     send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}, {"clear", true}});
     send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}, {"clear", true}});
     send({{"cmd", "blur"}});
     send({{"cmd", "tap"}, {"id", "loginBtn"}});
+}
+
+ServiceCaller::ServiceCaller(int port, std::chrono::seconds readTimeout) : m_http("127.0.0.1", port), m_port(port)
+{
+    m_http.set_read_timeout(readTimeout);
+}
+
+json ServiceCaller::post(const std::string& path, const httplib::Params& form)
+{
+    auto res = m_http.Post(("/api/" + path).c_str(), headers(), form);
+    return res ? json::parse(res->body, nullptr, false) : json();
+}
+
+json ServiceCaller::get(const std::string& path)
+{
+    auto res = m_http.Get(("/api/" + path).c_str(), headers());
+    return res ? json::parse(res->body, nullptr, false) : json();
+}
+
+json ServiceCaller::upload(const std::string& path, const httplib::MultipartFormDataItems& items)
+{
+    auto res = m_http.Post(("/api/" + path).c_str(), headers(), items);
+    return res ? json::parse(res->body, nullptr, false) : json();
+}
+
+void ServiceCaller::signIn(const std::string& phone, const std::string& password)
+{
+    const auto hand = post("token", {{"device", R"({"uuid":"e2e-second-device","platform":"Linux"})"}});
+    m_token = hand.value("Authorization", "");
+    ASSERT_FALSE(m_token.empty()) << hand.dump();
+    m_loginReply = post("user/login", {{"mobilePhone", phone}, {"password", password}});
+    ASSERT_EQ(m_loginReply.value("status", 0), 1) << m_loginReply.dump();
+}
+
+std::string ServiceCaller::fetchFile(const std::string& url)
+{
+    const auto at = url.find("/files/");
+    auto res = m_http.Get(url.substr(at).c_str());
+    return res && res->status == 200 ? res->body : std::string();
+}
+
+std::string ServiceCaller::devPage()
+{
+    auto res = m_http.Get("/dev/");
+    return res ? res->body : "";
+}
+
+void ServiceCaller::setStatus(const std::string& questionID, const std::string& status)
+{
+    // As the page's own form sends it from a browser: with the service's Origin.
+    auto res = m_http.Post("/dev/question/status", {{"Origin", "http://127.0.0.1:" + std::to_string(m_port)}},
+                           "questionID=" + questionID + "&status=" + status, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 303);
+}
+
+httplib::Headers ServiceCaller::headers() const
+{
+    httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
+    if (!m_token.empty())
+        h.emplace("Auth", m_token);
+    return h;
+}
+
+void EndToEndTest::SetUp()
+{
+    if (!executablesPresent())
+        GTEST_SKIP() << "kovalen or kovalen-service is not built";
+    // Named after the test suite, so that a folder left by a crashed run says whose it was.
+    m_folder.emplace(std::string("kovalen-e2e-") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+    m_root = m_folder->path();
+    m_service = std::make_unique<DevService>(m_root);
+    ASSERT_NE(m_service->port(), 0) << "the service did not start:\n" << m_service->startOutput();
+    setUpWithService();
+}
+
+void EndToEndTest::TearDown()
+{
+    m_service.reset();
+    m_folder.reset();
+}
+
+std::unique_ptr<DrivenClient> EndToEndTest::client(const std::string& name)
+{
+    return std::make_unique<DrivenClient>(m_root / name, m_service->apiUrl());
+}
+
+std::unique_ptr<DrivenClient> EndToEndTest::clientWithPushes(const std::string& name)
+{
+    return std::make_unique<DrivenClient>(m_root / name, m_service->apiUrl(), m_service->pushUrl());
 }
 
 } // namespace kv::e2e

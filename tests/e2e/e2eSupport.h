@@ -1,11 +1,16 @@
 #pragma once
 // What the end-to-end programs share: the built executables, a child process on pipes, the development
-// service on a free loopback port and a client spoken to over the driver protocol.
+// service on a free loopback port, a client spoken to over the driver protocol, a second device speaking
+// to the service directly, and the fixture every program builds on.
 
 #include "tests/support/driverCalls.h"
+#include "tests/support/temporaryFolder.h"
 
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,10 +24,16 @@ namespace kv::e2e {
 inline constexpr const char* kConsumerKey = "e2e-consumer-key";
 inline constexpr const char* kConsumerSecret = "e2e-consumer-secret";
 
+// How long a scene change may take here, in virtual time.
+inline constexpr double kSceneWithinMs = 3000;
+
 // Whether kovalen and kovalen-service are built; the tests skip themselves when not.
 [[nodiscard]] bool executablesPresent();
 // The built kovalen, for tests that start it with options of their own.
 [[nodiscard]] std::string clientExecutable();
+// What a shell command prints, for the helpers the machine has (ImageMagick's convert and identify,
+// sqlite3) as independent readers and writers of what the programs store.
+std::string shellOutput(const std::string& command);
 
 // A child process with standard input and output on pipes; standard error goes to a file. Destroying it
 // closes its input and stops it with SIGTERM.
@@ -88,12 +99,67 @@ public:
     // Whether the scene is shown within withinMs of virtual time, looking every 100 ms.
     [[nodiscard]] bool waitForScene(const std::string& name, double withinMs = 5000);
     [[nodiscard]] bool visible(const std::string& id) { return isShown(id); }
-    // Waits for the welcome screen, types the phone and the password into the login panel and taps
-    // "GİRİŞ YAP"; the caller waits for where that leads.
+    // Waits for the welcome screen, types the phone and the password into the login panel (over what the
+    // fields hold) and taps "GİRİŞ YAP"; the caller waits for where that leads.
     void signIn(const std::string& phone, const std::string& password);
 
 private:
     std::unique_ptr<ChildProcess> m_process;
+};
+
+// Another device speaking to the service's API directly, with the consumer pair and, once signed in, a
+// token of its own: what a second phone of the account, or the admin, gets from the service.
+class ServiceCaller {
+public:
+    explicit ServiceCaller(int port, std::chrono::seconds readTimeout = std::chrono::seconds(10));
+
+    // The reply's JSON under /api/; null when no answer came.
+    nlohmann::json post(const std::string& path, const httplib::Params& form);
+    nlohmann::json get(const std::string& path);
+    nlohmann::json upload(const std::string& path, const httplib::MultipartFormDataItems& items);
+    // A token for this device, then the login; a fatal failure of the test when either is refused.
+    void signIn(const std::string& phone, const std::string& password);
+    // What the login answered: the account's record as the service holds it ("userData").
+    [[nodiscard]] const nlohmann::json& loginReply() const { return m_loginReply; }
+    // A stored file by the address the service gave for it; empty unless it was served.
+    [[nodiscard]] std::string fetchFile(const std::string& url);
+
+    // The development admin page, and its form that moves a question to another status.
+    [[nodiscard]] std::string devPage();
+    void setStatus(const std::string& questionID, const std::string& status);
+
+private:
+    [[nodiscard]] httplib::Headers headers() const;
+
+    httplib::Client m_http;
+    int m_port;
+    std::string m_token;
+    nlohmann::json m_loginReply;
+};
+
+// The fixture of every end-to-end program: a development service of its own for each test, in a private
+// folder that goes with the test, so that what one test changes (a password, a credit) no other sees.
+// Skips the test when the executables are not built, fails it when the service does not start.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Stops the service and removes the folder; a fixture whose clients must stop first resets them and
+    // then calls this.
+    void TearDown() override;
+    // What a fixture adds once the service runs (a photo, a signed-in client); not called when the test
+    // was skipped or the service did not start.
+    virtual void setUpWithService() {}
+
+    // A driven client in its own folder below the test's.
+    [[nodiscard]] std::unique_ptr<DrivenClient> client(const std::string& name);
+    // The same, also listening on the service's development push channel.
+    [[nodiscard]] std::unique_ptr<DrivenClient> clientWithPushes(const std::string& name);
+
+    std::filesystem::path m_root;
+    std::unique_ptr<DevService> m_service;
+
+private:
+    std::optional<test::TemporaryFolder> m_folder;
 };
 
 } // namespace kv::e2e

@@ -4,29 +4,20 @@
 #include "e2eSupport.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <regex>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
 using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
-using kv::e2e::kConsumerKey;
-using kv::e2e::kConsumerSecret;
-
-// How long a scene change may take here, in virtual time.
-constexpr double kSceneWithinMs = 3000;
+using kv::e2e::kSceneWithinMs;
+using kv::e2e::ServiceCaller;
 
 void openMenuEntry(DrivenClient& client, const std::string& entry)
 {
@@ -34,59 +25,6 @@ void openMenuEntry(DrivenClient& client, const std::string& entry)
     client.advance(300);
     client.send({{"cmd", "tap"}, {"id", entry}});
 }
-
-// Speaks to the service directly, as a second device would (the teacher who answers).
-class ServiceCaller {
-public:
-    explicit ServiceCaller(int port) : m_http("127.0.0.1", port), m_port(port) { m_http.set_read_timeout(10); }
-    json post(const std::string& path, const httplib::Params& form)
-    {
-        auto res = m_http.Post(("/api/" + path).c_str(), headers(), form);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    json get(const std::string& path)
-    {
-        auto res = m_http.Get(("/api/" + path).c_str(), headers());
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    json upload(const std::string& path, const httplib::MultipartFormDataItems& items)
-    {
-        auto res = m_http.Post(("/api/" + path).c_str(), headers(), items);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    void signIn(const std::string& phone, const std::string& password)
-    {
-        const auto hand = post("token", {{"device", R"({"uuid":"e2e-teacher-device","platform":"Linux"})"}});
-        m_token = hand.value("Authorization", "");
-        ASSERT_FALSE(m_token.empty());
-        ASSERT_EQ(post("user/login", {{"mobilePhone", phone}, {"password", password}}).value("status", 0), 1);
-    }
-    std::string devPage()
-    {
-        auto res = m_http.Get("/dev/");
-        return res ? res->body : "";
-    }
-    void setStatus(const std::string& questionID, const std::string& status)
-    {
-        // As the page's own form sends it from a browser: with the service's Origin.
-        auto res = m_http.Post("/dev/question/status", {{"Origin", "http://127.0.0.1:" + std::to_string(m_port)}},
-                               "questionID=" + questionID + "&status=" + status, "application/x-www-form-urlencoded");
-        ASSERT_TRUE(res);
-        ASSERT_EQ(res->status, 303);
-    }
-
-private:
-    httplib::Headers headers() const
-    {
-        httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
-        if (!m_token.empty())
-            h.emplace("Auth", m_token);
-        return h;
-    }
-    httplib::Client m_http;
-    int m_port;
-    std::string m_token;
-};
 
 struct DevQuestion {
     std::string id, lecture, status;
@@ -102,33 +40,7 @@ std::vector<DevQuestion> devQuestions(const std::string& html)
     return out;
 }
 
-class HomesEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service is not built";
-        m_root = fs::temp_directory_path() / ("kovalen-e2e-homes-" + std::to_string(getpid()));
-        fs::create_directories(m_root);
-        m_service = std::make_unique<DevService>(m_root);
-        ASSERT_NE(m_service->port(), 0) << m_service->startOutput();
-        m_port = m_service->port();
-    }
-    void TearDown() override
-    {
-        m_service.reset();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-    std::unique_ptr<DrivenClient> client(const std::string& name)
-    {
-        return std::make_unique<DrivenClient>(m_root / name, m_service->apiUrl());
-    }
-
-    fs::path m_root;
-    int m_port = 0;
-    std::unique_ptr<DevService> m_service;
-};
+class HomesEndToEnd : public kv::e2e::EndToEndTest {};
 
 std::string count(long long n)
 {
@@ -143,7 +55,7 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
     ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
     student->advance(500);
 
-    ServiceCaller admin(m_port);
+    ServiceCaller admin(m_service->port());
     auto questions = devQuestions(admin.devPage());
     const auto waiting =
         std::count_if(questions.begin(), questions.end(), [](auto& q) { return q.status == "waiting"; });
@@ -169,7 +81,7 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
     const auto math = std::find_if(questions.begin(), questions.end(),
                                    [](auto& q) { return q.status == "waiting" && q.lecture == "Matematik"; });
     ASSERT_NE(math, questions.end());
-    ServiceCaller teacher(m_port);
+    ServiceCaller teacher(m_service->port());
     teacher.signIn("5550000002", "ogretmen123");
     ASSERT_EQ(teacher.post("question/" + math->id + "/take", {}).value("status", 0), 1);
     const auto question = teacher.get("question/get/" + math->id);
@@ -216,7 +128,7 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
 
 TEST_F(HomesEndToEnd, TeacherSeesRankingPoolAndAnsweredCounts)
 {
-    ServiceCaller caller(m_port);
+    ServiceCaller caller(m_service->port());
     caller.signIn("5550000002", "ogretmen123");
     const auto meta = caller.get("user/meta/check");
     ASSERT_TRUE(meta.contains("competitionData")) << meta.dump();

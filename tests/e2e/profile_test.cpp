@@ -5,26 +5,18 @@
 #include "e2eSupport.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
 using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
-using kv::e2e::kConsumerKey;
-using kv::e2e::kConsumerSecret;
+using kv::e2e::kSceneWithinMs;
+using kv::e2e::ServiceCaller;
 
-constexpr double kSceneWithinMs = 3000;
 constexpr const char* kStudentPhone = "5550000001";
 constexpr const char* kStudentPassword = "ogrenci123";
 
@@ -47,50 +39,7 @@ void choose(DrivenClient& client, const std::string& row, const std::string& ent
     client.advance(700);
 }
 
-// A second device signing in directly at the service.
-json loginAt(int port, const std::string& phone, const std::string& password)
-{
-    httplib::Client http("127.0.0.1", port);
-    http.set_read_timeout(10);
-    const httplib::Headers consumer{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
-    auto hand =
-        http.Post("/api/token", consumer, httplib::Params{{"device", R"({"uuid":"e2e-second","platform":"Linux"})"}});
-    if (!hand)
-        return {};
-    const auto token = json::parse(hand->body, nullptr, false).value("Authorization", "");
-    httplib::Headers signed_ = consumer;
-    signed_.emplace("Auth", token);
-    auto res = http.Post("/api/user/login", signed_, httplib::Params{{"mobilePhone", phone}, {"password", password}});
-    json answer = res ? json::parse(res->body, nullptr, false) : json();
-    answer["token"] = token;
-    return answer;
-}
-
-class ProfileEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service is not built";
-        m_root = fs::temp_directory_path() / ("kovalen-e2e-profile-" + std::to_string(getpid()));
-        fs::create_directories(m_root);
-        m_service = std::make_unique<DevService>(m_root);
-        ASSERT_NE(m_service->port(), 0) << m_service->startOutput();
-    }
-    void TearDown() override
-    {
-        m_service.reset();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-    std::unique_ptr<DrivenClient> client(const std::string& name)
-    {
-        return std::make_unique<DrivenClient>(m_root / name, m_service->apiUrl());
-    }
-
-    fs::path m_root;
-    std::unique_ptr<DevService> m_service;
-};
+class ProfileEndToEnd : public kv::e2e::EndToEndTest {};
 
 TEST_F(ProfileEndToEnd, StudentSavesNameCityAndClassThatLastAcrossAFreshStart)
 {
@@ -127,7 +76,9 @@ TEST_F(ProfileEndToEnd, StudentSavesNameCityAndClassThatLastAcrossAFreshStart)
     EXPECT_TRUE(student->showsText("Elif Yıldız Kaya"));
 
     // The service holds it too: a second device signing in gets the new record.
-    const json record = loginAt(m_service->port(), kStudentPhone, kStudentPassword)["userData"];
+    ServiceCaller secondDevice(m_service->port());
+    secondDevice.signIn(kStudentPhone, kStudentPassword);
+    const json record = secondDevice.loginReply()["userData"];
     EXPECT_EQ(record.value("nameSurname", ""), "Elif Yıldız Kaya");
     EXPECT_EQ(record.value("tcKimlik", ""), "12345678901");
     EXPECT_EQ(record["county"].value("name", ""), "Ankara");
@@ -210,12 +161,10 @@ TEST_F(ProfileEndToEnd, TeacherRankingWithBannerPagesAndReloads)
     EXPECT_FALSE(teacher->visible("slide-2"));
 
     // The other teacher renames herself at the service; the pulled list asks again and shows it.
-    const json zeynep = loginAt(m_service->port(), "5550000003", "ogretmen123");
-    ASSERT_EQ(zeynep.value("status", 0), 1);
-    httplib::Client http("127.0.0.1", m_service->port());
-    const httplib::Headers auth{
-        {"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}, {"Auth", zeynep.value("token", "")}};
-    ASSERT_TRUE(http.Post("/api/user/profile/change", auth, httplib::Params{{"nameSurname", "Zeynep Demir Ak"}}));
+    ServiceCaller zeynep(m_service->port());
+    ASSERT_NO_FATAL_FAILURE(zeynep.signIn("5550000003", "ogretmen123"));
+    ASSERT_FALSE(zeynep.post("user/profile/change", {{"nameSurname", "Zeynep Demir Ak"}}).is_null())
+        << "the service did not answer";
     EXPECT_FALSE(teacher->showsText("Zeynep Demir Ak"));
     const auto list = teacher->send({{"cmd", "find"}, {"id", "siralamaList"}});
     const double listCentreX = list["bounds"][0].get<double>() + list["bounds"][2].get<double>() / 2;

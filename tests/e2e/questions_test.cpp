@@ -10,104 +10,34 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
 using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
 using kv::e2e::kConsumerKey;
 using kv::e2e::kConsumerSecret;
-
-constexpr double kSceneWithinMs = 3000;
-
-// ImageMagick, as an independent reader and writer of JPEG files.
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
-}
+using kv::e2e::kSceneWithinMs;
+using kv::e2e::ServiceCaller;
+using kv::e2e::shellOutput;
 
 std::string pixelSize(const fs::path& file)
 {
-    return run("identify -format '%wx%h' '" + file.string() + "' 2>/dev/null");
+    return shellOutput("identify -format '%wx%h' '" + file.string() + "' 2>/dev/null");
 }
 
-void signIn(DrivenClient& client, const std::string& phone, const std::string& password)
-{
-    ASSERT_TRUE(client.waitForScene("welcomePage", kSceneWithinMs));
-    client.send({{"cmd", "type"}, {"id", "telNoText"}, {"text", phone}});
-    client.send({{"cmd", "type"}, {"id", "sifreText"}, {"text", password}});
-    client.send({{"cmd", "blur"}});
-    client.send({{"cmd", "tap"}, {"id", "loginBtn"}});
-}
-
-// The student's own view of the service, as a second device signed in to the same account.
-class StudentCaller {
-public:
-    explicit StudentCaller(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(10); }
-    void signIn()
-    {
-        m_token = post("token", {{"device", R"({"uuid":"e2e-second-device","platform":"Linux"})"}})
-                      .value("Authorization", "");
-        ASSERT_EQ(post("user/login", {{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}).value("status", 0),
-                  1);
-    }
-    json post(const std::string& path, const httplib::Params& form)
-    {
-        httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
-        if (!m_token.empty())
-            h.emplace("Auth", m_token);
-        auto res = m_http.Post(("/api/" + path).c_str(), h, form);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    std::string fetch(const std::string& url)
-    {
-        const auto at = url.find("/files/");
-        auto res = m_http.Get(url.substr(at).c_str());
-        return res && res->status == 200 ? res->body : std::string();
-    }
-
-private:
-    httplib::Client m_http;
-    std::string m_token;
-};
-
-class QuestionsEndToEnd : public ::testing::Test {
+class QuestionsEndToEnd : public kv::e2e::EndToEndTest {
 protected:
-    void SetUp() override
-    {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service is not built";
-        m_root = fs::temp_directory_path() / ("kovalen-e2e-questions-" + std::to_string(getpid()));
-        fs::create_directories(m_root);
-        m_service = std::make_unique<DevService>(m_root);
-        ASSERT_NE(m_service->port(), 0) << m_service->startOutput();
-    }
-    void TearDown() override
-    {
-        m_service.reset();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
     // A camera photo: 4000 x 3000 (12 MP), detailed enough to weigh what a camera file weighs.
     fs::path cameraPhoto(const std::string& name, const std::string& size)
     {
         const fs::path path = m_root / name;
-        run("convert -size " + size + " -seed 7 plasma:fractal -quality 92 '" + path.string() + "'");
+        shellOutput("convert -size " + size + " -seed 7 plasma:fractal -quality 92 '" + path.string() + "'");
         return path;
     }
     void screenshot(DrivenClient& client, const std::string& name)
@@ -115,9 +45,6 @@ protected:
         if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
             client.send({{"cmd", "screenshot"}, {"path", (fs::path(dir) / (name + ".png")).string()}});
     }
-
-    fs::path m_root;
-    std::unique_ptr<DevService> m_service;
 };
 
 TEST_F(QuestionsEndToEnd, StudentAsksWithACameraPhotoAndTheListsFollow)
@@ -128,7 +55,7 @@ TEST_F(QuestionsEndToEnd, StudentAsksWithACameraPhotoAndTheListsFollow)
 
     DrivenClient student(m_root / "student", m_service->apiUrl());
     student.advance(1000);
-    signIn(student, "5550000001", "ogrenci123");
+    student.signIn("5550000001", "ogrenci123");
     ASSERT_TRUE(student.waitForScene("homePage", kSceneWithinMs));
     student.advance(500);
     ASSERT_TRUE(student.showsText("20 Kredi"));
@@ -182,15 +109,15 @@ TEST_F(QuestionsEndToEnd, StudentAsksWithACameraPhotoAndTheListsFollow)
     EXPECT_TRUE(student.showsText("4 Soru"));
 
     // The service holds the second photo at photoSize on its shorter edge, and the note as typed.
-    StudentCaller caller(m_service->port());
-    caller.signIn();
+    ServiceCaller caller(m_service->port());
+    caller.signIn("5550000001", "ogrenci123");
     const auto waiting = caller.post(
         "question/my/list",
         {{"start", "0"}, {"length", "20"}, {"classLectureID", "0"}, {"catID", "0"}, {"dataRequest", "waiting"}});
     ASSERT_TRUE(waiting["data"].is_array() && !waiting["data"].empty()) << waiting.dump();
     const json newest = waiting["data"][0];
     EXPECT_EQ(newest.value("content", ""), note);
-    const std::string stored = caller.fetch(newest.value("file", ""));
+    const std::string stored = caller.fetchFile(newest.value("file", ""));
     ASSERT_FALSE(stored.empty());
     const fs::path storedFile = m_root / "stored.jpg";
     FILE* f = fopen(storedFile.c_str(), "wb");
@@ -215,8 +142,8 @@ namespace {
 TEST_F(QuestionsEndToEnd, AnsweredListPagesFiltersAndComesBackUnchangedFromARow)
 {
     // Nineteen more questions from the student, every one answered by the teacher: 22 answered in all.
-    StudentCaller student(m_service->port());
-    student.signIn();
+    ServiceCaller student(m_service->port());
+    student.signIn("5550000001", "ogrenci123");
     const fs::path small = cameraPhoto("small.jpg", "64x48");
     std::string jpeg;
     {
@@ -261,7 +188,7 @@ TEST_F(QuestionsEndToEnd, AnsweredListPagesFiltersAndComesBackUnchangedFromARow)
 
     DrivenClient client(m_root / "student", m_service->apiUrl());
     client.advance(1000);
-    signIn(client, "5550000001", "ogrenci123");
+    client.signIn("5550000001", "ogrenci123");
     ASSERT_TRUE(client.waitForScene("homePage", kSceneWithinMs));
     client.advance(500);
     client.send({{"cmd", "console"}});

@@ -7,109 +7,48 @@
 #include "e2eSupport.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-using kv::e2e::DevService;
 using kv::e2e::DrivenClient;
-using kv::e2e::executablesPresent;
-using kv::e2e::kConsumerKey;
-using kv::e2e::kConsumerSecret;
+using kv::e2e::kSceneWithinMs;
+using kv::e2e::ServiceCaller;
+using kv::e2e::shellOutput;
 
-constexpr double kSceneWithinMs = 3000;
 constexpr const char* kStudentPhone = "5557770042";
 constexpr const char* kNote = "Üçgenin iç açıları neden 180 derece? Çözemedim, yardım eder misiniz?";
 
-// What a shell command prints, for the helpers the machine has (convert, sox, sqlite3).
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// Another device of the teacher's account, speaking to the service directly: what the teacher's screens
-// receive of the rating, which no teacher's screen shows.
-class ServiceCaller {
-public:
-    explicit ServiceCaller(int port) : m_http("127.0.0.1", port) { m_http.set_read_timeout(30); }
-    json post(const std::string& path, const httplib::Params& form)
-    {
-        auto res = m_http.Post(("/api/" + path).c_str(), headers(), form);
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    json get(const std::string& path)
-    {
-        auto res = m_http.Get(("/api/" + path).c_str(), headers());
-        return res ? json::parse(res->body, nullptr, false) : json();
-    }
-    void signIn(const std::string& phone, const std::string& password)
-    {
-        const auto hand = post("token", {{"device", R"({"uuid":"e2e-road-second-device","platform":"Linux"})"}});
-        m_token = hand.value("Authorization", "");
-        ASSERT_FALSE(m_token.empty());
-        ASSERT_EQ(post("user/login", {{"mobilePhone", phone}, {"password", password}}).value("status", 0), 1);
-    }
-
-private:
-    httplib::Headers headers() const
-    {
-        httplib::Headers h{{"CONSUMERKEY", kConsumerKey}, {"CONSUMERSECRET", kConsumerSecret}};
-        if (!m_token.empty())
-            h.emplace("Auth", m_token);
-        return h;
-    }
-    httplib::Client m_http;
-    std::string m_token;
-};
-
-class RoadOfAQuestion : public testing::Test {
+class RoadOfAQuestion : public kv::e2e::EndToEndTest {
 protected:
-    void SetUp() override
+    void setUpWithService() override
     {
-        if (!executablesPresent())
-            GTEST_SKIP() << "kovalen or kovalen-service not built";
-        char pattern[] = "/tmp/kovalen-road-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_service = std::make_unique<DevService>(m_dir);
-        ASSERT_FALSE(m_service->apiUrl().empty()) << "the service did not start:\n" << m_service->startOutput();
         // A phone's 12-megapixel photo of the question.
-        m_photo = m_dir / "kamera.jpg";
-        run("convert -size 4000x3000 plasma:fractal -blur 0x1 -quality 90 '" + m_photo.string() + "'");
+        m_photo = m_root / "kamera.jpg";
+        shellOutput("convert -size 4000x3000 plasma:fractal -blur 0x1 -quality 90 '" + m_photo.string() + "'");
         ASSERT_TRUE(fs::exists(m_photo));
-        student = std::make_unique<DrivenClient>(m_dir / "student", m_service->apiUrl(), m_service->pushUrl());
-        teacher = std::make_unique<DrivenClient>(m_dir / "teacher", m_service->apiUrl(), m_service->pushUrl());
+        student = clientWithPushes("student");
+        teacher = clientWithPushes("teacher");
     }
     void TearDown() override
     {
         student.reset();
         teacher.reset();
-        m_service.reset();
-        if (!m_dir.empty())
-            fs::remove_all(m_dir);
+        EndToEndTest::TearDown();
     }
 
     // The service's own record of the question, as the admin would read it from its database.
     std::string sql(const std::string& query)
     {
-        return run("sqlite3 -readonly '" + (m_dir / "service.sqlite").string() + "' \"" + query + "\"");
+        return shellOutput("sqlite3 -readonly '" + (m_root / "service.sqlite").string() + "' \"" + query + "\"");
     }
 
     void registerStudent()
@@ -247,8 +186,8 @@ protected:
         teacher->tap("kapatBtn");
         teacher->tap("fotoCerceve");
         teacher->pressAlert("Kameradan Resim");
-        const fs::path photo = m_dir / "cevap.jpg";
-        run("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
+        const fs::path photo = m_root / "cevap.jpg";
+        shellOutput("convert -size 900x1200 gradient:white-skyblue -quality 90 '" + photo.string() + "'");
         teacher->send({{"cmd", "camera"}, {"result", "completed"}, {"source", photo.string()}});
         teacher->advance(300);
         teacher->tap("soruGonderBtn");
@@ -256,10 +195,11 @@ protected:
         ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
     }
 
-    // The rating as the teacher's account receives it with the question.
+    // The rating as the teacher's account receives it with the question, read by another device of the
+    // account, since no teacher's screen shows it.
     void expectTeacherSeesRating(const std::string& questionID, int face)
     {
-        ServiceCaller device(m_service->port());
+        ServiceCaller device(m_service->port(), std::chrono::seconds(30));
         device.signIn("5550000002", "ogretmen123");
         const auto q = device.get("question/get/" + questionID);
         EXPECT_EQ(q["data"].value("answer", json::object())["like"].value("smileID", -1), face) << q.dump();
@@ -278,9 +218,7 @@ protected:
         student->advance(1000);
     }
 
-    fs::path m_dir;
     fs::path m_photo;
-    std::unique_ptr<DevService> m_service;
     std::unique_ptr<DrivenClient> student;
     std::unique_ptr<DrivenClient> teacher;
 };
