@@ -1,5 +1,7 @@
 #include "platform/qt/drawnPictures.h"
 
+#include "platform/qt/fileStamp.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -58,21 +60,6 @@ void unmap(void* info)
     }
     ::munmap(m->base, m->bytes);
     delete m;
-}
-
-struct SourceStamp {
-    std::int64_t size = -1;
-    std::int64_t mtimeNs = 0;
-};
-
-bool stampOf(const QByteArray& path, SourceStamp& stamp)
-{
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
-        return false;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
 }
 
 // read(2) or write(2) again until all `bytes` are through; false on an error or at the end of the file.
@@ -135,8 +122,8 @@ QImage DrawnPictures::load(const QString& source, const QSize& size) const
     if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
         return {};
     const QByteArray path = source.toUtf8();
-    SourceStamp stamp;
-    if (!stampOf(source.toLocal8Bit(), stamp))
+    const std::optional<FileStamp> stamp = fileStampOf(source);
+    if (!stamp)
         return {};
     const FileDescriptor file{::open(fileFor(source).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
@@ -144,7 +131,7 @@ QImage DrawnPictures::load(const QString& source, const QSize& size) const
     Header h{};
     if (!readAll(file.fd, &h, sizeof h) || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 ||
         h.width != static_cast<std::uint32_t>(size.width()) || h.height != static_cast<std::uint32_t>(size.height()) ||
-        h.sourceSize != stamp.size || h.sourceMtimeNs != stamp.mtimeNs ||
+        h.sourceSize != stamp->size || h.sourceMtimeNs != stamp->mtimeNs ||
         h.pathBytes != static_cast<std::uint32_t>(path.size()))
         return {};
     const std::int64_t pixelBytes = std::int64_t{h.width} * h.height * 4;
@@ -200,8 +187,8 @@ bool DrawnPictures::save(const QString& source, const QImage& picture) const
     const QImage pixels = picture.format() == QImage::Format_ARGB32_Premultiplied
                               ? picture
                               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    SourceStamp stamp;
-    if (!stampOf(source.toLocal8Bit(), stamp) || !QDir().mkpath(m_directory))
+    const std::optional<FileStamp> stamp = fileStampOf(source);
+    if (!stamp || !QDir().mkpath(m_directory))
         return false;
     const QByteArray path = source.toUtf8();
     if (path.size() > kPixelsAt - static_cast<qsizetype>(sizeof(Header)))
@@ -210,8 +197,8 @@ bool DrawnPictures::save(const QString& source, const QImage& picture) const
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.width = static_cast<std::uint32_t>(pixels.width());
     h.height = static_cast<std::uint32_t>(pixels.height());
-    h.sourceSize = stamp.size;
-    h.sourceMtimeNs = stamp.mtimeNs;
+    h.sourceSize = stamp->size;
+    h.sourceMtimeNs = stamp->mtimeNs;
     h.pathBytes = static_cast<std::uint32_t>(path.size());
 
     // Written aside and renamed over: a reader sees the old picture or the whole new one. No fsync: a
@@ -251,9 +238,7 @@ void DrawnPictures::forgetGoneSources() const
             if (readAll(fd.fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 &&
                 h.pathBytes <= kPixelsAt - sizeof h) {
                 QByteArray path(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
-                struct stat st {};
-                keep = readAll(fd.fd, path.data(), h.pathBytes) &&
-                       ::stat(QFile::encodeName(QString::fromUtf8(path)).constData(), &st) == 0;
+                keep = readAll(fd.fd, path.data(), h.pathBytes) && fileStampOf(QString::fromUtf8(path));
             }
         }
         if (!keep)

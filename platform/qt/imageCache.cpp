@@ -1,32 +1,18 @@
 #include "platform/qt/imageCache.h"
 
-#include <QFileInfo>
-
 #include "platform/device/system.h"
 #include "platform/qt/drawnPictures.h"
+#include "platform/qt/fileStamp.h"
 #include "platform/qt/jpegDecode.h"
 
+#include <QFileInfo>
 #include <QImageIOHandler>
-
 #include <QImageReader>
 #include <QPainter>
+
 #include <algorithm>
 
-#include <sys/stat.h>
-
 namespace kv {
-
-namespace {
-bool statFile(const QString& path, std::int64_t& size, std::int64_t& mtimeNs)
-{
-    struct stat st {};
-    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
-        return false;
-    size = st.st_size;
-    mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-}
-} // namespace
 
 ImageCache::ImageCache(Console* console, std::int64_t maxScaledBytes)
     : m_console(console), m_maxScaledBytes(maxScaledBytes)
@@ -38,17 +24,15 @@ ImageCache::Source& ImageCache::entry(const QString& path, bool mutableFile)
     auto it = m_sources.find(path);
     if (it != m_sources.end() && !mutableFile)
         return *it;
-    std::int64_t size = -1, mtime = 0;
-    const bool found = mutableFile && statFile(path, size, mtime);
+    const std::optional<FileStamp> stamp = mutableFile ? fileStampOf(path) : std::nullopt;
     if (it != m_sources.end()) {
         // A file that is gone stays as it was last read when that read already failed.
-        const bool same = found ? (size == it->fileSize && mtime == it->mtimeNs) : (it->decoded && it->image.isNull());
+        const bool same = stamp ? *stamp == it->stamp : (it->decoded && it->image.isNull());
         if (same)
             return *it;
     }
     Source s;
-    s.fileSize = size;
-    s.mtimeNs = mtime;
+    s.stamp = stamp.value_or(FileStamp{});
     s.version = m_nextVersion++;
     return *m_sources.insert(path, std::move(s));
 }

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/qt/fileStamp.h"
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -59,8 +61,7 @@ public:
 private:
     struct Source {
         QImage image;
-        std::int64_t fileSize = -1;
-        std::int64_t mtimeNs = 0;
+        FileStamp stamp; // mutable files only
         std::uint64_t version = 0;
         bool decoded = false; // false: known (and stat'ed) but only ever decoded straight to a scaled size
     };

@@ -90,8 +90,9 @@ TEST(ImageCache, ATurnedJpegIsDrawnUprightAndABrokenOneSafely)
         SCOPED_TRACE(name);
         ImageCache fresh(nullptr);
         const QImage* drawn = fresh.scaled(write(name, bytes), false, QRect(), QSize(100, 50));
-        if (drawn)
+        if (drawn) {
             EXPECT_EQ(drawn->size(), QSize(100, 50));
+        }
     }
 }
 
