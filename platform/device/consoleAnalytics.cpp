@@ -7,18 +7,18 @@ namespace kv {
 void RecordingAnalytics::init(const std::string& appName, const std::string& /*trackingId*/)
 {
     // The tracking identifier is a deployment setting; it stays out of the console.
-    consoleLine("analytics: init " + appName);
+    routineConsoleLine("analytics: init " + appName);
 }
 
 void RecordingAnalytics::logScreen(const std::string& name)
 {
-    consoleLine("analytics: screen " + name);
+    routineConsoleLine("analytics: screen " + name);
     m_screens.push_back(name);
 }
 
 void RecordingAnalytics::logEvent(const AnalyticsEvent& e)
 {
-    consoleLine("analytics: event " + e.category + " / " + e.action + " / " + e.label);
+    routineConsoleLine("analytics: event " + e.category + " / " + e.action + " / " + e.label);
     m_events.push_back(e);
 }
 

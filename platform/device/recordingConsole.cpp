@@ -4,21 +4,9 @@
 
 namespace kv {
 
-bool RecordingConsole::isRoutine(const std::string& line)
-{
-    if (line.starts_with("analytics: "))
-        return true;
-    // "HTTP GET /api/user/meta/check -> 200": answered with a success status.
-    if (line.starts_with("HTTP ")) {
-        const auto arrow = line.rfind(" -> ");
-        return arrow != std::string::npos && line.size() == arrow + 7 && line[arrow + 4] == '2';
-    }
-    return false;
-}
-
 void RecordingConsole::write(const std::string& line)
 {
-    keep(line, isRoutine(line));
+    keep(line, false);
 }
 
 void RecordingConsole::writeRoutine(const std::string& line)

@@ -1,8 +1,9 @@
 #pragma once
 // The console of both backends: every line is kept until takeLines() collects it for the driver or a
 // test, and goes to standard error at once (prefixed, so it stands out among other programs' output) —
-// except the routine ones a person need not read (a request that was answered, a screen's analytics
-// name), which stderr gets only when verbose: one line per failure or change, not one per poll.
+// except the routine ones a person need not read (written with writeRoutine: a request answered with
+// success, a screen's analytics name, a signed-out poll), which stderr gets only when verbose: one line
+// per failure or change, not one per poll.
 
 #include "platform/device/system.h"
 
@@ -19,8 +20,6 @@ public:
     void writeRoutine(const std::string& line) override;
     // The lines written since the last call.
     [[nodiscard]] std::vector<std::string> takeLines();
-    // A line of what happens all the time when all is well.
-    [[nodiscard]] static bool isRoutine(const std::string& line);
 
 private:
     void keep(const std::string& line, bool routine);

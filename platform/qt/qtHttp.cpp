@@ -316,9 +316,14 @@ void QtHttp::answer(std::uint64_t id, HttpResponse response)
         return;
     Pending& p = node.mapped();
     if (m_console) {
-        m_console->write(
+        const std::string line =
             "HTTP " + p.method + " " + p.path + " -> " +
-            (response.networkError ? "network error (" + response.errorText + ")" : std::to_string(response.status)));
+            (response.networkError ? "network error (" + response.errorText + ")" : std::to_string(response.status));
+        // An answer with a success status is what happens all the time; a person reads only the others.
+        if (!response.networkError && response.status >= 200 && response.status < 300)
+            m_console->writeRoutine(line);
+        else
+            m_console->write(line);
     }
     if (m_delivery == Delivery::Stepped) {
         m_ready.emplace_back(std::move(p.done), std::move(response));

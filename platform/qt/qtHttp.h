@@ -83,9 +83,9 @@ private:
         Completion done;
         std::unique_ptr<PartFile> file;
         std::string method, path;
-        std::string body;          // what arrived so far (requests)
+        std::string body = {};     // what arrived so far (requests)
         std::int64_t received = 0; // bytes so far (downloads)
-        std::string refusal;       // set when the client itself ended the answer: why, for the console
+        std::string refusal = {};  // set when the client itself ended the answer: why, for the console
     };
     std::uint64_t start(QNetworkReply* reply, Completion done, std::string method, std::string path,
                         std::unique_ptr<PartFile> file);
