@@ -125,13 +125,16 @@ Qt::InputMethodHints hintsFor(const NativeField& f)
     return h;
 }
 
-// Watches a field's widget: its focus coming in, and the keys that walk the screen's fields (Tab and
+// Watches a field's widget: its focus coming in, the keys that walk the screen's fields (Tab and
 // Shift+Tab follow the reading order of the screen, not Qt's chain of widgets, which knows nothing of
-// the painted canvas between them).
+// the painted canvas between them) and, for a single-line field, its return key. A line edit that has
+// handled Return passes the key on to its parent, the window, whose own Return presses the default
+// button: taken here, the key ends with the field, which presses that button itself when it should.
 class FieldWatcher : public QObject {
 public:
-    FieldWatcher(QObject* parent, std::function<void()> onFocusIn, std::function<void(bool backwards)> onTab)
-        : QObject(parent), m_onFocusIn(std::move(onFocusIn)), m_onTab(std::move(onTab))
+    FieldWatcher(QObject* parent, std::function<void()> onFocusIn, std::function<void(bool backwards)> onTab,
+                 std::function<void()> onReturn)
+        : QObject(parent), m_onFocusIn(std::move(onFocusIn)), m_onTab(std::move(onTab)), m_onReturn(std::move(onReturn))
     {
     }
 
@@ -147,6 +150,16 @@ protected:
                 m_onTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
                 return true;
             }
+            if (m_onReturn && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                if (!key->isAutoRepeat())
+                    m_onReturn();
+                return true;
+            }
+        }
+        if (m_onReturn && e->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                return true;
         }
         return QObject::eventFilter(obj, e);
     }
@@ -154,6 +167,7 @@ protected:
 private:
     std::function<void()> m_onFocusIn;
     std::function<void(bool)> m_onTab;
+    std::function<void()> m_onReturn;
 };
 
 } // namespace
@@ -240,13 +254,6 @@ void QtNatives::createWidget(NativeField* field)
             if (!m_syncing && t.toStdString() != m_fields[field]->shownText)
                 userChangedText(field, t.toStdString());
         });
-        QObject::connect(fw->line, &QLineEdit::returnPressed, fw->line, [this, field] {
-            guarded("native field", [&] {
-                field->userSubmitted();
-                pressDefaultAfterReturn(field);
-            });
-            m_window.pump();
-        });
         w = fw->line;
     }
     w->setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -270,6 +277,13 @@ void QtNatives::createWidget(NativeField* field)
         },
         [this](bool backwards) {
             guarded("key", [&] { KeyboardFocus::move(*platform().stage, *platform().natives, backwards); });
+            m_window.pump();
+        },
+        field->isMultiline() ? std::function<void()>{} : [this, field] {
+            guarded("native field", [&] {
+                field->userSubmitted();
+                pressDefaultAfterReturn(field);
+            });
             m_window.pump();
         }));
     fw->opacity = new QGraphicsOpacityEffect(w);
