@@ -3,8 +3,8 @@
 #include "tests/window/windowFixture.h"
 
 #include "platform/native/nativeField.h"
-#include "platform/qt/qtWindow.h"
 #include "platform/platform.h"
+#include "platform/qt/qtWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -87,10 +87,7 @@ TEST(ContactLabels, AClickNearTheBottomOfTheMessageBoxTypesIntoTheMessage)
 {
     auto app = openContactScreen();
     const Rect b = app->field("aciklamaTextIletisim")->contentBounds();
-    app->clickAt(app->window()
-                     .contentToWidget()
-                     .map(QPointF(b.x + b.width / 2, b.y + 0.9 * b.height))
-                     .toPoint());
+    app->clickAt(app->window().contentToWidget().map(QPointF(b.x + b.width / 2, b.y + 0.9 * b.height)).toPoint());
     QWidget* w = app->fieldWidget("aciklamaTextIletisim");
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(app->waitFor([&] { return w->isVisible() && w->hasFocus(); }, 3000))
