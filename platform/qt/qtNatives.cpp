@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
+#include "platform/navigation/modalLayer.h"
 #include "platform/platform.h"
 #include "platform/qt/alertDialog.h"
 #include "platform/qt/qtFonts.h"
@@ -310,7 +311,9 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
 {
     QWidget* w = fw.widget();
     const double alpha = field->effectiveAlpha();
-    const bool visible = field->isEffectivelyVisible() && alpha > 0;
+    // The widget lies above the whole canvas: under an open overlay it would cover the overlay's drawn
+    // controls and take their clicks.
+    const bool visible = field->isEffectivelyVisible() && alpha > 0 && !isCoveredByModalLayer(*field);
     if (!visible) {
         w->hide();
         return;
@@ -393,7 +396,7 @@ void QtNatives::focusChanged(NativeField* field)
 void QtNatives::alertOpened(const AlertInfo& info)
 {
     const std::uint64_t id = info.id;
-    auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons,
+    auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons, info.cancelButton,
                                 m_fonts->font("fonts/Roboto-Regular.ttf", 15),
                                 m_fonts->font("fonts/Roboto-Medium.ttf", 15), [this, id](int index) {
                                     answerAlert(id, index);
