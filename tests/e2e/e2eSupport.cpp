@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -166,8 +166,9 @@ DrivenClient::DrivenClient(const fs::path& dir, const std::string& apiUrl, const
     if (!pushUrl.empty())
         config["pushUrl"] = pushUrl;
     std::ofstream(settings) << config.dump();
-    std::vector<std::string> argv{KV_E2E_CLIENT, "--drive", "--settings", settings.string(), "--data-dir",
-                                  (dir / "data").string(), "--temp-dir", (dir / "temp").string()};
+    std::vector<std::string> argv{
+        KV_E2E_CLIENT,           "--drive",    "--settings",           settings.string(), "--data-dir",
+        (dir / "data").string(), "--temp-dir", (dir / "temp").string()};
     if (!inWindow())
         argv.insert(argv.begin() + 1, "--headless");
     m_process = std::make_unique<ChildProcess>(argv, dir / "client.err");

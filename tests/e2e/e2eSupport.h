@@ -32,10 +32,10 @@ inline constexpr double kSceneWithinMs = 3000;
 [[nodiscard]] bool inWindow();
 // In the window, skips the rest of the test for a fault of the window that is known and being mended,
 // named in the reason; on the headless backend it does nothing. Used where the window goes red on it.
-#define KV_SKIP_IN_WINDOW(fault)                                                                                      \
+#define KV_SKIP_IN_WINDOW(fault)                                                                                       \
     do {                                                                                                               \
         if (::kv::e2e::inWindow())                                                                                     \
-            GTEST_SKIP() << "in the window: " << (fault);                                                             \
+            GTEST_SKIP() << "in the window: " << (fault);                                                              \
     } while (false)
 
 // Whether kovalen and kovalen-service are built; the tests skip themselves when not.

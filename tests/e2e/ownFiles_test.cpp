@@ -33,10 +33,15 @@ TEST(OwnFiles, ADrivenRunWithoutFoldersLeavesTheUsersRecordAloneAndCleansUp)
     std::ofstream(settings) << R"({"apiUrl":"http://127.0.0.1:9/api/","consumerKey":"k","consumerSecret":"s",)"
                                R"("analyticsTrackingId":"t","pushAppId":"p","pushSenderId":"p"})";
     {
-        std::vector<std::string> argv{"/usr/bin/env",        "-u",        "XDG_DATA_HOME",
-                                      "HOME=" + home.string(), "TMPDIR=" + tmp.string(),
+        std::vector<std::string> argv{"/usr/bin/env",
+                                      "-u",
+                                      "XDG_DATA_HOME",
+                                      "HOME=" + home.string(),
+                                      "TMPDIR=" + tmp.string(),
                                       "XDG_RUNTIME_DIR=" + (root / "run").string(),
-                                      clientExecutable(),      "--drive",   "--settings",
+                                      clientExecutable(),
+                                      "--drive",
+                                      "--settings",
                                       settings.string()};
         if (!inWindow())
             argv.insert(argv.begin() + 7, "--headless");
