@@ -2,6 +2,7 @@
 
 #include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
+#include "platform/display/shapes.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -94,7 +95,7 @@ void QtWindow::requestPump()
 
 void QtWindow::syncClock()
 {
-    if (m_inPump)
+    if (m_inPump || m_virtualClock)
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
@@ -108,7 +109,10 @@ void QtWindow::pump()
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
-    s.advanceTo(std::max(s.now(), elapsedMs()));
+    if (m_virtualClock)
+        s.runPosted();
+    else
+        s.advanceTo(std::max(s.now(), elapsedMs()));
     m_inPump = false;
     syncAfterChange();
     rearm();
@@ -119,6 +123,7 @@ void QtWindow::onFrame()
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
+    SpriteObject::playingSpritesShown();
     syncAfterChange();
     rearm();
 }
@@ -129,6 +134,8 @@ void QtWindow::rearm()
     if (s.hasPosted()) {
         requestPump();
     }
+    if (m_virtualClock)
+        return; // the driver steps the timers and the frames
     const double due = s.nextDue();
     if (due >= 0) {
         const double wait = std::max(0.0, due - elapsedMs());
@@ -136,7 +143,7 @@ void QtWindow::rearm()
     } else {
         m_timer.stop();
     }
-    if (s.hasFrameListeners()) {
+    if (s.hasFrameListeners() || SpriteObject::playingSpritesShown()) {
         if (!m_frameTimer.isActive())
             m_frameTimer.start();
     } else {
@@ -166,6 +173,11 @@ void QtWindow::tapContent(double x, double y)
     pump();
     touch(static_cast<int>(TouchPhase::Began), at, kMouseFinger);
     touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
+}
+
+void QtWindow::cancelPress(QPointF widgetPos)
+{
+    touch(static_cast<int>(TouchPhase::Cancelled), widgetPos, kMouseFinger);
 }
 
 void QtWindow::paintEvent(QPaintEvent* e)
@@ -275,7 +287,7 @@ void QtWindow::touch(int phase, QPointF widgetPos, int finger)
     e.time = m_platform.scheduler.now();
     if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled)
         m_fingerStart.erase(finger);
-    guarded("touch", [&] { m_platform.stage->dispatchTouch(e); });
+    guarded("touch", [&] { m_sceneConsumed = m_platform.stage->dispatchTouch(e); });
     pump();
 }
 
@@ -460,7 +472,7 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         return false;
     }
     KeyEvent ke{name, down ? KeyPhase::Down : KeyPhase::Up};
-    guarded("key", [&] { m_platform.stage->dispatchKey(ke); });
+    guarded("key", [&] { m_sceneConsumed = m_platform.stage->dispatchKey(ke); });
     pump();
     return true;
 }
