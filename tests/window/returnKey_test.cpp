@@ -55,5 +55,40 @@ TEST(ReturnKey, InTheForgottenPasswordFieldSendsOneRequest)
     EXPECT_EQ(app->requests("user/password/reset").size(), 1u);
 }
 
+TEST(ReturnKey, InTheLastRegistrationFieldChecksTheFormOnce)
+{
+    auto app = openWelcome();
+    app->click("kayitOlBtnEtkiAlan");
+    QTest::qWait(700); // the panel slides in
+    typeInto(*app, "sifreTextRegister2", "gizli123");
+    QTest::keyClick(app->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(app->waitFor([&] { return !app->platform().natives->openAlerts().empty(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(app->platform().natives->openAlerts().size(), 1u) << "two alerts stacked";
+    EXPECT_TRUE(app->requests("user/register").empty());
+}
+
+TEST(ReturnKey, InTheNewPasswordFromTheLinkSendsOneRequest)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    options.launchUrl = "kovalen://reset?12345,5551234567";
+    WindowHarness app(options);
+    app.service().answer("user/password/reset/change", nlohmann::json{{"status", 0}, {"errors", {"Kod hatalı"}}});
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    ASSERT_TRUE(app.waitFor([&] {
+        NativeField* f = app.field("yeniSifreTekrarText");
+        return f && f->isEffectivelyVisible();
+    })) << "the new-password panel did not open";
+    QTest::qWait(700);
+    typeInto(app, "yeniSifreText", "yeni1234");
+    typeInto(app, "yeniSifreTekrarText", "yeni1234");
+    QTest::keyClick(app.focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(app.waitFor([&] { return !app.requests("user/password/reset/change").empty(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(app.requests("user/password/reset/change").size(), 1u);
+}
+
 } // namespace
 } // namespace kv::test
