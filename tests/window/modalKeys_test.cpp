@@ -164,6 +164,27 @@ TEST(PickerKeys, ATypedLetterJumpsToTheFirstCityStartingWithItWhereverItIsInTheL
     }
 }
 
+TEST(Overlays, NoFieldShowsOverTheLecturePickerAndItsLastRowTakesTheClick)
+{
+    auto app = openHomeWindow();
+    nlohmann::json lectures = nlohmann::json::array();
+    const std::vector<std::string> names = {"Matematik", "Fizik", "Kimya", "Biyoloji", "Türkçe", "Tarih", "Coğrafya"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        lectures.push_back({{"lectureName", names[i]}, {"classLectureID", std::to_string(16 + i)}});
+    app->service().answer("class/8/lecture/list", lectures);
+    app->click("yeniSoruIconBtn");
+    ASSERT_TRUE(app->waitForScene("newQuestionPage"));
+    QWidget* note = app->fieldWidget("aciklamaText");
+    ASSERT_TRUE(note && note->isVisible());
+    openOverlayWith(*app, "dersSecBtn");
+    EXPECT_FALSE(note->isVisible()) << "the note box is drawn over the picker";
+    app->click("pickerItem-7");
+    ASSERT_TRUE(app->waitFor([&] { return app->platform().screens->overlay() == nullptr; }))
+        << "the click on the last row went to a field over it";
+    EXPECT_EQ(globalVars().pickerSecimText, "Coğrafya");
+    EXPECT_TRUE(app->waitFor([&] { return note->isVisible(); })) << "the note box did not come back";
+}
+
 TEST(EscapeKey, ClosesWhateverIsOnTop)
 {
     struct Case {
