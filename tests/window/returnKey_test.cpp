@@ -9,16 +9,6 @@
 namespace kv::test {
 namespace {
 
-std::unique_ptr<WindowHarness> openWelcome()
-{
-    WindowHarnessOptions options;
-    options.handshake = loggedOut();
-    auto app = std::make_unique<WindowHarness>(options);
-    app->start();
-    EXPECT_TRUE(app->waitForScene("welcomePage"));
-    return app;
-}
-
 void typeInto(WindowHarness& app, const std::string& id, const std::string& text)
 {
     app.platform().natives->setKeyboardFocus(app.field(id));
@@ -29,7 +19,7 @@ void typeInto(WindowHarness& app, const std::string& id, const std::string& text
 
 TEST(ReturnKey, InTheLastFieldOfTheLoginSendsOneRequest)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     app->service().answer("user/login", nlohmann::json{{"status", 0}, {"errors", {"Şifre hatalı"}}});
     typeInto(*app, "telNoText", "5550000001");
     typeInto(*app, "sifreText", "yanlis");
@@ -42,7 +32,7 @@ TEST(ReturnKey, InTheLastFieldOfTheLoginSendsOneRequest)
 
 TEST(ReturnKey, InTheForgottenPasswordFieldSendsOneRequest)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     app->service().answer("user/password/reset", nlohmann::json{{"status", 1}, {"message", "Gönderildi"}});
     app->click("girisBtnEtkiAlan");
     QTest::qWait(700);
@@ -57,7 +47,7 @@ TEST(ReturnKey, InTheForgottenPasswordFieldSendsOneRequest)
 
 TEST(ReturnKey, InTheLastRegistrationFieldChecksTheFormOnce)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     app->click("kayitOlBtnEtkiAlan");
     QTest::qWait(700); // the panel slides in
     typeInto(*app, "sifreTextRegister2", "gizli123");
