@@ -3,6 +3,7 @@
 #include "platform/display/stage.h"
 #include "platform/headless/headlessSession.h"
 #include "platform/headless/syntheticTouch.h"
+#include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/native/natives.h"
 
@@ -30,7 +31,10 @@ void StageSurface::enter(NativeField& field, const std::string& text, bool)
 
 void StageSurface::submit(NativeField& field)
 {
+    // The return key as the window's line edit has it: the field's own rule, then, after the last field,
+    // the form's default button, once.
     field.userSubmitted();
+    pressDefaultAfterReturn(&field);
 }
 
 void StageSurface::blur()
