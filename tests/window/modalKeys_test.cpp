@@ -116,6 +116,8 @@ TEST(ModalKeys, TabNeverLeavesAnOpenPickerOrDialog)
             ASSERT_NE(target, nullptr) << "Tab " << i << " put the keyboard nowhere";
             EXPECT_TRUE(isInside(target, layer)) << "Tab " << i << " reached " << target->id() << " behind the overlay";
             insideCount += isInside(target, layer);
+            // The dimming backdrop is no control: Return on it would press whatever lies at its centre.
+            EXPECT_EQ(target->id().find("Background"), std::string::npos) << "Tab " << i << " stopped on the backdrop";
         }
         EXPECT_EQ(insideCount, 24);
     }
