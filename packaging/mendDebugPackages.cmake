@@ -1,8 +1,10 @@
 # Run by cpack after the packages are made (CPACK_POST_BUILD_SCRIPTS). CPack's debug packages name their
 # files in md5sums by the path they were staged at, and have no /usr/share/doc folder: each is unpacked,
-# gets its md5sums relative to the root and the doc folder as a link to its package's (which it depends
-# on), and is packed again.
+# its symbol files get their debug sections compressed (as Debian's own debug packages have them: a
+# quarter of the size, and far less for xz to work through), its md5sums are written again relative to
+# the root, the doc folder becomes a link to its package's (which it depends on), and it is packed again.
 find_program(DPKG_DEB dpkg-deb REQUIRED)
+find_program(OBJCOPY objcopy REQUIRED)
 # CPack lists the .deb files only; each debug package lies beside its package.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     string(REGEX REPLACE "/([^/_]+)_([^/]*)\\.deb$" "/\\1-dbgsym_\\2.ddeb" package "${deb}")
@@ -15,8 +17,13 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(MAKE_DIRECTORY "${CPACK_TOPLEVEL_DIRECTORY}/mended")
     execute_process(COMMAND ${DPKG_DEB} -R "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
 
-    file(READ "${tree}/DEBIAN/md5sums" sums)
-    string(REGEX REPLACE "  [^\n]*-dbgsym/usr/" "  usr/" sums "${sums}")
+    file(GLOB_RECURSE symbols RELATIVE "${tree}" "${tree}/usr/lib/debug/*.debug")
+    set(sums "")
+    foreach(file IN LISTS symbols)
+        execute_process(COMMAND ${OBJCOPY} --compress-debug-sections "${tree}/${file}" COMMAND_ERROR_IS_FATAL ANY)
+        file(MD5 "${tree}/${file}" sum)
+        string(APPEND sums "${sum}  ${file}\n")
+    endforeach()
     file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
 
     file(STRINGS "${tree}/DEBIAN/control" field REGEX "^Package: ")
@@ -24,7 +31,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(MAKE_DIRECTORY "${tree}/usr/share/doc")
     file(CREATE_LINK "${owner}" "${tree}/usr/share/doc/${owner}-dbgsym" SYMBOLIC)
 
-    execute_process(COMMAND ${DPKG_DEB} --root-owner-group -Zxz -b "${tree}" "${package}"
+    execute_process(COMMAND ${DPKG_DEB} --root-owner-group -Zxz --threads-max=${CPACK_THREADS} -b "${tree}" "${package}"
         OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")
     message(STATUS "Mended the debug package ${package}")

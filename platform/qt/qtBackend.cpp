@@ -56,8 +56,8 @@ void installQtTurkish(const std::string& resourceDir)
     if (!qtTurkish.isEmpty())
         return;
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    for (const QString& dir : {QString::fromStdString(resourceDir + "/translations"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    for (const QString& dir :
+         {QString::fromStdString(resourceDir + "/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
         if (qtTurkish.load(turkish, "qtbase", "_", dir)) {
             QCoreApplication::installTranslator(&qtTurkish);
             return;

@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser cli;
     const QStringList names = {"manifest", "source", "fonts",         "font-notice", "licence",
-                               "lame",     "out",    "contact-sheet", "in",
-                               "app-icons"};
+                               "lame",     "out",    "contact-sheet", "in",          "app-icons"};
     for (const QString& n : names)
         cli.addOption(QCommandLineOption(n, n, "value"));
     cli.process(app);
