@@ -1,7 +1,7 @@
 # Run by cpack after the packages are made (CPACK_POST_BUILD_SCRIPTS). CPack's debug packages name their
 # files in md5sums by the path they were staged at, and have no /usr/share/doc folder: each is unpacked,
 # its symbol files get their debug sections compressed (as Debian's own debug packages have them: a
-# quarter of the size, and far less for xz to work through), its md5sums are written again relative to
+# quarter of the size), its md5sums are written again relative to
 # the root, the doc folder becomes a link to its package's (which it depends on), and it is packed again.
 find_program(DPKG_DEB dpkg-deb REQUIRED)
 find_program(OBJCOPY objcopy REQUIRED)
@@ -31,7 +31,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(MAKE_DIRECTORY "${tree}/usr/share/doc")
     file(CREATE_LINK "${owner}" "${tree}/usr/share/doc/${owner}-dbgsym" SYMBOLIC)
 
-    execute_process(COMMAND ${DPKG_DEB} --root-owner-group -Zxz --threads-max=${CPACK_THREADS} -b "${tree}" "${package}"
+    # Compressed sections gain nothing from xz (0.1 % in 11 s against gzip's 0.8 s).
+    execute_process(COMMAND ${DPKG_DEB} --root-owner-group -Zgzip -b "${tree}" "${package}"
         OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")
     message(STATUS "Mended the debug package ${package}")
