@@ -34,7 +34,8 @@ std::string usageText()
            "  --platform NAME    the platform name the app sees (default Linux)\n"
            "  --screen WxH       the device size in pixels (default 720x1280)\n"
            "  --headless         no window: virtual time and simulated devices\n"
-           "  --drive            with --headless: take driver commands on standard input\n"
+           "  --drive            take driver commands on standard input (virtual time); with\n"
+           "                     --headless on the stage alone, else in the real window\n"
            "  --verbose          write every console line, the routine ones too\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
@@ -100,10 +101,6 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             r.error = "only one URL may be given";
             return r;
         }
-    }
-    if (c.drive && !c.headless) {
-        r.error = "--drive needs --headless";
-        return r;
     }
     r.options = std::move(c);
     return r;

@@ -9,6 +9,7 @@
 #include "platform/headless/headlessDevice.h"
 #include "platform/headless/simulatedAudio.h"
 #include "platform/headless/simulatedCamera.h"
+#include "platform/headless/stageSurface.h"
 #include "platform/headless/syntheticTouch.h"
 #include "platform/qt/deferredNetwork.h"
 #include "platform/qt/qtFonts.h"
@@ -47,7 +48,8 @@ std::string makeOwnedDir(const char* role, std::vector<std::string>& owned)
 
 } // namespace
 
-HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(options), m_qt(std::make_unique<QtParts>())
+HeadlessSession::HeadlessSession(const BackendOptions& options, const SurfaceFactory& makeSurface)
+    : m_options(options), m_qt(std::make_unique<QtParts>())
 {
     ensureGuiApplication(options);
     if (m_options.documentsDir.empty())
@@ -109,14 +111,17 @@ HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(opti
     m_qt->renderer->setDrawNativeFields(true);
 
     m_touch = std::make_unique<SyntheticTouch>(*p.stage, p.scheduler);
+    m_surface = makeSurface ? makeSurface(*this) : std::make_unique<StageSurface>(*this);
 }
 
 HeadlessSession::~HeadlessSession()
 {
     Platform& p = m_platform;
     installPlatform(&p);
-    // Screens go first, while every service they may call on the way out still exists.
+    // Screens go first, while every service they may call on the way out still exists; then the
+    // surface, which may take its window and natives with it.
     p.screens.reset();
+    m_surface.reset();
     m_touch.reset();
     p.stage.reset();
     reapRemoved();
@@ -156,7 +161,14 @@ void HeadlessSession::startUp(const std::function<void()>& startApp)
 void HeadlessSession::settle()
 {
     m_platform.scheduler.runPosted();
+    m_surface->pump();
+    m_platform.scheduler.runPosted();
     reapRemoved();
+}
+
+const std::shared_ptr<QtFonts>& HeadlessSession::fonts() const
+{
+    return m_qt->fonts;
 }
 
 void HeadlessSession::advance(double ms)
@@ -207,10 +219,17 @@ void HeadlessSession::step(double target)
     }
     s.advanceTo(target);
     s.runFrame();
+    // A window's events run and its frame is painted once a step.
+    m_surface->pump();
     reapRemoved();
 }
 
 std::string HeadlessSession::screenshot(const std::string& path)
+{
+    return m_surface->screenshot(path);
+}
+
+std::string HeadlessSession::renderFrame(const std::string& path)
 {
     const int w = m_options.screenWidth, h = m_options.screenHeight;
     if (w <= 0 || h <= 0)

@@ -104,6 +104,7 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
                 m_onButton(index);
         });
         row->addWidget(b);
+        m_buttons.push_back(b);
         if (!first)
             first = b;
     }
@@ -112,6 +113,12 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
         first->setDefault(true);
         first->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QPushButton* AlertDialog::button(int index) const
+{
+    return index >= 1 && index <= static_cast<int>(m_buttons.size()) ? m_buttons[static_cast<std::size_t>(index) - 1]
+                                                                     : nullptr;
 }
 
 void AlertDialog::reject()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QPushButton;
 class QScrollArea;
 
 namespace kv {
@@ -23,6 +24,8 @@ public:
                 const std::vector<std::string>& buttons, const QFont& textFont, const QFont& buttonFont,
                 std::function<void(int)> onButton);
 
+    // Button index (1-based, in the order given), or nullptr.
+    [[nodiscard]] QPushButton* button(int index) const;
     // The message's scrolling area, or nullptr when the message fits as it is.
     [[nodiscard]] QScrollArea* scrollArea() const { return m_scroll; }
     // The highest the window may be: 80% of the height of the screen it opens on.
@@ -35,6 +38,7 @@ protected:
 
 private:
     QScrollArea* m_scroll = nullptr;
+    std::vector<QPushButton*> m_buttons;
     int m_buttonCount = 0;
     std::function<void(int)> m_onButton;
 };

@@ -193,6 +193,12 @@ QWidget* QtNatives::widgetFor(const NativeField* field) const
     return it == m_fields.end() ? nullptr : it->second->widget();
 }
 
+AlertDialog* QtNatives::alertDialog(std::uint64_t id) const
+{
+    const auto it = m_alerts.find(id);
+    return it == m_alerts.end() ? nullptr : it->second.data();
+}
+
 void QtNatives::syncFields()
 {
     if (m_syncing)

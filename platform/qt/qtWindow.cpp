@@ -95,7 +95,7 @@ void QtWindow::requestPump()
 
 void QtWindow::syncClock()
 {
-    if (m_inPump)
+    if (m_inPump || m_virtualClock)
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
@@ -109,7 +109,10 @@ void QtWindow::pump()
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
-    s.advanceTo(std::max(s.now(), elapsedMs()));
+    if (m_virtualClock)
+        s.runPosted();
+    else
+        s.advanceTo(std::max(s.now(), elapsedMs()));
     m_inPump = false;
     syncAfterChange();
     rearm();
@@ -131,6 +134,8 @@ void QtWindow::rearm()
     if (s.hasPosted()) {
         requestPump();
     }
+    if (m_virtualClock)
+        return; // the driver steps the timers and the frames
     const double due = s.nextDue();
     if (due >= 0) {
         const double wait = std::max(0.0, due - elapsedMs());
@@ -168,6 +173,11 @@ void QtWindow::tapContent(double x, double y)
     pump();
     touch(static_cast<int>(TouchPhase::Began), at, kMouseFinger);
     touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
+}
+
+void QtWindow::cancelPress(QPointF widgetPos)
+{
+    touch(static_cast<int>(TouchPhase::Cancelled), widgetPos, kMouseFinger);
 }
 
 void QtWindow::paintEvent(QPaintEvent* e)
@@ -277,7 +287,7 @@ void QtWindow::touch(int phase, QPointF widgetPos, int finger)
     e.time = m_platform.scheduler.now();
     if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled)
         m_fingerStart.erase(finger);
-    guarded("touch", [&] { m_platform.stage->dispatchTouch(e); });
+    guarded("touch", [&] { m_sceneConsumed = m_platform.stage->dispatchTouch(e); });
     pump();
 }
 
@@ -450,7 +460,7 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         return false;
     }
     KeyEvent ke{name, down ? KeyPhase::Down : KeyPhase::Up};
-    guarded("key", [&] { m_platform.stage->dispatchKey(ke); });
+    guarded("key", [&] { m_sceneConsumed = m_platform.stage->dispatchKey(ke); });
     pump();
     return true;
 }
