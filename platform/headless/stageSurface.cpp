@@ -44,6 +44,18 @@ void StageSurface::blur()
 
 bool StageSurface::key(const std::string& name, KeyPhase phase)
 {
+    // An open alert is on top of everything, as in the window: the back key is its cancel button there,
+    // and no key reaches the screen under it.
+    // A key pressed on the alert is the alert's to its release, even when the press closed it.
+    Natives& natives = *m_session.platform().natives;
+    if (const auto alerts = natives.openAlerts(); !alerts.empty() && phase == KeyPhase::Down) {
+        m_keysTakenByAlert.insert(name);
+        if (name == "back" && alerts.back().cancelButton > 0)
+            natives.answerAlert(alerts.back().id, alerts.back().cancelButton);
+        return true;
+    }
+    if (phase == KeyPhase::Up && (m_keysTakenByAlert.erase(name) > 0 || !natives.openAlerts().empty()))
+        return true;
     return m_session.stage().dispatchKey(KeyEvent{name, phase});
 }
 
