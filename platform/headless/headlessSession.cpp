@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -179,8 +180,29 @@ void HeadlessSession::advance(double ms)
     }
     // Targets are computed from the start, not accumulated, so an hour of steps lands exactly.
     const auto steps = static_cast<long long>(std::ceil(ms / Scheduler::kFrameMs - 1e-9));
-    for (long long k = 1; k <= steps; ++k)
-        step(k == steps ? start + ms : start + static_cast<double>(k) * Scheduler::kFrameMs);
+    const auto target = [&](long long k) {
+        return k == steps ? start + ms : start + static_cast<double>(k) * Scheduler::kFrameMs;
+    };
+    for (long long k = 1; k <= steps; ++k) {
+        if (isQuiet()) {
+            // Nothing would happen in the frames before the next timer: go straight to the step that
+            // runs it. The timer still sees its own due time, and the steps from there on are the same.
+            const double due = m_platform.scheduler.nextDue();
+            const long long dueStep =
+                due < 0 ? steps : static_cast<long long>(std::ceil((due - start) / Scheduler::kFrameMs - 1e-9));
+            k = std::clamp(dueStep, k, steps);
+        }
+        step(target(k));
+    }
+}
+
+bool HeadlessSession::isQuiet() const
+{
+    const Scheduler& s = m_platform.scheduler;
+    if (s.hasFrameListeners() || s.hasPosted() || m_push->hasChannel())
+        return false;
+    const SteppedHttp* http = m_qt->http;
+    return !http || (http->inFlight() == 0 && http->readyCount() == 0);
 }
 
 void HeadlessSession::step(double target)

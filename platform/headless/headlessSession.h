@@ -43,7 +43,9 @@ public:
     // Calls startApp, then runs what needs neither time nor the network: posted calls, timers due at the
     // current time and one frame.
     void startUp(const std::function<void()>& startApp);
-    // Lets ms of virtual time pass in frame steps; 0 runs one step without moving the clock.
+    // Lets ms of virtual time pass in frame steps; 0 runs one step without moving the clock. Steps in
+    // which nothing could happen (no frame listener, posted call, request or push channel, and no timer
+    // due) are skipped, so that minutes of an idle screen cost no more than the timers they hold.
     void advance(double ms);
     // Runs the calls posted by the event just handled (deferred removals, follow-ups) and what the
     // surface's window system queued meanwhile.
@@ -67,6 +69,7 @@ public:
 
 private:
     void step(double target);
+    [[nodiscard]] bool isQuiet() const;
     struct QtParts;
     BackendOptions m_options;
     std::vector<std::string> m_ownedDirs; // made for this run when none was given; removed at the end

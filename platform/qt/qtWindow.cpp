@@ -2,6 +2,7 @@
 
 #include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
+#include "platform/display/shapes.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -122,6 +123,7 @@ void QtWindow::onFrame()
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
+    SpriteObject::playingSpritesShown();
     syncAfterChange();
     rearm();
 }
@@ -141,7 +143,7 @@ void QtWindow::rearm()
     } else {
         m_timer.stop();
     }
-    if (s.hasFrameListeners()) {
+    if (s.hasFrameListeners() || SpriteObject::playingSpritesShown()) {
         if (!m_frameTimer.isActive())
             m_frameTimer.start();
     } else {
