@@ -327,6 +327,10 @@ std::unique_ptr<DrivenSurface> makeWindowSurface(HeadlessSession& session)
 
 std::unique_ptr<Backend> makeDrivenWindowBackend(const BackendOptions& options)
 {
+    // Driven with no display to show it on (a server, CI), the window is drawn all the same, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureQtApplication(options);
     return std::make_unique<HeadlessBackend>(options, makeWindowSurface);
 }
