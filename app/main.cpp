@@ -32,6 +32,17 @@ std::string executableDir(const char* argv0)
     return self.parent_path().string();
 }
 
+// The asset set: where the installed layout puts it relative to the program, else beside the build
+// tree's program (build/<preset>/assets).
+std::string defaultResourceDir(const std::string& programDir)
+{
+    std::error_code ec;
+    const std::string installed = programDir + "/" KOVALEN_ASSETS_FROM_PROGRAM;
+    if (fs::exists(installed + "/manifest.json", ec))
+        return installed;
+    return programDir + "/../assets";
+}
+
 bool ensureDir(const std::string& dir)
 {
     std::error_code ec;
@@ -73,7 +84,7 @@ int main(int argc, char** argv)
     kv::BackendOptions b;
     b.argc = argc;
     b.argv = argv;
-    b.resourceDir = o.resourceDir.value_or(executableDir(argv[0]) + "/../assets");
+    b.resourceDir = o.resourceDir ? *o.resourceDir : defaultResourceDir(executableDir(argv[0]));
     // A headless or driven run without the options gets fresh private folders from its session, removed
     // at the end, so a test or a script never touches the user's own record.
     const bool ownRun = o.headless || o.drive;

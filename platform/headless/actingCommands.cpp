@@ -326,9 +326,20 @@ json camera(HeadlessSession& s, const json& cmd)
 
 json microphone(HeadlessSession& s, const json& cmd)
 {
+    // The machine's devices: a microphone and a sound output are there unless taken away.
+    const auto present = cmd.find("present"), output = cmd.find("soundOutput");
+    for (const auto& flag : {present, output})
+        if (flag != cmd.end() && !flag->is_boolean())
+            throw DriverError("present and soundOutput must be true or false");
+    if (present != cmd.end() || output != cmd.end())
+        s.audio().setDevices(present != cmd.end() ? present->get<bool>() : s.audio().hasMicrophone(),
+                             output != cmd.end() ? output->get<bool>() : s.audio().hasSoundOutput());
     const auto it = cmd.find("granted");
-    if (it == cmd.end())
-        throw DriverError("missing granted");
+    if (it == cmd.end()) {
+        if (present == cmd.end() && output == cmd.end())
+            throw DriverError("missing granted");
+        return json::object();
+    }
     if (it->is_null())
         s.audio().setMicrophonePermission(Permission::Undetermined);
     else if (it->is_boolean())

@@ -287,6 +287,8 @@ bool WindowSurface::key(const std::string& name, KeyPhase phase)
     } else if (name == "deleteBack") {
         code = Qt::Key_Backspace;
         text = QStringLiteral("\b");
+    } else if (name == "up" || name == "down") {
+        code = name == "up" ? Qt::Key_Up : Qt::Key_Down; // a picker's list walks with them
     } else {
         text = QString::fromStdString(name);
         if (text.size() != 1 || !text.front().isLetter())

@@ -48,13 +48,21 @@ void ensureQtApplication(const BackendOptions& options)
 namespace {
 
 // Qt's own texts (a field's context menu, its undo and paste) in Turkish, like the app's. None of them
-// can show before the first frame, which is when this is called.
-void installQtTurkish()
+// can show before the first frame, which is when this is called. The installed asset set carries its own
+// copy (translations/), so the program needs no translation package; the build tree reads Qt's.
+void installQtTurkish(const std::string& resourceDir)
 {
     static QTranslator qtTurkish;
-    if (qtTurkish.isEmpty() && qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), "qtbase", "_",
-                                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTurkish);
+    if (!qtTurkish.isEmpty())
+        return;
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const QString& dir :
+         {QString::fromStdString(resourceDir + "/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (qtTurkish.load(turkish, "qtbase", "_", dir)) {
+            QCoreApplication::installTranslator(&qtTurkish);
+            return;
+        }
+    }
 }
 
 // The window opens at the device size, shrunk to fit the desktop with the same aspect.
@@ -98,7 +106,7 @@ std::unique_ptr<QtWindow> openAppWindow(Platform& p, std::shared_ptr<QtFonts> fo
 {
     auto window = std::make_unique<QtWindow>(p, fonts, p.console.get());
     window->setWindowTitle("Kovalen");
-    window->afterFirstFrame(installQtTurkish);
+    window->afterFirstFrame([resourceDir = options.resourceDir] { installQtTurkish(resourceDir); });
     window->afterFirstFrame([w = window.get(), icon = options.resourceDir + "/images/logo.png"] {
         // Read as the PNG it is: left to guess (or even told the format), Qt loads every image format
         // plugin to ask it about the file first.

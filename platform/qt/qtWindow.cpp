@@ -416,6 +416,15 @@ bool QtWindow::event(QEvent* e)
 
 bool QtWindow::key(QKeyEvent* e, bool down)
 {
+    // A key is the window's only when its press came here too. A dialog that closes on a key's press (an
+    // alert, the file chooser on Escape) leaves its release to the window; passed on, the screen would
+    // act on the release of a key it never saw pressed (the back key's action is on the release).
+    if (!e->isAutoRepeat()) {
+        if (down)
+            m_keysDown.insert(e->key());
+        else if (m_keysDown.erase(e->key()) == 0)
+            return true;
+    }
     // The keyboard's own keys with no field focused: Tab enters the screen's fields, Return presses the
     // screen's default button (in a field, the field's widget has these keys first).
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
@@ -450,6 +459,9 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         // Escape is the desktop's back key; over an open picker or dialog it is the key that closes
         // those on every device, so Escape closes what is open before it goes back.
         name = m_platform.screens && m_platform.screens->overlay() ? "deleteBack" : "back";
+    } else if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        // A picker walks its list with them; screens have no use for them.
+        name = e->key() == Qt::Key_Up ? "up" : "down";
     } else if (e->key() == Qt::Key_Backspace) {
         // While a field has the keyboard, backspace edits the field, not the screen.
         if (m_platform.natives && m_platform.natives->keyboardFocus())

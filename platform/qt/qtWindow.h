@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,7 @@ private:
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;
     std::map<int, QPointF> m_fingerStart; // content units
+    std::set<int> m_keysDown;             // Qt key codes whose press the window has had
     std::function<void()> m_onSceneChanged;
     DesktopPinch m_pinch;
     bool m_virtualClock = false;

@@ -145,8 +145,6 @@ TEST_F(AnswerEndToEnd, AQuestionIsTakenAnsweredByVoiceThenEditedToAPhoto)
     EXPECT_EQ(teacher->send({{"cmd", "sound"}}).value("playing", json()), "cevapSesi.wav");
     teacher->advance(12500);
     EXPECT_TRUE(teacher->send({{"cmd", "sound"}})["playing"].is_null()) << "played to its end";
-    KV_SKIP_IN_WINDOW("the answer's note box lies over the voice dialog: a click on KAPAT focuses the hidden "
-                      "note box and the dialog stays open");
     teacher->tap("kapatBtn");
     teacher->tap("dersSecBtn");
     teacher->tap("pickerItem-1");

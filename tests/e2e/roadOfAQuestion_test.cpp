@@ -147,8 +147,6 @@ protected:
         teacher->touch("began", x, y);
         teacher->advance(4100);
         teacher->touch("ended", x, y);
-        KV_SKIP_IN_WINDOW("the answer's note box lies over the voice dialog: a click on KAPAT focuses the hidden "
-                          "note box and the dialog stays open");
         teacher->tap("kapatBtn");
         teacher->tap("dersSecBtn");
         teacher->tap("pickerItem-1");
