@@ -2,12 +2,12 @@
 #include "tests/support/harnessSetUp.h"
 
 #include "app/application.h"
-#include "main/registerScreens.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
 #include "platform/qt/qtBackend.h"
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtWindow.h"
+#include "program/registerScreens.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,8 +4,8 @@
 #include "app/commandLine.h"
 #include "app/privateFolder.h"
 #include "app/settings.h"
-#include "main/registerScreens.h"
 #include "platform/backend.h"
+#include "program/registerScreens.h"
 
 #include <cstdlib>
 #include <filesystem>
