@@ -15,6 +15,8 @@ struct AccountLimits {
     int loginFailuresPerNumber = 10;     // within loginWindowSeconds
     int loginFailuresPerDevice = 20;
     std::int64_t loginWindowSeconds = 15 * 60;
+    int newDevicesPerAddress = 60; // device tokens issued to one source address within newDeviceWindowSeconds
+    std::int64_t newDeviceWindowSeconds = 60;
 };
 
 struct ServiceConfig {
