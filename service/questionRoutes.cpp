@@ -139,9 +139,9 @@ void Api::mountQuestions(httplib::Server& server)
     route(server, "POST", "question/post", Access::Student, [this](Call& call) {
         if (!call.req.is_multipart_form_data())
             throw Refusal{"Soru fotoğrafı eksik."};
-        if (!call.req.has_file("questionPhoto") || call.req.get_file_value("questionPhoto").filename.empty())
+        if (!call.hasFile("questionPhoto"))
             throw Refusal{"Soru fotoğrafı eksik."};
-        const auto& photo = call.req.get_file_value("questionPhoto").content;
+        const auto& photo = call.fileContent("questionPhoto");
         if (photo.size() > MediaStore::kMaxUploadBytes)
             throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
         if (!MediaStore::looksLikeJpeg(photo))

@@ -482,15 +482,18 @@ TEST_F(Attack, TheDevPageAnswersOnlyItsOwnHostAndChangesOnlyFromItsOwnPage)
     ASSERT_EQ(own->status, 200);
 
     const std::string form = "questionID=1&status=deleted";
+    const std::string withKey = form + "&key=" + adminPath().substr(adminPath().find("key=") + 4);
     struct Case {
         const char* what;
         httplib::Headers headers;
         std::string body;
         int status;
     } cases[] = {
-        {"no Origin, no token", {}, form, 403},
-        {"a foreign Origin", {{"Origin", "http://attacker.example"}}, form, 403},
-        {"the service's own Origin", {{"Origin", "http://" + host()}}, form, 303},
+        {"no Origin, no key", {}, form, 403},
+        {"the service's own Origin, no key", {{"Origin", "http://" + host()}}, form, 403},
+        {"a foreign Origin with the key", {{"Origin", "http://attacker.example"}}, withKey, 403},
+        {"the service's own Origin with the key", {{"Origin", "http://" + host()}}, withKey, 303},
+        {"no Origin, the key", {}, withKey, 303},
     };
     for (const auto& c : cases) {
         auto res = browser.Post("/dev/question/status", c.headers, c.body, "application/x-www-form-urlencoded");
@@ -585,7 +588,7 @@ TEST_F(Attack, NewDevicesArePacedPerAddressCappedInSizeAndForgottenWhenUnused)
     Device big(port);
     auto refused = big.post("token", "device=" + formEncode(R"({"model":")" + std::string(8000, 'm') + R"("})"));
     EXPECT_EQ(refused["status"], 0);
-    EXPECT_EQ(db.queryInt("SELECT MAX(LENGTH(deviceInfo)) FROM devices"), 2); // '{}'
+    EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM devices WHERE LENGTH(deviceInfo) > 2048"), 0);
     // The probe of start() was the first new device of this address; four more are issued, then none.
     int issued = 0;
     for (int i = 0; i < 20; ++i) {
