@@ -159,7 +159,8 @@ void Api::mountAccount(httplib::Server& server)
                 limits.newDevicesPerAddress)
                 throw Refusal{"Bu adresten çok fazla yeni cihaz kaydı yapıldı. Lütfen biraz sonra tekrar deneyin."};
             countInWindow(m_db, "device:address", call.req.remote_addr, limits.newDeviceWindowSeconds);
-            m_db.exec("DELETE FROM devices WHERE userID IS NULL AND lastSeen < ?", {now() - limits.unusedDeviceSeconds});
+            m_db.exec("DELETE FROM devices WHERE userID IS NULL AND lastSeen < ?",
+                      {now() - limits.unusedDeviceSeconds});
             token = secrets::randomHex(24);
             m_db.exec("INSERT INTO devices (tokenHash, deviceInfo, createdAt, lastSeen) VALUES (?, ?, ?, ?)",
                       {secrets::sha256Hex(token), device.dump(), now(), now()});

@@ -1,5 +1,6 @@
 // Answers: one photo or one sound per answer, edits that replace the medium only when a file is sent, ratings.
 #include "api.h"
+#include "photoMetadata.h"
 
 namespace kv {
 
@@ -27,7 +28,10 @@ std::optional<Medium> answerMedium(const Call& call)
     if (photo) {
         if (!MediaStore::looksLikeJpeg(content))
             throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
-        return Medium{content, "jpg", "image"};
+        auto clean = withoutPhotoMetadata(content);
+        if (!clean)
+            throw Refusal{"Fotoğraf okunamadı, lütfen tekrar çekin."};
+        return Medium{std::move(*clean), "jpg", "image"};
     }
     auto extension = MediaStore::soundExtension(content);
     if (!extension)

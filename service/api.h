@@ -50,7 +50,10 @@ struct Call {
         return it != parts.end() && !it->second.filename.empty();
     }
     // The bytes of a file part; call only after hasFile.
-    [[nodiscard]] const std::string& fileContent(const std::string& name) const { return parts.find(name)->second.content; }
+    [[nodiscard]] const std::string& fileContent(const std::string& name) const
+    {
+        return parts.find(name)->second.content;
+    }
 };
 
 // Thrown by a handler to answer with a refusal envelope.

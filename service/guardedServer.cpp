@@ -110,10 +110,7 @@ public:
     {
     }
 
-    bool is_readable() const override
-    {
-        return m_pos < m_buffer.size() || waitFor(m_sock, POLLIN, msUntil(readBy()));
-    }
+    bool is_readable() const override { return m_pos < m_buffer.size() || waitFor(m_sock, POLLIN, msUntil(readBy())); }
     bool is_writable() const override { return waitFor(m_sock, POLLOUT, kWriteTimeoutMs); }
 
     ssize_t read(char* ptr, size_t size) override
@@ -317,7 +314,7 @@ void GuardedServer::gateLoop()
             w.lingering = served == kLingering;
             w.started = !buffer.empty() && !w.lingering;
             w.since = Clock::now();
-            w.deadline = w.since + (w.lingering  ? kLinger
+            w.deadline = w.since + (w.lingering ? kLinger
                                     : w.started ? m_limits.headerDeadline
                                                 : m_limits.idleKeepAlive);
             w.buffer = std::move(buffer);

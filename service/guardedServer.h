@@ -35,8 +35,8 @@ struct ConnectionLimits {
     std::size_t gateBodyBytes = 64 * 1024;           // a body of at most this Content-Length is read in the gate
     std::size_t minBodyBytesPerSecond = 16 * 1024;   // a body read by a worker, on average after bodyGrace
     std::chrono::milliseconds bodyGrace{5000};
-    std::size_t maxWaiting = 4096;                   // connections in the gate at once
-    std::size_t maxWaitingPerSource = 1024;          // of them from one address
+    std::size_t maxWaiting = 4096;          // connections in the gate at once
+    std::size_t maxWaitingPerSource = 1024; // of them from one address
     std::size_t requestsPerConnection = 100;
     std::size_t workers = 32;
 };

@@ -1,5 +1,6 @@
 // Questions: asking (one credit each), the lists of both roles, the pool's status check and the hold.
 #include "api.h"
+#include "photoMetadata.h"
 
 namespace kv {
 
@@ -154,7 +155,10 @@ void Api::mountQuestions(httplib::Server& server)
             throw Refusal{"Lütfen sınıfınıza ait bir ders seçin."};
         if (m_db.queryInt("SELECT credits FROM users WHERE id = ?", {user}).value_or(0) <= 0)
             throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
-        std::string file = m_media.store("question", "jpg", photo);
+        auto clean = withoutPhotoMetadata(photo);
+        if (!clean)
+            throw Refusal{"Fotoğraf okunamadı, lütfen tekrar çekin."};
+        std::string file = m_media.store("question", "jpg", *clean);
         std::string thumb = m_media.storeThumbnail(file, 240);
         if (thumb.empty()) {
             m_media.remove(file);

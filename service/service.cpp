@@ -65,7 +65,8 @@ bool Service::start(std::ostream& out)
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         // httplib would inflate a compressed body whole, before any limit (2 GB from 3 kB); no client of
         // this service compresses what it sends.
-        if (std::string encoding = req.get_header_value("Content-Encoding"); !encoding.empty() && encoding != "identity") {
+        if (std::string encoding = req.get_header_value("Content-Encoding");
+            !encoding.empty() && encoding != "identity") {
             res.status = 415;
             Api::refuse(res, "Sıkıştırılmış istek gövdesi kabul edilmiyor.");
             GuardedServer::closeAfterThisRequest();
@@ -89,7 +90,8 @@ bool Service::start(std::ostream& out)
         GuardedServer::limitBodyOfThisRequest(cap);
         if (announcedBodyBytes(req) > cap) {
             res.status = 413;
-            Api::refuse(res, req.is_multipart_form_data() ? "Dosya 10 MB'tan büyük olamaz." : "Gönderilen istek çok büyük.");
+            Api::refuse(res,
+                        req.is_multipart_form_data() ? "Dosya 10 MB'tan büyük olamaz." : "Gönderilen istek çok büyük.");
             GuardedServer::closeAfterThisRequest();
             return httplib::Server::HandlerResponse::Handled;
         }

@@ -638,9 +638,9 @@ TEST_F(Attack, TricklingBodiesHoldNoWorker)
     std::vector<std::unique_ptr<Raw>> slow;
     for (int i = 0; i < 8; ++i) {
         slow.push_back(std::make_unique<Raw>(port));
-        ASSERT_TRUE(slow.back()->send("POST /api/token HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey +
-                                      "\r\nCONSUMERSECRET: " + kSecret +
-                                      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\nd"));
+        ASSERT_TRUE(slow.back()->send(
+            "POST /api/token HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey + "\r\nCONSUMERSECRET: " +
+            kSecret + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\nd"));
     }
     std::atomic<bool> trickling{true};
     std::thread trickle([&] {
@@ -660,6 +660,43 @@ TEST_F(Attack, TricklingBodiesHoldNoWorker)
     std::cout << "[ figure ] a normal request with 8 trickling bodies on 4 workers: " << ms << " ms\n";
     ASSERT_TRUE(res);
     EXPECT_LT(ms, 1000);
+}
+
+TEST_F(Attack, ABodyTooLargeForTheGateIsCutWhenItFallsBelowTheMinimumRate)
+{
+    start([](ServiceConfig& c) {
+        c.limits.workers = 2;
+        c.limits.bodyDeadline = std::chrono::milliseconds(6000);
+        c.limits.bodyGrace = std::chrono::milliseconds(500);
+    });
+    // Bodies above what the gate reads go to a worker, which gives up on one that falls below the rate.
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.push_back(std::make_unique<Raw>(port));
+        ASSERT_TRUE(slow.back()->send("POST /api/token HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey +
+                                      "\r\nCONSUMERSECRET: " + kSecret +
+                                      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                      "500000\r\n\r\nd"));
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& s : slow)
+                (void)s->send("e");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto t = Clock::now();
+    httplib::Client fresh("127.0.0.1", port);
+    fresh.set_read_timeout(10);
+    auto res = fresh.Get("/api/class/list", consumerPair());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    trickling = false;
+    trickle.join();
+    std::cout << "[ figure ] a normal request behind 4 bodies of 500 kB trickling on 2 workers: " << ms << " ms\n";
+    ASSERT_TRUE(res);
+    EXPECT_LT(ms, 2500);
 }
 
 TEST_F(Attack, TheDevPageShowsCodesOnlyWithTheSecretItsLinkCarries)
@@ -689,9 +726,12 @@ TEST(ServiceOptions, AnIpv6HostIsBracketedInTheBaseUrl)
 {
     ServiceConfig c;
     c.port = 8080;
-    for (const auto& [host, url] : std::vector<std::pair<std::string, std::string>>{
-             {"::1", "http://[::1]:8080"}, {"127.0.0.1", "http://127.0.0.1:8080"}, {"0.0.0.0", "http://127.0.0.1:8080"},
-             {"::", "http://[::1]:8080"}, {"localhost", "http://localhost:8080"}}) {
+    for (const auto& [host, url] :
+         std::vector<std::pair<std::string, std::string>>{{"::1", "http://[::1]:8080"},
+                                                          {"127.0.0.1", "http://127.0.0.1:8080"},
+                                                          {"0.0.0.0", "http://127.0.0.1:8080"},
+                                                          {"::", "http://[::1]:8080"},
+                                                          {"localhost", "http://localhost:8080"}}) {
         c.host = host;
         EXPECT_EQ(c.baseUrl(), url) << host;
     }

@@ -456,8 +456,9 @@ TEST_F(Service, BodiesOfCallersWhoAreNotSignedInLeaveNoMemoryBehind)
     for (int i = 0; i < 32; ++i)
         senders.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", service->port());
-            auto res = c.Post(i % 2 ? "/api/question/post" : "/nowhere", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}},
-                              body, "application/x-www-form-urlencoded");
+            auto res =
+                c.Post(i % 2 ? "/api/question/post" : "/nowhere", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}},
+                       body, "application/x-www-form-urlencoded");
             answered += res ? 1 : 0;
         });
     for (auto& t : senders)
