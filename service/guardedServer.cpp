@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -31,6 +32,9 @@ constexpr int kFollowUpMs = 2;
 constexpr std::chrono::milliseconds kLinger{2000};
 // Passed as the request count of a connection that the gate only drains.
 constexpr std::size_t kLingering = std::numeric_limits<std::size_t>::max();
+// What a large body freed below glibc's mmap threshold stays in its arenas until they are trimmed (main
+// sets the threshold): a worker that read a body this large trims them.
+constexpr std::size_t kTrimAfterBodyBytes = 1024 * 1024;
 
 int msUntil(Clock::time_point t)
 {
@@ -165,6 +169,7 @@ public:
     }
     socket_t socket() const override { return m_sock; }
 
+    [[nodiscard]] std::size_t received() const { return m_received; }
     // The bytes read past this request: the start of the next one on a kept-alive connection.
     [[nodiscard]] std::string leftover() const { return m_buffer.substr(m_pos); }
     // A body over its limit or its deadline, an ended or failed socket: the connection cannot go on.
@@ -506,6 +511,8 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
         t_closeAfterRequest = false;
         t_bodyCap = std::numeric_limits<std::size_t>::max();
         bool answered = process_request(stream, last, closedByPeer, nullptr);
+        if (stream.received() > kTrimAfterBodyBytes)
+            ::malloc_trim(0);
         if (answered && t_closeAfterRequest && !stream.broken() && is_running()) {
             ::shutdown(sock, SHUT_WR);
             admit(sock, {}, kLingering);
