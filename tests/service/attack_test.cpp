@@ -531,11 +531,12 @@ TEST_F(Attack, CompressedRequestBodiesAreRefusedOnTheirHeader)
     } cases[] = {
         {"/nowhere", {}},
         {"/bank/3d/0123456789abcdef0123456789abcdef", {}},
+        {"/dev/question/status", {}},
         {"/api/token", consumerPair()},
     };
     for (auto& c : cases) {
         httplib::Client client("127.0.0.1", port);
-        c.headers.emplace("Content-Encoding", "gzip");
+        c.headers.emplace("Content-Encoding", c.path == std::string("/dev/question/status") ? "br" : "gzip");
         resetPeakMemory();
         const std::size_t before = memoryKiB("VmRSS");
         auto res = client.Post(c.path, c.headers, bomb, "application/x-www-form-urlencoded");

@@ -471,6 +471,31 @@ TEST_F(Service, BodiesOfCallersWhoAreNotSignedInLeaveNoMemoryBehind)
     EXPECT_LT(after, before + 64u * 1024);
 }
 
+TEST_F(Service, LargeUploadsOfASignedInDeviceGiveTheirMemoryBack)
+{
+    Device student = signedIn(kStudent, "ogrenci123");
+    const std::string photo = std::string("\xFF\xD8\xFF") + std::string((10u << 20) - 4096, 'x');
+    const std::size_t before = service->memoryKiB("VmRSS");
+    std::vector<std::thread> senders;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 32; ++i)
+        senders.emplace_back([&] {
+            httplib::Client c("127.0.0.1", service->port());
+            c.set_read_timeout(20);
+            auto res = c.Post("/api/question/post", student.headers(),
+                              httplib::MultipartFormDataItems{{"questionPhoto", photo, "q.jpg", "image/jpeg"}});
+            answered += res && res->status == 200;
+        });
+    for (auto& t : senders)
+        t.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::size_t after = service->memoryKiB("VmRSS");
+    std::cout << "[ figure ] after 32 uploads of 10 MB at once the service holds " << after / 1024 << " MB ("
+              << before / 1024 << " MB before)\n";
+    EXPECT_EQ(answered, 32);
+    EXPECT_LT(after, before + 256u * 1024);
+}
+
 TEST_F(Service, DataSurviveARestartOnTheSameDatabase)
 {
     Device student = signedIn(kStudent, "ogrenci123");
