@@ -1,10 +1,12 @@
 // The service as an attacker on the same machine meets it: no credentials, raw sockets, as many
 // connections as it likes. The service runs in-process with lowered limits, so every attack ends in
 // seconds.
+#include "photoMetadata.h"
 #include "secrets.h"
 #include "service.h"
 #include "serviceProcess.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -721,6 +723,52 @@ TEST_F(Attack, TheDevPageShowsCodesOnlyWithTheSecretItsLinkCarries)
     // The printed link opens it.
     EXPECT_NE(adminPath(), "/dev/");
     EXPECT_FALSE(lastCode("5551110012").empty());
+}
+
+// The metadata walk meets bytes from outside: hostile offsets and lengths end in a refusal or a photo
+// without that segment, never in a read past the end.
+TEST(PhotoMetadata, HostileSegmentsAreRefusedOrDroppedAndThePictureStaysTheSame)
+{
+    const std::string plain = jpegBytes();
+    auto segment = [](unsigned char marker, const std::string& payload) {
+        const std::size_t length = payload.size() + 2;
+        return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                           static_cast<char>(length & 255)} +
+               payload;
+    };
+    auto withSegment = [&](const std::string& s) { return plain.substr(0, 2) + s + plain.substr(2); };
+    // A 14-byte EXIF whose first IFD lies at 0xFFFFFFFE, as a little- and a big-endian TIFF.
+    const std::string farIfdLittle = segment(0xE1, std::string("Exif\0\0II*\0\xFE\xFF\xFF\xFF", 14));
+    const std::string farIfdBig = segment(0xE1, std::string("Exif\0\0MM\0*\xFF\xFF\xFF\xFE", 14));
+    // An IFD that claims more entries than there are bytes.
+    const std::string shortIfd = segment(0xE1, std::string("Exif\0\0II*\0\x08\0\0\0\xFF\xFF", 16));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"a plain photo", plain, true},
+        {"an EXIF with its IFD far past the end (little-endian)", withSegment(farIfdLittle), true},
+        {"an EXIF with its IFD far past the end (big-endian)", withSegment(farIfdBig), true},
+        {"an IFD with more entries than bytes", withSegment(shortIfd), true},
+        {"fill bytes before a marker", plain.substr(0, 2) + "\xFF\xFF\xFF" + plain.substr(2), true},
+        {"a segment longer than the file", plain.substr(0, 2) + std::string("\xFF\xE1\xFF\xFF", 4) + "Exif", false},
+        {"a segment length below two", plain.substr(0, 2) + std::string("\xFF\xFE\x00\x01", 4) + plain.substr(2),
+         false},
+        {"a marker cut after its 0xFF", plain.substr(0, 2) + "\xFF", false},
+        {"not a JPEG", "GIF89a", false},
+        {"only the start marker", "\xFF\xD8", false},
+    };
+    const QImage expected = QImage::fromData(QByteArray(plain.data(), static_cast<qsizetype>(plain.size())), "JPEG");
+    for (const auto& c : cases) {
+        auto clean = withoutPhotoMetadata(c.bytes);
+        EXPECT_EQ(clean.has_value(), c.kept) << c.what;
+        if (!clean || !c.kept)
+            continue;
+        EXPECT_EQ(clean->find("Exif"), std::string::npos) << c.what; // no orientation to keep
+        const QImage image = QImage::fromData(QByteArray(clean->data(), static_cast<qsizetype>(clean->size())), "JPEG");
+        EXPECT_EQ(image, expected) << c.what;
+    }
 }
 
 TEST(ServiceOptions, AnIpv6HostIsBracketedInTheBaseUrl)
