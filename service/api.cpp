@@ -211,8 +211,8 @@ void Api::readBody(Call& call, const httplib::ContentReader& body)
                 current->second.content.append(data, size);
                 return true;
             });
-        if (!whole)
-            throw Refusal{"İstek çözümlenemedi."};
+        if (!whole) // httplib answers 413 for a body above the upload limit
+            throw Refusal{call.res.status == 413 ? "Dosya 10 MB'tan büyük olamaz." : "İstek çözümlenemedi."};
         // The first part of a name wins, as the first key of a form does.
         for (const auto& [name, part] : call.parts)
             if (part.filename.empty() && !call.form.has(name))
