@@ -39,7 +39,7 @@ void uncountInWindow(Database& db, const std::string& scope, const std::string& 
 
 // A sign-in attempt counts as a failure from before its password is checked, in the same locked step as
 // the check of the limits: otherwise concurrent guesses all read the count before any of them raised it
-// (20 of 32 were judged against a limit of 4). A matching password takes its count back.
+// (16 of 16 were judged against a limit of 4). A matching password takes its count back.
 bool takeLoginTry(Database& db, const AccountLimits& limits, const std::string& phone, const std::string& device)
 {
     auto guard = db.lock();

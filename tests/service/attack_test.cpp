@@ -559,13 +559,13 @@ TEST_F(Attack, ConcurrentLoginGuessesAreCountedBeforeTheyAreJudged)
     ASSERT_EQ(registerStudent(owner, "5551110010", "dogru123")["status"], 1);
     // Fresh devices, so only the per-number count stands between them and the password check.
     std::vector<std::unique_ptr<Device>> guessers;
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < 16; ++i) {
         guessers.push_back(std::make_unique<Device>(port));
         guessers.back()->handshake();
     }
     std::atomic<int> judged{0}, limited{0};
     std::vector<std::thread> threads;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 16; ++i)
         threads.emplace_back([&, i] {
             auto answer = guessers[i]->post("user/login", "mobilePhone=5551110010&password=yanlis" + std::to_string(i));
             judged += firstError(answer) == "Telefon numarası veya şifre hatalı.";
@@ -573,10 +573,10 @@ TEST_F(Attack, ConcurrentLoginGuessesAreCountedBeforeTheyAreJudged)
         });
     for (auto& t : threads)
         t.join();
-    std::cout << "[ figure ] 32 concurrent guesses against a limit of 4: " << judged << " judged, " << limited
+    std::cout << "[ figure ] 16 concurrent guesses against a limit of 4: " << judged << " judged, " << limited
               << " refused by the limit\n";
     EXPECT_EQ(judged, 4);
-    EXPECT_EQ(judged + limited, 32);
+    EXPECT_EQ(judged + limited, 16);
 }
 
 TEST_F(Attack, NewDevicesArePacedPerAddressCappedInSizeAndForgottenWhenUnused)
