@@ -51,17 +51,12 @@ public:
     UploadServer(const UploadServer&) = delete;
     UploadServer& operator=(const UploadServer&) = delete;
 
-    // Sends the body as an upload and waits until the server has answered and closed.
+    // Sends the body as an upload and reads the whole answer. The client ends the connection with a
+    // reset, so that a long run leaves no port waiting (TIME_WAIT) and never runs out of them.
     void upload(const char* body, std::size_t size) const
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            std::abort();
-        std::string request = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+        const int fd = connected();
+        std::string request = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                               "Content-Type: multipart/form-data; boundary=" +
                               std::string(kBoundary) + "\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
         request.append(body, size);
@@ -71,13 +66,43 @@ public:
                 break;
             sent += static_cast<std::size_t>(n);
         }
-        char answer[4096];
-        while (::recv(fd, answer, sizeof answer, 0) > 0) {
-        }
+        std::string answer;
+        char buffer[4096];
+        for (ssize_t n; !whole(answer) && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         ::close(fd);
     }
 
 private:
+    int connected() const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int attempt = 0; attempt < 2000; ++attempt) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                return fd;
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::abort(); // the server is gone
+    }
+    // Whether the answer's header and as much body as it announces have come.
+    static bool whole(const std::string& answer)
+    {
+        const auto end = answer.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        const auto at = answer.find("Content-Length: ");
+        const std::size_t length = at < end ? std::stoul(answer.substr(at + 16)) : 0;
+        return answer.size() >= end + 4 + length;
+    }
+
     httplib::Server m_server;
     int m_port = 0;
     std::thread m_thread;
