@@ -391,13 +391,19 @@ int QtHttp::awaitInFlight(int maxMsEach)
         QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
+        const auto quitWhenDone = [&] {
             if (allAnswered() || clock.elapsed() >= maxMsEach)
                 loop.quit();
-        });
+        };
+        // Answers arrive through finished(), connected first: the wait ends as soon as the last one is
+        // in, without waiting out a poll period (a test session waits for thousands of answers). The
+        // poll stays for answers that come another way (a refusal, a download's own end).
+        for (auto id : waiting)
+            if (QNetworkReply* reply = m_pending[id].reply)
+                connect(reply, &QNetworkReply::finished, &loop, quitWhenDone);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
         poll.start(1);
-        // Answers arrive through finished(); the poll ends the wait as soon as the last one is in.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         for (auto id : waiting) {
             auto it = m_pending.find(id);
