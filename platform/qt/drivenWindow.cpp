@@ -101,8 +101,6 @@ WindowSurface::~WindowSurface()
     p.natives = std::make_unique<Natives>();
     m_window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Registering the device gave Qt no ownership of it; deleting it unregisters it.
-    delete m_touchScreen;
 }
 
 void WindowSurface::pump()

@@ -59,7 +59,7 @@ private:
 
     HeadlessSession& m_session;
     std::unique_ptr<QtWindow> m_window;
-    QPointingDevice* m_touchScreen = nullptr; // registered with Qt, deleted with the surface
+    QPointingDevice* m_touchScreen = nullptr; // registered with Qt, which keeps it
     std::map<int, QPointF> m_touchPoints;     // the touch screen's fingers down, in window coordinates
 };
 
