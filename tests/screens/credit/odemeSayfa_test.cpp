@@ -97,6 +97,17 @@ TEST(OdemeSayfa, FieldsKeepTheirByteLimitsAndTheYearsStartNow)
     EXPECT_EQ(p.app->text("adSoyadInputGecici"), p.field("adSoyadInput"));
     EXPECT_FALSE(p.app->isShown("adSoyadInput")); // back behind its mirror
 
+    // Typed letter by letter, 38 bytes: "ğ" does not fit in the last byte, and what comes after it is not
+    // kept either (a name with a letter missing in the middle is worse than a shortened one).
+    p.app->tap("adSoyadInputGecici");
+    p.app->driver({{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", ""}, {"clear", true}});
+    p.app->type("adSoyadInput", "Elif Gülşah Yıldız-Çağlayanoğlu");
+    EXPECT_EQ(p.field("adSoyadInput"), "Elif Gülşah Yıldız-Çağlayano");
+    // Room made again by deleting takes letters again.
+    p.app->driver({{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", "Elif Y"}, {"clear", true}});
+    EXPECT_EQ(p.field("adSoyadInput"), "Elif Y");
+    p.app->driver({{"cmd", "blur"}});
+
     p.typeInto("kartNoGecici", "kartNoInput", "41111111111111119999");
     EXPECT_EQ(p.field("kartNoInput"), "4111111111111111");
     p.typeInto("cvcInputGecici", "cvcInput", "12345");
