@@ -104,14 +104,13 @@ void sendError(const std::string& message, const std::string& trace)
 
 void pushKaydet(const std::string& pushUserID, const std::string& pushToken)
 {
-    postForm("user/setpushtoken", {{"pushUserID", pushUserID}, {"pushToken", pushToken}},
-             [](const ServiceAnswer& a) {
-                 // Sent on every entry to a home: only a refusal is news.
-                 if (a.succeeded())
-                     routineConsoleLine("user/setpushtoken: " + summary(a));
-                 else
-                     consoleLine("user/setpushtoken: " + summary(a));
-             });
+    postForm("user/setpushtoken", {{"pushUserID", pushUserID}, {"pushToken", pushToken}}, [](const ServiceAnswer& a) {
+        // Sent on every entry to a home: only a refusal is news.
+        if (a.succeeded())
+            routineConsoleLine("user/setpushtoken: " + summary(a));
+        else
+            consoleLine("user/setpushtoken: " + summary(a));
+    });
 }
 
 void networkErrorKont()

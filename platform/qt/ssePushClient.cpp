@@ -201,7 +201,7 @@ void SsePushClient::streamEnded()
     // already says once that the service went away.
     if (m_console && m_reply->error() != QNetworkReply::NoError)
         m_console->writeRoutine("push: channel closed (error " + std::to_string(static_cast<int>(m_reply->error())) +
-                         "), reconnecting");
+                                "), reconnecting");
     m_reply->deleteLater();
     m_reply = nullptr;
     m_reconnect->start(m_reconnectMs);

@@ -104,8 +104,8 @@ TEST(OfflineBanner, TheConsoleSaysOnceThatTheServiceWentAwayAndOnceThatItIsBack)
     app->service().setReachable(true);
     ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000));
     app->settle();
-    EXPECT_EQ(outage.lines(), (std::vector<std::string>{"Servis cevap vermiyor, yeniden deneniyor",
-                                                        "Servis yeniden cevap veriyor"}))
+    EXPECT_EQ(outage.lines(),
+              (std::vector<std::string>{"Servis cevap vermiyor, yeniden deneniyor", "Servis yeniden cevap veriyor"}))
         << joined(outage.lines());
 }
 
