@@ -166,6 +166,30 @@ TEST(OdemeSayfa, TheBankPageDecidesWhereTheFormGoes)
     EXPECT_EQ(globals().actions.getActions().find("4111"), std::string::npos);
 }
 
+TEST(OdemeSayfa, APaidPurchaseEndsOnTheHomeWithTheServicesWord)
+{
+    struct Case {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"Hesabınıza 10 kredi yüklendi.", "Hesabınıza 10 kredi yüklendi."}, {"", "Ödemeniz onaylandı."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Payment p;
+        p.scriptBuy({{"status", 1}, {"message", c.message}, {"htmlData", kBankPage}, {"checkID", "c1"}});
+        p.fillForm();
+        p.buy();
+        ASSERT_NE(p.app->state()["webPage"], nullptr);
+        EXPECT_TRUE(p.app->alerts().empty()) << "nothing is said before the bank has confirmed";
+        EXPECT_EQ(p.web("https://bank/result/zorvex:success")["closed"], true);
+        ASSERT_TRUE(p.app->waitForScene("homePage"));
+        ASSERT_EQ(p.app->alerts().size(), 1u);
+        EXPECT_EQ(p.app->topAlert()["title"], "Tebrikler!");
+        EXPECT_EQ(p.app->topAlert()["message"], c.shown);
+        p.app->pressAlert("Tamam");
+        EXPECT_EQ(p.app->scene(), "homePage");
+    }
+}
+
 TEST(OdemeSayfa, TheBackKeyClosesTheBankPageAndLeavingClosesItToo)
 {
     Payment p;
