@@ -54,6 +54,7 @@ void WindowHarness::start()
     b.screenWidth = m_options.screenWidth;
     b.screenHeight = m_options.screenHeight;
     b.launchUrl = m_options.launchUrl;
+    b.stateDir = m_options.stateDir.string();
     m_backend = std::make_unique<QtBackend>(b);
     // The window opens at half the device size: every content unit is half a pixel, as on a laptop.
     m_backend->window().resize(m_options.screenWidth / 2, m_options.screenHeight / 2);

@@ -44,6 +44,8 @@ struct WindowHarnessOptions {
     nlohmann::json handshake = loggedInAs("3");
     int screenWidth = 720, screenHeight = 1280;
     std::optional<std::string> launchUrl;
+    // Where the window keeps its place between starts; none kept when empty.
+    std::filesystem::path stateDir;
 };
 
 class WindowHarness {
