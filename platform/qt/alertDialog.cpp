@@ -66,9 +66,9 @@ int AlertDialog::heightLimit(const QWidget* parent)
 }
 
 AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::string& message,
-                         const std::vector<std::string>& buttons, const QFont& textFont, const QFont& buttonFont,
-                         std::function<void(int)> onButton)
-    : QDialog(parent), m_buttonCount(static_cast<int>(buttons.size())), m_onButton(std::move(onButton))
+                         const std::vector<std::string>& buttons, int cancelButton, const QFont& textFont,
+                         const QFont& buttonFont, std::function<void(int)> onButton)
+    : QDialog(parent), m_cancelButton(cancelButton), m_onButton(std::move(onButton))
 {
     setWindowTitle(QString::fromStdString(title));
     setAccessibleName(QString::fromStdString(title));
@@ -115,7 +115,6 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
         layout->addWidget(text);
     }
 
-    std::vector<QPushButton*> made;
     int rowWidth = 0;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* b = new QPushButton(QString::fromStdString(buttons[i]), this);
@@ -128,7 +127,7 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
                 m_onButton(index);
         });
         rowWidth += b->sizeHint().width() + (i > 0 ? kButtonSpacing : 0);
-        made.push_back(b);
+        m_buttons.push_back(b);
     }
     // Side by side at the right when they fit the message's width; else one under another across it,
     // as a phone lists the choices of a wide alert.
@@ -140,20 +139,26 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
         row = new QVBoxLayout;
     }
     row->setSpacing(kButtonSpacing);
-    for (QPushButton* b : made)
+    for (QPushButton* b : m_buttons)
         row->addWidget(b);
     layout->addLayout(row);
-    QPushButton* first = made.empty() ? nullptr : made.front();
+    QPushButton* first = m_buttons.empty() ? nullptr : m_buttons.front();
     if (first) {
         first->setDefault(true);
         first->setFocus(Qt::OtherFocusReason);
     }
 }
 
+QPushButton* AlertDialog::button(int index) const
+{
+    return index >= 1 && index <= static_cast<int>(m_buttons.size()) ? m_buttons[static_cast<std::size_t>(index) - 1]
+                                                                     : nullptr;
+}
+
 void AlertDialog::reject()
 {
-    if (m_buttonCount == 1 && m_onButton)
-        m_onButton(1);
+    if (m_cancelButton > 0 && m_onButton)
+        m_onButton(m_cancelButton);
 }
 
 void AlertDialog::showEvent(QShowEvent* e)
