@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -177,6 +178,29 @@ QDialog* WindowHarness::openDialog() const
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
             top = d;
     return top;
+}
+
+QWidget* WindowHarness::alertButton(const QString& label) const
+{
+    QDialog* dialog = openDialog();
+    if (!dialog)
+        return nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (w->property("text").toString() == label)
+            return w;
+    return nullptr;
+}
+
+QFileDialog* WindowHarness::waitForFileChooser()
+{
+    QFileDialog* chooser = nullptr;
+    waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                chooser = d;
+        return chooser != nullptr;
+    });
+    return chooser;
 }
 
 } // namespace kv::test

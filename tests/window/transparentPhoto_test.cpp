@@ -50,19 +50,11 @@ TEST(TransparentPhoto, IsWhiteWhereItIsTransparentInTheFrameAndInTheUpload)
     ASSERT_TRUE(app->waitForScene("newQuestionPage"));
     app->click("fotoCerceve");
     ASSERT_TRUE(app->waitFor([&] { return app->openDialog() != nullptr; }));
-    QWidget* galeriden = nullptr;
-    for (QWidget* w : app->openDialog()->findChildren<QWidget*>())
-        if (w->property("text").toString() == QStringLiteral("Galeriden"))
-            galeriden = w;
+    QWidget* galeriden = app->alertButton(QStringLiteral("Galeriden"));
     ASSERT_NE(galeriden, nullptr);
     QTest::mouseClick(galeriden, Qt::LeftButton);
-    QPointer<QFileDialog> chooser;
-    ASSERT_TRUE(app->waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                chooser = d;
-        return chooser != nullptr;
-    }));
+    QPointer<QFileDialog> chooser = app->waitForFileChooser();
+    ASSERT_NE(chooser, nullptr);
     chooser->selectFile(QString::fromStdString(png));
     QMetaObject::invokeMethod(chooser.data(), "accept");
     ASSERT_TRUE(app->waitFor([&] { return !chooser || !chooser->isVisible(); }));
