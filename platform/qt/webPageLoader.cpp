@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
 namespace kv {
@@ -18,6 +20,21 @@ public:
     explicit PageWindow(QWidget* app) : QWidget(app, Qt::Tool | Qt::FramelessWindowHint)
     {
         setAttribute(Qt::WA_DeleteOnClose);
+        // The page keeps the keys it is given, Escape too; Escape is the back key that closes it, so it
+        // goes to the app's window before the page sees it.
+        auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        back->setContext(Qt::WindowShortcut);
+        connect(back, &QShortcut::activated, this, [this, back] {
+            if (!parentWidget())
+                return;
+            // Off while the key is handed on: the key it sends would match it again.
+            back->setEnabled(false);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(parentWidget(), &press);
+            QCoreApplication::sendEvent(parentWidget(), &release);
+            back->setEnabled(true);
+        });
     }
 
 protected:

@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "platform/qt/qtWindow.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -49,6 +51,32 @@ TEST(BankPageWindow, OpensInTheSameWindowWithoutAWordOfWebEngine)
     qInstallMessageHandler(previous);
     g_messages = nullptr;
 
+    // A key the page does not take goes on to the app's window (Escape is the back key that closes it).
+    struct KeySpy : QObject {
+        int escapes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            escapes += e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+            return false;
+        }
+    } spy;
+    window.installEventFilter(&spy);
+    QWidget* pageWindow = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            pageWindow = w;
+    ASSERT_NE(pageWindow, nullptr) << "the page has no window of its own";
+    // The innermost widget of the page, where a click puts the keyboard.
+    QWidget* inner = pageWindow;
+    while (!inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+        inner = inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).front();
+    // As a person's key: through the window system, to the page's window with the keyboard in the page.
+    pageWindow->activateWindow();
+    inner->setFocus(Qt::MouseFocusReason);
+    app->settle();
+    QTest::keyClick(pageWindow->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(app->waitFor([&] { return spy.escapes > 0; }, 3000)) << "Escape stayed in the page";
+    window.removeEventFilter(&spy);
     EXPECT_EQ(window.winId(), before) << "the window was made again";
     EXPECT_EQ(window.windowHandle(), handleBefore);
     EXPECT_EQ(window.geometry(), placeBefore);

@@ -77,6 +77,21 @@ TEST(TransparentPhoto, IsWhiteWhereItIsTransparentInTheFrameAndInTheUpload)
     const QColor atCorner = shown.pixelColor((corner * shown.devicePixelRatio()).toPoint());
     EXPECT_TRUE(isWhite(atCorner)) << "in the frame: " << atCorner.name().toStdString();
 
+    // The preview, from the same copy.
+    app->click("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    QTest::qWait(300);
+    app->screenshot("transparent-png-preview");
+    DisplayObject* preview = app->find("onizlemeResim");
+    ASSERT_NE(preview, nullptr);
+    const QImage previewShown = app->window().grab().toImage();
+    const Rect p = preview->contentBounds();
+    const QPointF inPreview = app->window().contentToWidget().map(QPointF(p.x + p.width * 0.1, p.y + p.height * 0.5));
+    const QColor atPreview = previewShown.pixelColor((inPreview * previewShown.devicePixelRatio()).toPoint());
+    EXPECT_TRUE(isWhite(atPreview)) << "in the preview: " << atPreview.name().toStdString();
+    app->click("onizlemeGeriBtn");
+    ASSERT_TRUE(app->waitForScene("newQuestionPage"));
+
     app->click("dersSecBtn");
     ASSERT_TRUE(app->waitFor([&] { return app->find("pickerItem-1") != nullptr; }));
     QTest::qWait(700);
