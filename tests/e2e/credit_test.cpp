@@ -161,6 +161,7 @@ TEST_F(CreditEndToEnd, StudentCompletesTheProfileBuysAPackageAndAbandonsTheNext)
     EXPECT_EQ(reply["allowed"], false);
     EXPECT_EQ(reply["closed"], true);
     ASSERT_TRUE(c.waitForScene("homePage", kSceneWithinMs));
+    EXPECT_EQ(c.acceptAlert("Tebrikler!"), "Hesabınıza 10 kredi yüklendi.");
     EXPECT_TRUE(showsBalance("30 Kredi"));
     EXPECT_FALSE(fs::exists(bankPage()));
 

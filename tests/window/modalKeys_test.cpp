@@ -247,19 +247,11 @@ TEST(EscapeKey, InTheFileChooserClosesOnlyTheChooser)
     ASSERT_TRUE(app->waitForScene("newQuestionPage"));
     app->click("fotoCerceve");
     ASSERT_TRUE(app->waitFor([&] { return app->openDialog() != nullptr; }));
-    QWidget* galeriden = nullptr;
-    for (QWidget* w : app->openDialog()->findChildren<QWidget*>())
-        if (w->property("text").toString() == QStringLiteral("Galeriden"))
-            galeriden = w;
+    QWidget* galeriden = app->alertButton(QStringLiteral("Galeriden"));
     ASSERT_NE(galeriden, nullptr);
     QTest::mouseClick(galeriden, Qt::LeftButton);
-    QPointer<QFileDialog> chooser;
-    ASSERT_TRUE(app->waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                chooser = d;
-        return chooser != nullptr;
-    }));
+    QPointer<QFileDialog> chooser = app->waitForFileChooser();
+    ASSERT_NE(chooser, nullptr);
     QTest::keyPress(chooser.data(), Qt::Key_Escape);
     ASSERT_TRUE(app->waitFor([&] { return !chooser || !chooser->isVisible(); }));
     // The key's release goes to whatever has the keyboard once the chooser has closed.
