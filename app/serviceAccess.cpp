@@ -39,10 +39,11 @@ std::string summary(const ServiceAnswer& a)
 
 } // namespace
 
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler)
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend)
 {
     HttpRequest request;
     request.method = "POST";
+    request.atMostOnce = resend == Resend::Never;
     request.url = globals().apiUrl + path;
     request.headers = requestHeaders();
     request.body = formEncode(fields);
@@ -75,6 +76,7 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
     request.url = globals().apiUrl + path;
     request.headers = uploadHeaders(body);
     request.body = std::move(*built);
+    request.atMostOnce = true;
     send(std::move(request), path, std::move(handler));
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/formEncoding.h"
 #include "app/multipartBody.h"
+#include "app/serviceAccess.h"
 #include "app/serviceAnswer.h"
 #include "platform/core/lifeGuard.h"
 
@@ -49,6 +50,8 @@ public:
     ServiceRequest& onAnswer(const Handler& handler);
     ServiceRequest& onNetworkError(std::function<void()> handler);
     ServiceRequest& withoutIndicator();
+    // Never sent again by the network stack on its own (a purchase); uploads always are so.
+    ServiceRequest& sentAtMostOnce();
     // The name in console lines; the path by default.
     ServiceRequest& named(std::string name);
 
@@ -68,6 +71,7 @@ private:
         std::function<void()> networkError;
         std::string refusalTitle = "Uyarı";
     };
+    Resend m_resend = Resend::Allowed;
     // What to do with one answer, after the indicator went off.
     static void handle(const Handling& h, const ServiceAnswer& answer);
 

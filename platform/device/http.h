@@ -23,6 +23,11 @@ struct HttpRequest {
     std::string url;
     std::map<std::string, std::string> headers;
     std::string body;
+    // Sent at most once: a request that spends or creates something (a question, an answer, a purchase).
+    // The network stack would otherwise send it again by itself when the connection closes before the
+    // answer, though the service may already have acted on it; such a request completes as a network
+    // error instead.
+    bool atMostOnce = false;
 };
 
 class Http {

@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,6 +48,35 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 // What Qt holds of an answer before the client takes it: the client reads on every readyRead, so an
 // answer's memory is what the client kept (at most the limit) plus this.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// A body that can be read once only. Qt sends a request again by itself when its connection closes
+// before any answer; it can do that only by reading the body again, and for this device it cannot
+// (QNetworkReply::ContentReSendError), so the request ends as a network error.
+class OnceBody : public QIODevice {
+public:
+    OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, static_cast<std::size_t>(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -163,9 +194,19 @@ void QtHttp::send(HttpRequest request, Completion done)
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     const QByteArray method = QByteArray::fromStdString(request.method);
-    QNetworkReply* reply = request.body.empty() && method == "GET"
-                               ? m_nam->get(req)
-                               : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
+    QNetworkReply* reply = nullptr;
+    if (request.atMostOnce) {
+        // Streamed straight from the device (no copy Qt could send again), so the length goes ahead.
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, static_cast<qint64>(request.body.size()));
+        auto* body = new OnceBody(QByteArray::fromStdString(request.body), this);
+        reply = m_nam->sendCustomRequest(req, method, body);
+        body->setParent(reply);
+    } else {
+        reply = request.body.empty() && method == "GET"
+                    ? m_nam->get(req)
+                    : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
+    }
     const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
     guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
     connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
