@@ -241,6 +241,27 @@ TEST_F(NewQuestion, BackKeyWhileThePickerIsOpenDoesNotAskToLeave)
     EXPECT_EQ(app->scene(), NewQuestionPage::kName);
 }
 
+TEST_F(NewQuestion, AnEmptyLectureListIsAskedForAgainWhenThePickerOpens)
+{
+    app->tap("vazgecBtn");
+    app->pressAlert("Tamam");
+    ASSERT_TRUE(app->waitForScene("homePage"));
+    app->service().setReachable(false); // entered while the service is away: no lectures
+    ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
+    app->advance(100);
+    app->service().setReachable(true);
+    app->service().clearRequests();
+
+    app->tap("dersSecBtn");
+    app->advance(400);
+    EXPECT_EQ(app->requests("class/4/lecture/list").size(), 1u);
+    app->tap("pickerBackground"); // closes the empty picker
+    app->advance(600);
+    chooseLecture(2);
+    EXPECT_EQ(app->find("dersSecText").value("text", ""), "Fen Bilimleri");
+    EXPECT_EQ(app->requests("class/4/lecture/list").size(), 1u) << "a list that arrived is not asked for again";
+}
+
 TEST_F(NewQuestion, PreviewRoundTripKeepsLectureNoteAndPhoto)
 {
     chooseLecture(2);
