@@ -121,6 +121,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 
     m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
     m_window->setWindowTitle("Kovalen");
+    p.system.quit = [window = m_window.get()] { window->closeNow(); };
     m_window->afterFirstFrame(installQtTurkish);
     m_window->afterFirstFrame([window = m_window.get(), icon = options.resourceDir + "/images/logo.png"] {
         // Read as the PNG it is: left to guess (or even told the format), Qt loads every image format
@@ -169,6 +170,7 @@ QtBackend::~QtBackend()
     // Screens and their objects go first, while the services they may call on the way out still exist.
     m_platform.screens.reset();
     m_platform.stage->removeAll();
+    m_platform.system.quit = nullptr;
     if (m_window)
         m_window->setNatives(nullptr);
     m_platform.natives.reset();

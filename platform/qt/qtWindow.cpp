@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -331,6 +332,21 @@ void QtWindow::wheelEvent(QWheelEvent* e)
     guarded("wheel", [&] { consumed = m_platform.stage->dispatchWheel(we); });
     e->setAccepted(consumed);
     pump();
+}
+
+void QtWindow::closeEvent(QCloseEvent* e)
+{
+    // The app may first have something to tell the service (a held question goes back to the pool); it
+    // then closes the window itself through system.quit.
+    bool now = m_closeNow || !m_platform.system.closing;
+    if (!now) {
+        guarded("close", [&] { now = m_platform.system.closing(); });
+        pump();
+    }
+    if (now)
+        e->accept();
+    else
+        e->ignore();
 }
 
 bool QtWindow::event(QEvent* e)

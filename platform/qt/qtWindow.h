@@ -32,6 +32,12 @@ public:
     ~QtWindow() override;
 
     void setNatives(QtNatives* natives) { m_natives = natives; }
+    // Closes without asking the app again (its ways out are done).
+    void closeNow()
+    {
+        m_closeNow = true;
+        close();
+    }
 
     // Runs what is due now (posted calls, timers), repaints if the scene changed and re-arms the timers.
     // Called after every input event and whenever a completion was posted from outside.
@@ -68,6 +74,7 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     bool event(QEvent*) override;
+    void closeEvent(QCloseEvent*) override;
 
 private:
     [[nodiscard]] double elapsedMs() const;
@@ -81,6 +88,7 @@ private:
     void runAfterFirstFrame();
 
     Platform& m_platform;
+    bool m_closeNow = false; // the app has finished its ways out: the next close is not asked again
     SceneRenderer m_renderer;
     QtNatives* m_natives = nullptr;
     QElapsedTimer m_clock;

@@ -227,6 +227,24 @@ TEST_F(Answering, EveryWayOutOfATakenQuestionGivesItBackOnceAndThenLeaves)
     }
 }
 
+TEST_F(Answering, ClosingTheWindowGivesAHeldQuestionBackBeforeItCloses)
+{
+    int quits = 0;
+    app->platform().system.quit = [&] { ++quits; };
+    auto closing = [&] { return app->platform().system.closing && app->platform().system.closing(); };
+    open(poolQuestion());
+    EXPECT_TRUE(closing()) << "nothing held: the window closes at once";
+    EXPECT_EQ(count("question/9/take/update/cancel"), 0u);
+
+    take();
+    EXPECT_FALSE(closing()) << "held: the window waits for the give-back";
+    app->advance(300);
+    EXPECT_EQ(count("question/9/take/update/cancel"), 1u);
+    EXPECT_EQ(quits, 1);
+    app->advance(6000);
+    EXPECT_EQ(quits, 1) << "closed once, not again at the deadline";
+}
+
 TEST_F(Answering, IptalOnTheLeaveConfirmationKeepsTheHold)
 {
     open(poolQuestion());
