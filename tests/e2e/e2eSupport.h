@@ -27,6 +27,10 @@ inline constexpr const char* kConsumerSecret = "e2e-consumer-secret";
 // How long a scene change may take here, in virtual time.
 inline constexpr double kSceneWithinMs = 3000;
 
+// Where the service listens: 127.0.0.1, or KV_E2E_SERVICE_HOST behind scripts/slow-link (where the
+// service runs in the namespace KV_E2E_SERVICE_NETNS and the test on the link's client side).
+[[nodiscard]] std::string serviceHost();
+
 // Whether kovalen and kovalen-service are built; the tests skip themselves when not.
 [[nodiscard]] bool executablesPresent();
 // The built kovalen, for tests that start it with options of their own.
@@ -66,7 +70,10 @@ public:
     [[nodiscard]] const std::string& apiUrl() const { return m_apiUrl; }
     [[nodiscard]] int port() const { return m_port; }
     // The development push channel of this service.
-    [[nodiscard]] std::string pushUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/dev/push"; }
+    [[nodiscard]] std::string pushUrl() const
+    {
+        return "http://" + serviceHost() + ":" + std::to_string(m_port) + "/dev/push";
+    }
     // The console lines read while starting, for the failure message when it did not start.
     [[nodiscard]] const std::string& startOutput() const { return m_startOutput; }
 

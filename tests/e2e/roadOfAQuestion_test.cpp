@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,7 @@ protected:
         student->advance(1000);
         student->fill("aciklamaText", kNote);
         student->send({{"cmd", "blur"}});
+        m_sentAt = std::chrono::steady_clock::now();
         student->tap("soruGonderBtn");
         student->acceptAlert("Tebrikler");
         ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
@@ -133,6 +135,7 @@ protected:
         ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
         teacher->advance(500);
         ASSERT_TRUE(teacher->isShown(row)) << "the new question is in the pool";
+        figure("student's send to the teacher's pool", m_sentAt);
         teacher->tap(row);
         ASSERT_TRUE(teacher->waitForScene("soruCevaplaSayfa", kSceneWithinMs));
         teacher->advance(600);
@@ -151,11 +154,21 @@ protected:
         teacher->tap("dersSecBtn");
         teacher->tap("pickerItem-1");
         teacher->advance(500);
+        m_answeredAt = std::chrono::steady_clock::now();
         teacher->tap("soruGonderBtn");
         teacher->acceptAlert("Tebrikler");
         ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
         teacher->advance(500);
     }
+
+    // Wall-clock time, which is what a link's delay costs (the clients' own clocks are virtual).
+    static void figure(const std::string& what, std::chrono::steady_clock::time_point since)
+    {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+        std::cout << "[ figure ] " << what << ": " << ms << " ms\n";
+    }
+    std::chrono::steady_clock::time_point m_sentAt, m_answeredAt;
 
     // Step 4 in the teacher's client: the answered list, the detail, "Düzenle", the recording replaced by a
     // photo, saved.
@@ -246,6 +259,7 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
         alerts = student->send({{"cmd", "state"}})["alerts"];
     }
     ASSERT_EQ(alerts.size(), 1u) << "no push arrived";
+    figure("teacher's answer to the student's push", m_answeredAt);
     EXPECT_EQ(alerts[0]["message"], "Sorunuz cevaplandı, hemen bakın!");
     student->send({{"cmd", "alert"}, {"button", "Tamam"}});
     ASSERT_TRUE(student->waitForScene("soruDetaySayfa", 5000));
