@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace kv {
@@ -171,6 +172,16 @@ void HeadlessSession::advance(double ms)
         step(k == steps ? start + ms : start + static_cast<double>(k) * Scheduler::kFrameMs);
 }
 
+int HeadlessSession::networkWaitMs()
+{
+    static const int ms = [] {
+        const char* text = std::getenv("KV_HEADLESS_NETWORK_WAIT_MS");
+        const int given = text ? std::atoi(text) : 0;
+        return given > 0 ? given : kNetworkWaitMs;
+    }();
+    return ms;
+}
+
 void HeadlessSession::step(double target)
 {
     Scheduler& s = m_platform.scheduler;
@@ -180,7 +191,7 @@ void HeadlessSession::step(double target)
     if (m_push->hasChannel())
         QCoreApplication::processEvents();
     if (SteppedHttp* http = m_qt->http; http && (http->inFlight() > 0 || http->readyCount() > 0)) {
-        http->awaitInFlight(kNetworkWaitMs);
+        http->awaitInFlight(networkWaitMs());
         http->deliverReady();
     }
     s.advanceTo(target);

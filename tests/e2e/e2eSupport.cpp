@@ -124,7 +124,7 @@ DevService::DevService(const fs::path& dir)
                                   settings.string()};
     // Behind scripts/slow-link the service runs on the far side of the emulated link.
     if (const char* ns = std::getenv("KV_E2E_SERVICE_NETNS"); ns && *ns)
-        argv.insert(argv.begin(), {"ip", "netns", "exec", ns});
+        argv.insert(argv.begin(), {"/usr/bin/env", "ip", "netns", "exec", ns});
     m_process = std::make_unique<ChildProcess>(argv, dir / "service.err");
     const std::regex listening(R"(listening on (http://127\.[0-9.]+:(\d+)/api/))");
     while (auto line = m_process->readLine(10000)) {
