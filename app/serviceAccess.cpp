@@ -59,7 +59,8 @@ void getPath(const std::string& path, AnswerHandler handler)
     send(std::move(request), path, std::move(handler));
 }
 
-void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler)
+void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
+                     std::function<void(int percent)> progress)
 {
     std::string missing;
     auto built = body.build(&missing);
@@ -77,6 +78,10 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
     request.headers = uploadHeaders(body);
     request.body = std::move(*built);
     request.atMostOnce = true;
+    if (progress)
+        request.uploadProgress = [progress = std::move(progress)](std::int64_t sent, std::int64_t total) {
+            progress(static_cast<int>(sent * 100 / total));
+        };
     send(std::move(request), path, std::move(handler));
 }
 

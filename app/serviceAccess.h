@@ -33,7 +33,9 @@ void getPath(const std::string& path, AnswerHandler handler);
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,
 // no oldToken. A file that cannot be read completes as a network error (and a console line). Every upload
 // posts a question or an answer, so none is ever sent twice.
-void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler);
+// progress, when given, hears how much of the body has gone, 0 to 100.
+void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
+                     std::function<void(int percent)> progress = {});
 
 // GET user/meta/check: an answer that carries userID replaces globalVars().meta; anything else (network
 // error, not JSON, no userID) only writes a console line.

@@ -110,7 +110,11 @@ void ServiceRequest::send()
         postForm(m_path, m_fields, std::move(done), m_resend);
         break;
     case Kind::Upload:
-        uploadMultipart(m_path, *m_multipart, std::move(done));
+        // Photos and recordings take a while on a phone's link: the indicator says how much has gone.
+        uploadMultipart(
+            m_path, *m_multipart, std::move(done),
+            indicator ? std::function<void(int)>([](int percent) { platform().natives->setActivityProgress(percent); })
+                      : std::function<void(int)>());
         break;
     }
     if (indicator)

@@ -9,7 +9,7 @@
 //
 // What every request does, so that no screen writes it again:
 //  - the activity indicator goes on after sending and off first thing when the answer arrives (even when
-//    the owner is gone), unless withoutIndicator();
+//    the owner is gone), unless withoutIndicator(); for an upload it shows how much has gone ("%42");
 //  - no answer at all (network error): a console line "<path>: ağ hatası", then onNetworkError if set;
 //  - status 1: onSuccess; status 0: onRefusal, or else an alert titled refusalTitle ("Uyarı") with the
 //    first error and one "Tamam" button;

@@ -48,6 +48,7 @@ json state(HeadlessSession& s, const json&)
             {"previous", nameOrNull(p.screens->previousName())},
             {"overlay", nameOrNull(p.screens->overlayName())},
             {"activity", p.natives->isActivityIndicatorOn()},
+            {"banner", p.natives->banner() ? json(*p.natives->banner()) : json(nullptr)},
             {"alerts", alerts},
             {"notice", notice ? json(*notice) : json(nullptr)},
             {"capture", capture},

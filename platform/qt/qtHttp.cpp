@@ -209,6 +209,26 @@ void QtHttp::send(HttpRequest request, Completion done)
     }
     const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
     guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
+    if (request.uploadProgress) {
+        // On the event thread like a completion; Qt reports far more often than a person can read. The
+        // whole is the body's own length: for a body read once Qt knows only what it has read so far.
+        const auto whole = static_cast<qint64>(request.body.size());
+        connect(
+            reply, &QNetworkReply::uploadProgress, this,
+            [this, progress = std::move(request.uploadProgress), whole, last = -1](qint64 sent, qint64 total) mutable {
+                if (whole <= 0 || (sent == 0 && total == 0)) // (0, 0): Qt's word that it is over
+                    return;
+                const int percent = static_cast<int>(std::min(sent, whole) * 100 / whole);
+                if (percent == last)
+                    return;
+                last = percent;
+                if (m_wake && m_delivery == Delivery::Immediate)
+                    m_wake();
+                m_thread.post([this, progress, sent = std::min(sent, whole), whole] {
+                    m_thread.guarded("upload progress", [&] { progress(sent, whole); });
+                });
+            });
+    }
     connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
         auto it = m_pending.find(id);
         if (it == m_pending.end())

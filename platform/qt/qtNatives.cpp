@@ -39,8 +39,16 @@ public:
         });
         hide();
     }
+    // "%42" under the arc while an upload goes; empty for the plain indicator.
+    void setProgress(QString text)
+    {
+        m_progress = std::move(text);
+        update();
+    }
     void setOn(bool on)
     {
+        if (!on)
+            m_progress.clear();
         setVisible(on);
         if (on) {
             raise();
@@ -60,6 +68,15 @@ protected:
         const QRectF box(width() / 2.0 - d / 2.0, height() / 2.0 - d / 2.0, d, d);
         p.setPen(QPen(Qt::white, d / 8.0, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(box, -m_angle * 16, 270 * 16);
+        if (!m_progress.isEmpty()) {
+            QFont font = p.font();
+            font.setPixelSize(std::max(12, d * 2 / 5));
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            const QRectF below(0, box.bottom() + d / 4.0, width(), d);
+            p.drawText(below, Qt::AlignHCenter | Qt::AlignTop, m_progress);
+        }
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
@@ -76,6 +93,7 @@ protected:
 private:
     QTimer m_spin;
     int m_angle = 0;
+    QString m_progress;
 };
 
 struct QtNatives::FieldWidget {
@@ -406,6 +424,12 @@ void QtNatives::activityChanged(bool on)
 {
     layoutOverlays();
     m_activity->setOn(on);
+}
+
+void QtNatives::activityProgressChanged()
+{
+    const auto& percent = activityProgress();
+    m_activity->setProgress(percent ? QStringLiteral("%") + QString::number(*percent) : QString());
 }
 
 void QtNatives::noticeChanged()

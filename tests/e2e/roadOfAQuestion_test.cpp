@@ -10,10 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -121,8 +123,7 @@ protected:
         student->fill("aciklamaText", kNote);
         student->send({{"cmd", "blur"}});
         m_sentAt = std::chrono::steady_clock::now();
-        student->tap("soruGonderBtn");
-        student->acceptAlert("Tebrikler");
+        sendUntilConfirmed(*student);
         ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
         student->advance(500);
     }
@@ -155,11 +156,51 @@ protected:
         teacher->tap("pickerItem-1");
         teacher->advance(500);
         m_answeredAt = std::chrono::steady_clock::now();
-        teacher->tap("soruGonderBtn");
-        teacher->acceptAlert("Tebrikler");
+        sendUntilConfirmed(*teacher);
         ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
         teacher->advance(500);
     }
+
+    // "Gönder", pressed again as a person would when nothing came of it (no answer reached the app, the
+    // indicator went off and the screen stayed). With a drop-out set, the link is cut for 20 s a moment
+    // after the press, in the middle of the upload. Notes whether the offline banner showed meanwhile.
+    void sendUntilConfirmed(DrivenClient& client)
+    {
+        std::thread cutter;
+        if (m_dropNextSend) {
+            m_dropNextSend = false;
+            cutter = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                shellOutput(std::string("'") + std::getenv("KV_SLOW_LINK") + "' cut 20");
+            });
+        }
+        bool confirmed = false;
+        for (int press = 0; press < 3 && !confirmed; ++press) {
+            ++m_presses;
+            client.tap("soruGonderBtn");
+            for (int i = 0; i < 100 && !confirmed; ++i) {
+                const json state = client.send({{"cmd", "state"}});
+                if (state["banner"].is_string())
+                    m_sawBanner = true;
+                const json& alerts = state["alerts"];
+                if (!alerts.empty()) {
+                    EXPECT_EQ(alerts.back().value("title", ""), "Tebrikler") << alerts.dump();
+                    client.send({{"cmd", "alert"}, {"index", 1}});
+                    client.advance(400);
+                    confirmed = true;
+                } else if (!state.value("activity", false) && i > 5) {
+                    break; // nothing came of it: press again
+                } else {
+                    client.advance(100);
+                }
+            }
+        }
+        if (cutter.joinable())
+            cutter.join();
+        ASSERT_TRUE(confirmed) << "no confirmation after three presses";
+    }
+    bool m_dropNextSend = false, m_sawBanner = false;
+    int m_presses = 0;
 
     // Wall-clock time, which is what a link's delay costs (the clients' own clocks are virtual).
     static void figure(const std::string& what, std::chrono::steady_clock::time_point since)
@@ -308,6 +349,53 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
     student->acceptAlert("İşlem Başarılı");
     EXPECT_EQ(value("SELECT content FROM reports WHERE questionID = " + questionID + ";"), "Hatalı Çözüm");
     EXPECT_EQ(student->scene(), "soruDetaySayfa");
+}
+
+// Behind scripts/slow-link (tests/e2e/overSlowLink runs it so), the link drops for 20 s in the middle of
+// the student's upload and again in the middle of the teacher's: each is sent once, nothing is lost, the
+// banner comes and goes and both end where a person expects.
+TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
+{
+    if (!std::getenv("KV_SLOW_LINK"))
+        GTEST_SKIP() << "runs only behind the emulated link (tests/e2e/overSlowLink)";
+    registerStudent();
+    m_dropNextSend = true;
+    askQuestion();
+    const std::string questionID = newestQuestion();
+    ASSERT_FALSE(questionID.empty());
+    const std::string phone = std::string("'") + kStudentPhone + "'";
+    const std::string questions = value("SELECT COUNT(*) FROM questions q JOIN users u ON u.id = q.studentID "
+                                        "WHERE u.mobilePhone = " +
+                                        phone + ";");
+    const std::string credits = value("SELECT credits FROM users WHERE mobilePhone = " + phone + ";");
+    std::cout << "[ figure ] after the student's drop-out: " << questions << " question(s), credits 3 -> " << credits
+              << ", " << m_presses << " press(es) of Gönder, banner " << (m_sawBanner ? "shown" : "not shown") << "\n";
+    EXPECT_EQ(questions, "1");
+    EXPECT_EQ(credits, "2") << "one credit spent";
+    EXPECT_EQ(student->scene(), "homePage");
+
+    signInTeacher();
+    m_presses = 0;
+    m_sawBanner = false;
+    m_dropNextSend = true;
+    answerWithVoiceInClient(questionID);
+    const std::string answers = value("SELECT COUNT(*) FROM answers WHERE questionID = " + questionID + ";");
+    std::cout << "[ figure ] after the teacher's drop-out: " << answers << " answer(s), " << m_presses
+              << " press(es) of Gönder, banner " << (m_sawBanner ? "shown" : "not shown") << "\n";
+    EXPECT_EQ(answers, "1");
+    EXPECT_EQ(teacher->scene(), "sorularimListOgretmen");
+
+    // The push still reaches the student, and the banner has gone on both.
+    json alerts;
+    for (int i = 0; i < 100 && alerts.empty(); ++i) {
+        student->advance(200);
+        alerts = student->send({{"cmd", "state"}})["alerts"];
+    }
+    ASSERT_EQ(alerts.size(), 1u) << "no push arrived";
+    EXPECT_EQ(alerts[0]["message"], "Sorunuz cevaplandı, hemen bakın!");
+    teacher->advance(4000);
+    EXPECT_TRUE(teacher->send({{"cmd", "state"}})["banner"].is_null());
+    EXPECT_TRUE(student->send({{"cmd", "state"}})["banner"].is_null());
 }
 
 } // namespace

@@ -205,6 +205,28 @@ TEST_F(QtHttpTest, SteppedDeliveryHoldsAnswersUntilAsked)
     EXPECT_EQ(http.inFlight(), 0);
 }
 
+TEST_F(QtHttpTest, AnUploadReportsItsProgressOnTheEventThreadUpToTheWhole)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    HttpRequest req;
+    req.method = "POST";
+    req.url = server.url("/echo");
+    req.body = std::string(2 << 20, 'u');
+    req.atMostOnce = true;
+    req.uploadProgress = [&](std::int64_t sent, std::int64_t total) { seen.emplace_back(sent, total); };
+    const HttpResponse r = sendStepped(http, req);
+    EXPECT_FALSE(r.networkError);
+    EXPECT_TRUE(seen.empty()) << "reported through the event thread, not from inside Qt's loop";
+    scheduler.runPosted();
+    ASSERT_FALSE(seen.empty());
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i].first, seen[i - 1].first);
+    EXPECT_EQ(seen.back().first, static_cast<std::int64_t>(req.body.size()));
+    EXPECT_EQ(seen.back().second, static_cast<std::int64_t>(req.body.size()));
+    EXPECT_LE(seen.size(), 101u) << "one report per percent at most";
+}
+
 TEST_F(QtHttpTest, ImmediateDeliveryPostsToTheScheduler)
 {
     QtHttp http(scheduler, QtHttp::Delivery::Immediate, &console);
