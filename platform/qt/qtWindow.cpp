@@ -446,6 +446,17 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         pump();
         return true;
     }
+    // The arrows move what a screen lets them move (the preview's crop corners); held, they go on moving.
+    if (const char* arrow = e->key() == Qt::Key_Left    ? "left"
+                            : e->key() == Qt::Key_Right ? "right"
+                            : e->key() == Qt::Key_Up    ? "up"
+                            : e->key() == Qt::Key_Down  ? "down"
+                                                        : nullptr) {
+        bool used = false;
+        guarded("key", [&] { used = m_platform.stage->dispatchKey({arrow, down ? KeyPhase::Down : KeyPhase::Up}); });
+        pump();
+        return used;
+    }
     if (e->isAutoRepeat())
         return true;
     std::string name;
