@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextEdit>
@@ -73,9 +74,15 @@ protected:
             font.setPixelSize(std::max(12, d * 2 / 5));
             font.setBold(true);
             p.setFont(font);
+            // On a dark pill, so it reads over a white card as well as over the dimmed screen.
+            const QFontMetricsF metrics(font);
+            const double w = metrics.horizontalAdvance(m_progress) + d / 2.0, h = metrics.height() + d / 8.0;
+            const QRectF pill(width() / 2.0 - w / 2, box.bottom() + d / 4.0, w, h);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 150));
+            p.drawRoundedRect(pill, h / 2, h / 2);
             p.setPen(Qt::white);
-            const QRectF below(0, box.bottom() + d / 4.0, width(), d);
-            p.drawText(below, Qt::AlignHCenter | Qt::AlignTop, m_progress);
+            p.drawText(pill, Qt::AlignCenter, m_progress);
         }
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }

@@ -34,9 +34,16 @@ class RoadOfAQuestion : public kv::e2e::EndToEndTest {
 protected:
     void setUpWithService() override
     {
-        // A phone's 12-megapixel photo of the question.
+        // A phone's 12-megapixel photo of the question: a worksheet's lines of text on grainy paper, a
+        // little askew, which the teacher must be able to read.
         m_photo = m_root / "kamera.jpg";
-        shellOutput("convert -size 4000x3000 plasma:fractal -blur 0x1 -quality 90 '" + m_photo.string() + "'");
+        std::string lines;
+        for (int i = 1; i <= 30; ++i)
+            lines += " -annotate +220+" + std::to_string(200 + i * 88) + " 'Soru " + std::to_string(i) +
+                     ": Bir ucgenin ic acilari toplami kac derecedir?  x + 2y = 180,  3/4 + 5/8 = ?'";
+        shellOutput("convert -size 4000x3000 xc:'#f3efe6' -attenuate 0.25 +noise Gaussian -font DejaVu-Sans "
+                    "-pointsize 64 -fill '#1e1e22'" +
+                    lines + " -rotate 1 -gravity center -extent 4000x3000 -quality 90 '" + m_photo.string() + "'");
         ASSERT_TRUE(fs::exists(m_photo));
         student = clientWithPushes("student");
         teacher = clientWithPushes("teacher");
@@ -226,6 +233,18 @@ protected:
         teacher->tap(row);
         ASSERT_TRUE(teacher->waitForScene("soruDetaySayfa", kSceneWithinMs));
         teacher->advance(1500);
+        if (const char* shots = std::getenv("KV_SCREENSHOTS")) {
+            // The student's photo as the teacher reads it, in the detail and zoomed in the viewer.
+            teacher->send({{"cmd", "screenshot"}, {"path", std::string(shots) + "/teacher-detail.png"}});
+            teacher->tap("zoomSayfaGit");
+            teacher->advance(400);
+            teacher->send({{"cmd", "screenshot"}, {"path", std::string(shots) + "/teacher-viewer.png"}});
+            teacher->send({{"cmd", "tap"}, {"id", "imageViewerImage"}, {"count", 2}});
+            teacher->advance(400);
+            teacher->send({{"cmd", "screenshot"}, {"path", std::string(shots) + "/teacher-viewer-zoomed.png"}});
+            teacher->key("back");
+            teacher->advance(600);
+        }
         teacher->tap("cevapBtn");
         EXPECT_TRUE(teacher->isShown("sesDinleBtn"));
         EXPECT_FALSE(teacher->isShown("smiley4")) << "a teacher never sees a face";

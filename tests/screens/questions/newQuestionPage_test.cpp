@@ -5,6 +5,7 @@
 #include "tests/screens/questions/questionsFixture.h"
 #include "tests/support/testPhotos.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -324,6 +325,8 @@ TEST_F(NewQuestion, ThePreviewTurnsAndCutsThePhotoAndTheEditedOneIsSent)
     for (int i = 0; i < 3; ++i)
         app->key("left");
     const auto frame = bounds("kirpCerceve");
+    if (const char* shots = std::getenv("KV_SCREENSHOTS"))
+        app->driver({{"cmd", "screenshot"}, {"path", std::string(shots) + "/crop-frame.png"}});
     EXPECT_NEAR(frame[0].get<double>(), before[0].get<double>() + 100, 2);
     EXPECT_NEAR(frame[1].get<double>(), before[1].get<double>() + 150, 2);
     EXPECT_NEAR(frame[2].get<double>(), before[2].get<double>() - 100 - 30, 2) << "three presses of 10 to the left";
