@@ -85,7 +85,7 @@ VoicePlayer::VoicePlayer(Group& parent, double centreX, double top, std::string 
 
     // Where playback is, over the whole: the time, then the bar under it.
     m_lengthMs = recordingLengthMs(m_path);
-    const double timeTop = buttonTop + size + kGap;
+    const double timeTop = stopButton->y() + stopButton->height() + 12; // clear of the stop button
     m_time = parent.add<TextObject>("", TextStyle{"fonts/Roboto-Regular.ttf", 24, palette::kBlack, TextAlign::Center});
     m_time->setId("sesSure");
     m_time->setAnchor(0.5, 0);
