@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -21,6 +22,19 @@ namespace kv::e2e {
 std::string clientExecutable()
 {
     return KV_E2E_CLIENT;
+}
+
+bool inWindow()
+{
+    static const bool window = [] {
+        const char* backend = std::getenv("KV_E2E_BACKEND");
+        if (!backend || std::string(backend) != "window")
+            return false;
+        // The window's clients need a Qt platform; with none named they get the one that needs no display.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return true;
+    }();
+    return window;
 }
 
 bool executablesPresent()
@@ -163,10 +177,12 @@ DrivenClient::DrivenClient(const fs::path& dir, const std::string& apiUrl, const
     if (!pushUrl.empty())
         config["pushUrl"] = pushUrl;
     std::ofstream(settings) << config.dump();
-    m_process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{KV_E2E_CLIENT, "--headless", "--drive", "--settings", settings.string(), "--data-dir",
-                                 (dir / "data").string(), "--temp-dir", (dir / "temp").string()},
-        dir / "client.err");
+    std::vector<std::string> argv{
+        KV_E2E_CLIENT,           "--drive",    "--settings",           settings.string(), "--data-dir",
+        (dir / "data").string(), "--temp-dir", (dir / "temp").string()};
+    if (!inWindow())
+        argv.insert(argv.begin() + 1, "--headless");
+    m_process = std::make_unique<ChildProcess>(argv, dir / "client.err");
 }
 
 json DrivenClient::send(const json& command)
@@ -302,6 +318,7 @@ void EndToEndTest::SetUp()
 {
     if (!executablesPresent())
         GTEST_SKIP() << "kovalen or kovalen-service is not built";
+
     // Named after the test suite, so that a folder left by a crashed run says whose it was.
     m_folder.emplace(std::string("kovalen-e2e-") +
                      ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());

@@ -31,6 +31,17 @@ inline constexpr double kSceneWithinMs = 3000;
 // service runs in the namespace KV_E2E_SERVICE_NETNS and the test on the link's client side).
 [[nodiscard]] std::string serviceHost();
 
+// Which backend the driven clients run on: the headless one, or the real Qt window ("window"), chosen by
+// KV_E2E_BACKEND. Every program runs on both (ctest labels e2e-headless and e2e-window).
+[[nodiscard]] bool inWindow();
+// In the window, skips the rest of the test for a fault of the window that is known and being mended,
+// named in the reason; on the headless backend it does nothing. Used where the window goes red on it.
+#define KV_SKIP_IN_WINDOW(fault)                                                                                       \
+    do {                                                                                                               \
+        if (::kv::e2e::inWindow())                                                                                     \
+            GTEST_SKIP() << "in the window: " << (fault);                                                              \
+    } while (false)
+
 // Whether kovalen and kovalen-service are built; the tests skip themselves when not.
 [[nodiscard]] bool executablesPresent();
 // The built kovalen, for tests that start it with options of their own.
@@ -87,7 +98,7 @@ private:
     std::string m_startOutput;
 };
 
-// kovalen --headless --drive against apiUrl, with its settings, data and temporary directories in dir.
+// kovalen --drive (with --headless unless inWindow()) against apiUrl, with its settings, data and temporary directories in dir.
 // Every command is expected to succeed; a failed or missing reply is a test failure.
 class DrivenClient : public test::DriverCalls {
 public:

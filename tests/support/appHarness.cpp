@@ -57,7 +57,7 @@ void AppHarness::start()
     b.screenHeight = m_options.screenHeight;
     b.launchUrl = m_options.launchUrl;
     b.drive = false;
-    m_backend = std::make_unique<HeadlessBackend>(b);
+    m_backend = std::make_unique<HeadlessBackend>(b, m_options.surface);
     const Settings settings = m_settings;
     const auto extra = m_options.registerExtra;
     m_backend->run([settings, extra] {
