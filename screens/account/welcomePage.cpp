@@ -17,8 +17,8 @@
 #include "screens/account/smsPanel.h"
 #include "screens/account/welcomeBottomBar.h"
 #include "screens/account/welcomeTabBar.h"
-#include "screens/contact/contactForm.h"
 #include "ui/classList.h"
+#include "ui/contactForm.h"
 #include "ui/pickerDialog.h"
 #include "ui/textFieldRules.h"
 

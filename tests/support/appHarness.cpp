@@ -5,7 +5,7 @@
 #include "platform/headless/headlessBackend.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 #include "ui/appScreen.h"
 
 #include <gtest/gtest.h>

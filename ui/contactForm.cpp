@@ -1,4 +1,4 @@
-#include "screens/contact/contactForm.h"
+#include "ui/contactForm.h"
 
 #include "app/globals.h"
 #include "app/serviceRequest.h"

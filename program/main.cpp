@@ -5,7 +5,7 @@
 #include "app/privateFolder.h"
 #include "app/settings.h"
 #include "platform/backend.h"
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 
 #include <cstdlib>
 #include <filesystem>
