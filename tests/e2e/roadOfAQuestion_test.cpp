@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -174,6 +175,7 @@ protected:
     void sendUntilConfirmed(DrivenClient& client)
     {
         std::thread cutter;
+        m_dropOut = m_dropNextSend;
         if (m_dropNextSend) {
             m_dropNextSend = false;
             cutter = std::thread([] {
@@ -191,10 +193,18 @@ protected:
                     m_sawBanner = true;
                 const json& alerts = state["alerts"];
                 if (!alerts.empty()) {
-                    EXPECT_EQ(alerts.back().value("title", ""), "Tebrikler") << alerts.dump();
+                    const std::string title = alerts.back().value("title", "");
+                    // A refusal (the service gave up on a body that stalled) is read and answered with
+                    // another try, as a person would; anything else but the confirmation is a fault.
+                    if (title == "Uyarı" && m_dropOut)
+                        m_refusals.push_back(alerts.back().value("message", ""));
+                    else
+                        EXPECT_EQ(title, "Tebrikler") << alerts.dump();
                     client.send({{"cmd", "alert"}, {"index", 1}});
                     client.advance(400);
-                    confirmed = true;
+                    confirmed = title == "Tebrikler";
+                    if (!confirmed)
+                        break;
                 } else if (!state.value("activity", false) && i > 5) {
                     break; // nothing came of it: press again
                 } else {
@@ -206,8 +216,16 @@ protected:
             cutter.join();
         ASSERT_TRUE(confirmed) << "no confirmation after three presses";
     }
-    bool m_dropNextSend = false, m_sawBanner = false;
+    bool m_dropNextSend = false, m_dropOut = false, m_sawBanner = false;
     int m_presses = 0;
+    std::vector<std::string> m_refusals; // what the service said of attempts it could not read whole
+    [[nodiscard]] std::string refusals() const
+    {
+        std::string out;
+        for (const auto& r : m_refusals)
+            out += (out.empty() ? "" : ", ") + ("\"" + r + "\"");
+        return out.empty() ? "none" : out;
+    }
 
     // Wall-clock time, which is what a link's delay costs (the clients' own clocks are virtual).
     static void figure(const std::string& what, std::chrono::steady_clock::time_point since)
@@ -390,7 +408,8 @@ TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
                                         phone + ";");
     const std::string credits = value("SELECT credits FROM users WHERE mobilePhone = " + phone + ";");
     std::cout << "[ figure ] after the student's drop-out: " << questions << " question(s), credits 3 -> " << credits
-              << ", " << m_presses << " press(es) of Gönder, banner " << (m_sawBanner ? "shown" : "not shown") << "\n";
+              << ", " << m_presses << " press(es) of Gönder, refusals " << refusals() << ", banner "
+              << (m_sawBanner ? "shown" : "not shown") << "\n";
     EXPECT_EQ(questions, "1");
     EXPECT_EQ(credits, "2") << "one credit spent";
     EXPECT_EQ(student->scene(), "homePage");
@@ -398,11 +417,13 @@ TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
     signInTeacher();
     m_presses = 0;
     m_sawBanner = false;
+    m_refusals.clear();
     m_dropNextSend = true;
     answerWithVoiceInClient(questionID);
     const std::string answers = value("SELECT COUNT(*) FROM answers WHERE questionID = " + questionID + ";");
     std::cout << "[ figure ] after the teacher's drop-out: " << answers << " answer(s), " << m_presses
-              << " press(es) of Gönder, banner " << (m_sawBanner ? "shown" : "not shown") << "\n";
+              << " press(es) of Gönder, refusals " << refusals() << ", banner " << (m_sawBanner ? "shown" : "not shown")
+              << "\n";
     EXPECT_EQ(answers, "1");
     EXPECT_EQ(teacher->scene(), "sorularimListOgretmen");
 
