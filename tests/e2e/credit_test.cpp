@@ -165,7 +165,8 @@ TEST_F(CreditEndToEnd, StudentCompletesTheProfileBuysAPackageAndAbandonsTheNext)
     EXPECT_FALSE(fs::exists(bankPage()));
 
     // Nothing of the card reached the client's console.
-    for (const auto& line : c.send({{"cmd", "console"}})["lines"])
+    const json console = c.send({{"cmd", "console"}}); // the loop below reads into it
+    for (const auto& line : console["lines"])
         EXPECT_EQ(line.get<std::string>().find("4111"), std::string::npos) << line;
 }
 
