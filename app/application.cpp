@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/closingSteps.h"
 #include "app/connectionBanner.h"
 #include "app/globals.h"
 #include "app/headerSet.h"
@@ -110,6 +111,7 @@ void startApplication(const Settings& settings)
 
     clearOldQuestionPhotos();
     startConnectionBanner();
+    installClosingSteps();
     takeLaunchLinkAndOpenFirstScreen();
 
     setUnhandledErrorListener(onUnhandledError);

@@ -42,10 +42,11 @@ std::string summary(const ServiceAnswer& a)
 
 } // namespace
 
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler)
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend)
 {
     HttpRequest request;
     request.method = "POST";
+    request.atMostOnce = resend == Resend::Never;
     request.url = globals().apiUrl + path;
     request.headers = requestHeaders();
     request.body = formEncode(fields);
@@ -61,7 +62,8 @@ void getPath(const std::string& path, AnswerHandler handler)
     send(std::move(request), path, std::move(handler));
 }
 
-void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler)
+void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
+                     std::function<void(int percent)> progress)
 {
     std::string missing;
     auto built = body.build(&missing);
@@ -78,6 +80,11 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
     request.url = globals().apiUrl + path;
     request.headers = uploadHeaders(body);
     request.body = std::move(*built);
+    request.atMostOnce = true;
+    if (progress)
+        request.uploadProgress = [progress = std::move(progress)](std::int64_t sent, std::int64_t total) {
+            progress(static_cast<int>(sent * 100 / total));
+        };
     send(std::move(request), path, std::move(handler));
 }
 

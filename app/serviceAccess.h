@@ -20,13 +20,22 @@ namespace kv {
 
 using AnswerHandler = std::function<void(const ServiceAnswer&)>;
 
+// How often the network stack may send a request by itself: again when its connection closed before
+// any answer (harmless for a lookup or a login), or at most once (a post that spends or creates
+// something: a lost answer then reaches the handler as a network error, never as a second purchase).
+enum class Resend { Allowed, Never };
+
 // POST with a form body encoded from the fields in their order.
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler);
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler,
+              Resend resend = Resend::Allowed);
 // GET, no body.
 void getPath(const std::string& path, AnswerHandler handler);
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,
-// no oldToken. A file that cannot be read completes as a network error (and a console line).
-void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler);
+// no oldToken. A file that cannot be read completes as a network error (and a console line). Every upload
+// posts a question or an answer, so none is ever sent twice.
+// progress, when given, hears how much of the body has gone, 0 to 100.
+void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
+                     std::function<void(int percent)> progress = {});
 
 // GET user/meta/check: an answer that carries userID replaces globalVars().meta; anything else (network
 // error, not JSON, no userID) only writes a console line.

@@ -80,6 +80,12 @@ ServiceRequest& ServiceRequest::withoutIndicator()
     return *this;
 }
 
+ServiceRequest& ServiceRequest::sentAtMostOnce()
+{
+    m_resend = Resend::Never;
+    return *this;
+}
+
 ServiceRequest& ServiceRequest::named(std::string name)
 {
     m_handling.name = std::move(name);
@@ -101,10 +107,14 @@ void ServiceRequest::send()
         getPath(m_path, std::move(done));
         break;
     case Kind::Post:
-        postForm(m_path, m_fields, std::move(done));
+        postForm(m_path, m_fields, std::move(done), m_resend);
         break;
     case Kind::Upload:
-        uploadMultipart(m_path, *m_multipart, std::move(done));
+        // Photos and recordings take a while on a phone's link: the indicator says how much has gone.
+        uploadMultipart(
+            m_path, *m_multipart, std::move(done),
+            indicator ? std::function<void(int)>([](int percent) { platform().natives->setActivityProgress(percent); })
+                      : std::function<void(int)>());
         break;
     }
     if (indicator)

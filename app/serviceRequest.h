@@ -9,7 +9,7 @@
 //
 // What every request does, so that no screen writes it again:
 //  - the activity indicator goes on after sending and off first thing when the answer arrives (even when
-//    the owner is gone), unless withoutIndicator();
+//    the owner is gone), unless withoutIndicator(); for an upload it shows how much has gone ("%42");
 //  - no answer at all (network error): a console line "<path>: ağ hatası", then onNetworkError if set;
 //  - status 1: onSuccess; status 0: onRefusal, or else an alert titled refusalTitle ("Uyarı") with the
 //    first error and one "Tamam" button;
@@ -18,6 +18,7 @@
 
 #include "app/formEncoding.h"
 #include "app/multipartBody.h"
+#include "app/serviceAccess.h"
 #include "app/serviceAnswer.h"
 #include "platform/core/lifeGuard.h"
 
@@ -49,6 +50,8 @@ public:
     ServiceRequest& onAnswer(const Handler& handler);
     ServiceRequest& onNetworkError(std::function<void()> handler);
     ServiceRequest& withoutIndicator();
+    // Never sent again by the network stack on its own (a purchase); uploads always are so.
+    ServiceRequest& sentAtMostOnce();
     // The name in console lines; the path by default.
     ServiceRequest& named(std::string name);
 
@@ -68,6 +71,7 @@ private:
         std::function<void()> networkError;
         std::string refusalTitle = "Uyarı";
     };
+    Resend m_resend = Resend::Allowed;
     // What to do with one answer, after the indicator went off.
     static void handle(const Handling& h, const ServiceAnswer& answer);
 

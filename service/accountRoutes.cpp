@@ -170,8 +170,11 @@ void Api::mountAccount(httplib::Server& server)
         }
         auto userID = m_db.queryInt("SELECT userID FROM devices WHERE tokenHash = ?", {secrets::sha256Hex(token)});
         json userInfo = userID ? userRecord(*userID) : json{{"userGroupID", ""}, {"meta", json::object()}};
-        sendJson(call.res,
-                 json{{"status", 1}, {"Authorization", token}, {"userInfo", userInfo}, {"loggedIn", userID ? 1 : 0}});
+        sendJson(call.res, json{{"status", 1},
+                                {"Authorization", token},
+                                {"userInfo", userInfo},
+                                {"loggedIn", userID ? 1 : 0},
+                                {"image", {{"size", config().photos.size}, {"quality", config().photos.quality}}}});
     });
 
     route(server, "POST", "user/login", Access::Anyone, [this](Call& call) {

@@ -28,6 +28,9 @@ const char* const kHelp =
     "  --settings FILE          JSON file with consumerKey and consumerSecret\n"
     "  --consumer-key K         the consumer key the client must send\n"
     "  --consumer-secret S      the consumer secret the client must send\n"
+    "  --image-size N           the shorter edge of uploaded photos, in pixels, sent in the handshake\n"
+    "                           (default 1280)\n"
+    "  --image-quality Q        the JPEG quality of scaled-down photos, 0 to 1 (default 0.85)\n"
     "  --help                   show this text\n";
 
 [[noreturn]] void fail(const std::string& message)
@@ -74,7 +77,23 @@ kv::ServiceConfig parse(int argc, char** argv)
             config.consumerKey = value();
         else if (arg == "--consumer-secret")
             config.consumerSecret = value();
-        else if (arg == "--seed-questions")
+        else if (arg == "--image-size") {
+            try {
+                config.photos.size = std::stoi(value());
+            } catch (...) {
+                fail("--image-size needs a number");
+            }
+            if (config.photos.size < 1 || config.photos.size > 10000)
+                fail("--image-size out of range (1 to 10000)");
+        } else if (arg == "--image-quality") {
+            try {
+                config.photos.quality = std::stod(value());
+            } catch (...) {
+                fail("--image-quality needs a number");
+            }
+            if (!(config.photos.quality > 0 && config.photos.quality <= 1))
+                fail("--image-quality out of range (above 0, at most 1)");
+        } else if (arg == "--seed-questions")
             config.seedQuestions = std::atoi(value().c_str()); // for load measurements
         else
             fail("unknown option " + arg + " (see --help)");

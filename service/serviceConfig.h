@@ -20,6 +20,14 @@ struct AccountLimits {
     std::int64_t unusedDeviceSeconds = 7 * 24 * 60 * 60; // a device nobody is signed in on, unseen this long, goes
 };
 
+// What the handshake tells the client about the photos it uploads: the longest its shorter edge may be,
+// in pixels, and the JPEG quality (0 to 1) of a scaled-down copy. 1280 keeps a worksheet photographed
+// with a phone readable at the viewer's zoom; a smaller size saves data on a slow link.
+struct PhotoSettings {
+    int size = 1280;
+    double quality = 0.85;
+};
+
 struct ServiceConfig {
     std::string host = "127.0.0.1";
     int port = 8080;
@@ -33,6 +41,7 @@ struct ServiceConfig {
     ConnectionLimits limits;          // headers, bodies, deadlines and workers of every connection
     std::size_t maxPushListeners = 8; // open /dev/push streams; each holds a worker while it lasts
     AccountLimits accounts;
+    PhotoSettings photos;
     std::string codeKey; // keys the stored hashes of one-time codes; read from <db>.key at start
 
     // 127.0.0.0/8, ::1 and localhost: what only this machine can reach.

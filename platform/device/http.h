@@ -5,6 +5,7 @@
 // 120 s, an answer above 16 MB, a download above 32 MB or a redirect to another origin completes as a
 // network error.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,13 @@ struct HttpRequest {
     std::string url;
     std::map<std::string, std::string> headers;
     std::string body;
+    // Sent at most once: a request that spends or creates something (a question, an answer, a purchase).
+    // The network stack would otherwise send it again by itself when the connection closes before the
+    // answer, though the service may already have acted on it; such a request completes as a network
+    // error instead.
+    bool atMostOnce = false;
+    // Called on the event thread as the body goes out (bytes sent, bytes in all), for a progress display.
+    std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
 };
 
 class Http {

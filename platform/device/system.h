@@ -37,6 +37,12 @@ public:
     // Opens a URL outside the app (browser, phone dialer); false when nothing could open it.
     std::function<bool(const std::string& url)> openUrl;
 
+    // The person closes the window. True closes it now; false keeps it open while the app finishes a
+    // way out (a held question given back), and the app calls quit() when that is done.
+    std::function<bool()> closing;
+    // Closes the window for good; set by the backend (unset where there is no window to close).
+    std::function<void()> quit;
+
 private:
     UrlListener m_urlListener;
 };

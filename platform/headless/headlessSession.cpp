@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace kv {
@@ -206,6 +207,16 @@ bool HeadlessSession::isQuiet() const
     return !http || (http->inFlight() == 0 && http->readyCount() == 0);
 }
 
+int HeadlessSession::networkWaitMs()
+{
+    static const int ms = [] {
+        const char* text = std::getenv("KV_HEADLESS_NETWORK_WAIT_MS");
+        const int given = text ? std::atoi(text) : 0;
+        return given > 0 ? given : kNetworkWaitMs;
+    }();
+    return ms;
+}
+
 void HeadlessSession::step(double target)
 {
     Scheduler& s = m_platform.scheduler;
@@ -215,7 +226,7 @@ void HeadlessSession::step(double target)
     if (m_push->hasChannel())
         QCoreApplication::processEvents();
     if (SteppedHttp* http = m_qt->http; http && (http->inFlight() > 0 || http->readyCount() > 0)) {
-        http->awaitInFlight(kNetworkWaitMs);
+        http->awaitInFlight(networkWaitMs());
         http->deliverReady();
     }
     s.advanceTo(target);

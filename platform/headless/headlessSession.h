@@ -28,6 +28,9 @@ class QtFonts;
 class HeadlessSession {
 public:
     static constexpr int kNetworkWaitMs = 10000;
+    // How long one step waits for the answers in flight: kNetworkWaitMs, or KV_HEADLESS_NETWORK_WAIT_MS
+    // behind a slow link (scripts/slow-link), where a photo upload takes longer than that.
+    [[nodiscard]] static int networkWaitMs();
     using SurfaceFactory = std::function<std::unique_ptr<DrivenSurface>(HeadlessSession&)>;
 
     // Without a factory the surface is the stage (StageSurface).

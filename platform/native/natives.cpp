@@ -98,7 +98,19 @@ void Natives::setActivityIndicator(bool on)
     if (on == m_activity)
         return;
     m_activity = on;
+    if (!on)
+        m_progress.reset();
     activityChanged(on);
+}
+
+void Natives::setActivityProgress(std::optional<int> percent)
+{
+    if (percent)
+        percent = std::clamp(*percent, 0, 100);
+    if (!m_activity || percent == m_progress)
+        return;
+    m_progress = percent;
+    activityProgressChanged();
 }
 
 void Natives::showNotice(std::string text, double ms)

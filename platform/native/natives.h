@@ -57,6 +57,10 @@ public:
     // --- activity indicator and notice ---
     void setActivityIndicator(bool on);
     [[nodiscard]] bool isActivityIndicatorOn() const { return m_activity; }
+    // How much of an upload has gone, 0 to 100, shown under the indicator as "%42" while it is on;
+    // nothing (the plain indicator) for other requests. Switching the indicator off clears it.
+    void setActivityProgress(std::optional<int> percent);
+    [[nodiscard]] const std::optional<int>& activityProgress() const { return m_progress; }
     void showNotice(std::string text, double ms = 2000);
     [[nodiscard]] const std::optional<std::string>& notice() const { return m_notice; }
 
@@ -78,6 +82,7 @@ protected:
     virtual void alertOpened(const AlertInfo&) {}
     virtual void alertClosed(std::uint64_t) {}
     virtual void activityChanged(bool) {}
+    virtual void activityProgressChanged() {}
     virtual void noticeChanged() {}
     virtual void bannerChanged() {}
     virtual void webPageOpened(const WebPageInfo&) {}
@@ -93,6 +98,7 @@ private:
     std::vector<Alert> m_alerts;
     std::uint64_t m_nextAlert = 1;
     bool m_activity = false;
+    std::optional<int> m_progress;
     std::optional<std::string> m_notice;
     std::uint64_t m_noticeSeq = 0;
     std::optional<std::string> m_banner;

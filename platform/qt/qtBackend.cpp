@@ -152,6 +152,7 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 
     m_window = openAppWindow(p, m_fonts, options);
     QtWindow* window = m_window.get();
+    p.system.quit = [window] { window->closeNow(); };
     if (!options.cacheDir.empty()) {
         // The next start reads the splash as this one drew it; written once the frame is on the screen.
         ImageCache& images = m_window->renderer().imageCache();
@@ -184,6 +185,7 @@ QtBackend::~QtBackend()
     m_platform.screens.reset();
     m_platform.stage->removeAll();
     m_placement.reset(); // the place of the window as it closes
+    m_platform.system.quit = nullptr;
     if (m_window)
         m_window->setNatives(nullptr);
     m_platform.natives.reset();

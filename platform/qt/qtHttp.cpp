@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,6 +68,35 @@ bool takeWithin(QNetworkReply& reply, std::string& body, std::int64_t max)
 // What Qt holds of an answer before the client takes it: the client reads on every readyRead, so an
 // answer's memory is what the client kept (at most the limit) plus this.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// A body that can be read once only. Qt sends a request again by itself when its connection closes
+// before any answer; it can do that only by reading the body again, and for this device it cannot
+// (QNetworkReply::ContentReSendError), so the request ends as a network error.
+class OnceBody : public QIODevice {
+public:
+    OnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, static_cast<std::size_t>(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -185,11 +215,41 @@ void QtHttp::send(HttpRequest request, Completion done)
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     const QByteArray method = QByteArray::fromStdString(request.method);
-    QNetworkReply* reply = request.body.empty() && method == "GET"
-                               ? m_nam->get(req)
-                               : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
+    QNetworkReply* reply = nullptr;
+    if (request.atMostOnce) {
+        // Streamed straight from the device (no copy Qt could send again), so the length goes ahead.
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, static_cast<qint64>(request.body.size()));
+        auto* body = new OnceBody(QByteArray::fromStdString(request.body), this);
+        reply = m_nam->sendCustomRequest(req, method, body);
+        body->setParent(reply);
+    } else {
+        reply = request.body.empty() && method == "GET"
+                    ? m_nam->get(req)
+                    : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
+    }
     const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
     guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
+    if (request.uploadProgress) {
+        // On the event thread like a completion; Qt reports far more often than a person can read. The
+        // whole is the body's own length: for a body read once Qt knows only what it has read so far.
+        const auto whole = static_cast<qint64>(request.body.size());
+        connect(
+            reply, &QNetworkReply::uploadProgress, this,
+            [this, progress = std::move(request.uploadProgress), whole, last = -1](qint64 sent, qint64 total) mutable {
+                if (whole <= 0 || (sent == 0 && total == 0)) // (0, 0): Qt's word that it is over
+                    return;
+                const int percent = static_cast<int>(std::min(sent, whole) * 100 / whole);
+                if (percent == last)
+                    return;
+                last = percent;
+                if (m_wake && m_delivery == Delivery::Immediate)
+                    m_wake();
+                m_thread.post([this, progress, sent = std::min(sent, whole), whole] {
+                    m_thread.guarded("upload progress", [&] { progress(sent, whole); });
+                });
+            });
+    }
     connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
         auto it = m_pending.find(id);
         if (it == m_pending.end())

@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,43 @@ bool QtImages::scaleToJpeg(const std::string& in, const std::string& out, int ma
     if (image.isNull())
         return false;
     image = opaqueOnWhite(image);
+    QSaveFile file(QString::fromStdString(out));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool QtImages::editToJpeg(const std::string& in, const std::string& out, int quarterTurns, Rect crop, double quality)
+{
+    QImageReader reader(QString::fromStdString(in));
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    if (const int turns = ((quarterTurns % 4) + 4) % 4; turns != 0)
+        image = image.transformed(QTransform().rotate(90.0 * turns));
+    const QRect whole = image.rect();
+    const QRect kept = QRect(static_cast<int>(std::lround(std::clamp(crop.x, 0.0, 1.0) * whole.width())),
+                             static_cast<int>(std::lround(std::clamp(crop.y, 0.0, 1.0) * whole.height())),
+                             static_cast<int>(std::lround(std::clamp(crop.width, 0.0, 1.0) * whole.width())),
+                             static_cast<int>(std::lround(std::clamp(crop.height, 0.0, 1.0) * whole.height())))
+                           .intersected(whole);
+    if (kept.isEmpty())
+        return false;
+    if (kept != whole)
+        image = image.copy(kept);
+    if (image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        image = flat;
+    }
     QSaveFile file(QString::fromStdString(out));
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -17,6 +17,8 @@ class QtImages : public Images {
 public:
     [[nodiscard]] std::optional<Size> sizeOf(const std::string& path) override;
     bool scaleToJpeg(const std::string& in, const std::string& out, int maxShortEdge, double quality) override;
+    bool editToJpeg(const std::string& in, const std::string& out, int quarterTurns, Rect crop,
+                    double quality) override;
 };
 
 } // namespace kv

@@ -12,6 +12,7 @@
 #include "platform/qt/webPageLoader.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,8 +41,16 @@ public:
         });
         hide();
     }
+    // "%42" under the arc while an upload goes; empty for the plain indicator.
+    void setProgress(QString text)
+    {
+        m_progress = std::move(text);
+        update();
+    }
     void setOn(bool on)
     {
+        if (!on)
+            m_progress.clear();
         setVisible(on);
         if (on) {
             raise();
@@ -61,6 +70,21 @@ protected:
         const QRectF box(width() / 2.0 - d / 2.0, height() / 2.0 - d / 2.0, d, d);
         p.setPen(QPen(Qt::white, d / 8.0, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(box, -m_angle * 16, 270 * 16);
+        if (!m_progress.isEmpty()) {
+            QFont font = p.font();
+            font.setPixelSize(std::max(12, d * 2 / 5));
+            font.setBold(true);
+            p.setFont(font);
+            // On a dark pill, so it reads over a white card as well as over the dimmed screen.
+            const QFontMetricsF metrics(font);
+            const double w = metrics.horizontalAdvance(m_progress) + d / 2.0, h = metrics.height() + d / 8.0;
+            const QRectF pill(width() / 2.0 - w / 2, box.bottom() + d / 4.0, w, h);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 150));
+            p.drawRoundedRect(pill, h / 2, h / 2);
+            p.setPen(Qt::white);
+            p.drawText(pill, Qt::AlignCenter, m_progress);
+        }
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
@@ -77,6 +101,7 @@ protected:
 private:
     QTimer m_spin;
     int m_angle = 0;
+    QString m_progress;
 };
 
 struct QtNatives::FieldWidget {
@@ -429,6 +454,12 @@ void QtNatives::activityChanged(bool on)
 {
     layoutOverlays();
     m_activity->setOn(on);
+}
+
+void QtNatives::activityProgressChanged()
+{
+    const auto& percent = activityProgress();
+    m_activity->setProgress(percent ? QStringLiteral("%") + QString::number(*percent) : QString());
 }
 
 void QtNatives::noticeChanged()

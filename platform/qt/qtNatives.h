@@ -43,6 +43,7 @@ protected:
     void alertOpened(const AlertInfo&) override;
     void alertClosed(std::uint64_t) override;
     void activityChanged(bool) override;
+    void activityProgressChanged() override;
     void noticeChanged() override;
     void bannerChanged() override;
     void webPageOpened(const WebPageInfo&) override;

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -346,6 +347,21 @@ void QtWindow::wheelEvent(QWheelEvent* e)
     pump();
 }
 
+void QtWindow::closeEvent(QCloseEvent* e)
+{
+    // The app may first have something to tell the service (a held question goes back to the pool); it
+    // then closes the window itself through system.quit.
+    bool now = m_closeNow || !m_platform.system.closing;
+    if (!now) {
+        guarded("close", [&] { now = m_platform.system.closing(); });
+        pump();
+    }
+    if (now)
+        e->accept();
+    else
+        e->ignore();
+}
+
 bool QtWindow::event(QEvent* e)
 {
     switch (e->type()) {
@@ -451,6 +467,17 @@ bool QtWindow::key(QKeyEvent* e, bool down)
             guarded("key", [&] { pressDefaultAfterReturn(nullptr); });
         pump();
         return true;
+    }
+    // The arrows move what a screen lets them move (the preview's crop corners); held, they go on moving.
+    if (const char* arrow = e->key() == Qt::Key_Left    ? "left"
+                            : e->key() == Qt::Key_Right ? "right"
+                            : e->key() == Qt::Key_Up    ? "up"
+                            : e->key() == Qt::Key_Down  ? "down"
+                                                        : nullptr) {
+        bool used = false;
+        guarded("key", [&] { used = m_platform.stage->dispatchKey({arrow, down ? KeyPhase::Down : KeyPhase::Up}); });
+        pump();
+        return used;
     }
     if (e->isAutoRepeat())
         return true;

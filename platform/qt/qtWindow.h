@@ -34,6 +34,12 @@ public:
     ~QtWindow() override;
 
     void setNatives(QtNatives* natives) { m_natives = natives; }
+    // Closes without asking the app again (its ways out are done).
+    void closeNow()
+    {
+        m_closeNow = true;
+        close();
+    }
     // Under the driver the scheduler's clock is virtual: only the driver moves it (and runs the frames),
     // the window never does on its own. Set before the first pump.
     void useVirtualClock() { m_virtualClock = true; }
@@ -78,6 +84,7 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     bool event(QEvent*) override;
+    void closeEvent(QCloseEvent*) override;
 
 private:
     [[nodiscard]] double elapsedMs() const;
@@ -91,6 +98,7 @@ private:
     void runAfterFirstFrame();
 
     Platform& m_platform;
+    bool m_closeNow = false; // the app has finished its ways out: the next close is not asked again
     SceneRenderer m_renderer;
     QtNatives* m_natives = nullptr;
     QElapsedTimer m_clock;

@@ -155,6 +155,7 @@ void OdemeSayfa::pay(const CardFormInput& form)
                                                                        {"cardYear", form.year},
                                                                        {"cardCvc", form.cvc}})
         .named("credit/package/buy")
+        .sentAtMostOnce()
         .guardedBy(life())
         .onlyWhile([this] { return isCurrent(); })
         .refusalTitle("Hata")

@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kTabSlideMs = 250;
 constexpr double kScreenChangeMs = 400;
-constexpr double kPlayerHeight = 440;
+constexpr double kPlayerHeight = 530; // the voice player with its time line under the buttons
 // The answer card's footer controls, centred this far from the card's right edge.
 constexpr double kCornerFromRight = 60, kCornerButtonSize = 80; // the edit or report button
 constexpr double kFacesFromRight = 160, kFaceSize = 100;        // the chosen face

@@ -64,15 +64,25 @@ void NewQuestionPage::onCreate(Group& view, const nlohmann::json& /*params*/)
     m_scroll->setPosition(area.x, area.y + parts.height);
     buildCard(view);
 
+    requestLectures();
+    restoreInputs();
+}
+
+void NewQuestionPage::requestLectures()
+{
+    if (m_lecturesAsked)
+        return;
+    m_lecturesAsked = true;
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
     const LifeGuard::Watch life = this->life().watch();
     getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
             [this, life](const ServiceAnswer& answer) {
-                if (life.alive())
-                    onLectureList(answer);
+                if (!life.alive())
+                    return;
+                m_lecturesAsked = false;
+                onLectureList(answer);
             });
-    restoreInputs();
 }
 
 void NewQuestionPage::buildCard(Group& view)
@@ -209,6 +219,9 @@ void NewQuestionPage::dersSecBtnEvent()
     addAction("dersSecBtn");
     if (m_pickerOpen)
         return;
+    // Entered while the service was away: ask again, so the next opening shows the lectures.
+    if (m_lectureLabels.empty())
+        requestLectures();
     m_pickerOpen = true;
     PickerRequest request;
     request.labels = m_lectureLabels;

@@ -48,6 +48,7 @@ private:
     Group* buildLectureChooser(Group& card, double width);
     void buildNoteBox(Group& card, double width, double top);
     void restoreInputs();
+    void requestLectures();
     void onLectureList(const ServiceAnswer& answer);
     void dersSecBtnEvent();
     void showLecture(const std::string& name);
@@ -60,6 +61,7 @@ private:
     [[nodiscard]] std::string validationMessage() const;
 
     std::vector<std::string> m_lectureLabels;
+    bool m_lecturesAsked = false; // a lecture-list request is on its way
     nlohmann::json m_lectureIDs = nlohmann::json::array();
     nlohmann::json m_chosenLectureID; // null: none
     TextObject* m_lectureText = nullptr;

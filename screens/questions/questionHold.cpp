@@ -1,5 +1,6 @@
 #include "screens/questions/questionHold.h"
 
+#include "app/closingSteps.h"
 #include "app/serviceRequest.h"
 #include "platform/platform.h"
 
@@ -11,6 +12,7 @@ QuestionHold::~QuestionHold()
 {
     m_keepAlive.cancel();
     m_resend.cancel();
+    held(false);
     // An answer still to come is dropped with this object; it must not leave the indicator on.
     if (m_busy)
         if (Platform* p = installedPlatform(); p && p->natives)
@@ -36,6 +38,8 @@ void QuestionHold::take(TakeHandlers handlers)
              m_busy = false;
              platform().natives->setActivityIndicator(false);
              if (answer) {
+                 if (answer->succeeded())
+                     held(true);
                  if (handlers.answered)
                      handlers.answered(*answer);
              } else if (handlers.unreachable) {
@@ -44,8 +48,16 @@ void QuestionHold::take(TakeHandlers handlers)
          });
 }
 
+void QuestionHold::held(bool on)
+{
+    if (m_closingStep)
+        removeClosingStep(m_closingStep);
+    m_closingStep = on ? addClosingStep([this](std::function<void()> done) { giveBack(std::move(done)); }) : 0;
+}
+
 void QuestionHold::giveBack(std::function<void()> done)
 {
+    held(false);
     m_busy = true;
     platform().natives->setActivityIndicator(true);
     send("question/" + m_questionID + "/take/update/cancel", kResends,

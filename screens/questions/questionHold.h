@@ -9,6 +9,8 @@
 // - After the last resend failed, the take reports `unreachable` (the screen shows the network alert) and
 //   the give-back completes anyway: the service puts a hold that is not renewed back into the pool after
 //   15 minutes, so leaving never waits for the network.
+// - From a granted take until the give-back, closing the window gives the question back first
+//   (app/closingSteps.h).
 
 #include "platform/core/lifeGuard.h"
 #include "platform/core/scheduler.h"
@@ -47,7 +49,9 @@ private:
     std::string m_questionID;
     TimerHandle m_keepAlive;
     TimerHandle m_resend;
-    bool m_busy = false; // a take or give-back is on its way
+    void held(bool on);
+    bool m_busy = false;   // a take or give-back is on its way
+    int m_closingStep = 0; // while held: the give-back that closing the window runs
     LifeGuard m_life;
 };
 

@@ -125,11 +125,22 @@ DevService::DevService(const fs::path& dir)
 {
     const fs::path settings = dir / "service-settings.json";
     std::ofstream(settings) << json{{"consumerKey", kConsumerKey}, {"consumerSecret", kConsumerSecret}}.dump();
-    m_process = std::make_unique<ChildProcess>(std::vector<std::string>{KV_E2E_SERVICE, "--port", "0", "--db",
-                                                                        (dir / "service.sqlite").string(), "--seed",
-                                                                        "--dev", "--settings", settings.string()},
-                                               dir / "service.err");
-    const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)/api/))");
+    std::vector<std::string> argv{KV_E2E_SERVICE,
+                                  "--port",
+                                  "0",
+                                  "--host",
+                                  serviceHost(),
+                                  "--db",
+                                  (dir / "service.sqlite").string(),
+                                  "--seed",
+                                  "--dev",
+                                  "--settings",
+                                  settings.string()};
+    // Behind scripts/slow-link the service runs on the far side of the emulated link.
+    if (const char* ns = std::getenv("KV_E2E_SERVICE_NETNS"); ns && *ns)
+        argv.insert(argv.begin(), {"/usr/bin/env", "ip", "netns", "exec", ns});
+    m_process = std::make_unique<ChildProcess>(argv, dir / "service.err");
+    const std::regex listening(R"(listening on (http://127\.[0-9.]+:(\d+)/api/))");
     const std::regex adminPage(R"(admin page: http://\S+/dev/\?key=([0-9a-f]+))");
     while (auto line = m_process->readLine(10000)) {
         m_startOutput += *line + "\n";
@@ -237,7 +248,13 @@ void DrivenClient::signIn(const std::string& phone, const std::string& password)
     send({{"cmd", "tap"}, {"id", "loginBtn"}});
 }
 
-ServiceCaller::ServiceCaller(int port, std::chrono::seconds readTimeout) : m_http("127.0.0.1", port), m_port(port)
+std::string serviceHost()
+{
+    const char* host = std::getenv("KV_E2E_SERVICE_HOST");
+    return host && *host ? host : "127.0.0.1";
+}
+
+ServiceCaller::ServiceCaller(int port, std::chrono::seconds readTimeout) : m_http(serviceHost(), port), m_port(port)
 {
     m_http.set_read_timeout(readTimeout);
 }
@@ -285,9 +302,9 @@ std::string ServiceCaller::devPage(const std::string& key)
 void ServiceCaller::setStatus(const std::string& key, const std::string& questionID, const std::string& status)
 {
     // As the page's own form sends it from a browser: with the service's Origin and the page's key.
-    auto res = m_http.Post("/dev/question/status", {{"Origin", "http://127.0.0.1:" + std::to_string(m_port)}},
-                           "key=" + key + "&questionID=" + questionID + "&status=" + status,
-                           "application/x-www-form-urlencoded");
+    auto res = m_http.Post(
+        "/dev/question/status", {{"Origin", "http://" + serviceHost() + ":" + std::to_string(m_port)}},
+        "key=" + key + "&questionID=" + questionID + "&status=" + status, "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 303);
 }

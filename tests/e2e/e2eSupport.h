@@ -27,6 +27,10 @@ inline constexpr const char* kConsumerSecret = "e2e-consumer-secret";
 // How long a scene change may take here, in virtual time.
 inline constexpr double kSceneWithinMs = 3000;
 
+// Where the service listens: 127.0.0.1, or KV_E2E_SERVICE_HOST behind scripts/slow-link (where the
+// service runs in the namespace KV_E2E_SERVICE_NETNS and the test on the link's client side).
+[[nodiscard]] std::string serviceHost();
+
 // Which backend the driven clients run on: the headless one, or the real Qt window ("window"), chosen by
 // KV_E2E_BACKEND. Every program runs on both (ctest labels e2e-headless and e2e-window).
 [[nodiscard]] bool inWindow();
@@ -77,7 +81,10 @@ public:
     [[nodiscard]] const std::string& apiUrl() const { return m_apiUrl; }
     [[nodiscard]] int port() const { return m_port; }
     // The development push channel of this service.
-    [[nodiscard]] std::string pushUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/dev/push"; }
+    [[nodiscard]] std::string pushUrl() const
+    {
+        return "http://" + serviceHost() + ":" + std::to_string(m_port) + "/dev/push";
+    }
     // The key of the admin page, from the link the service printed at start.
     [[nodiscard]] const std::string& adminKey() const { return m_adminKey; }
     // The console lines read while starting, for the failure message when it did not start.

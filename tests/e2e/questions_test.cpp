@@ -123,7 +123,7 @@ TEST_F(QuestionsEndToEnd, StudentAsksWithACameraPhotoAndTheListsFollow)
     FILE* f = fopen(storedFile.c_str(), "wb");
     fwrite(stored.data(), 1, stored.size(), f);
     fclose(f);
-    EXPECT_EQ(pixelSize(storedFile), "300x400");
+    EXPECT_EQ(pixelSize(storedFile), "1280x1707") << "the shorter edge the handshake gives";
 
     // The waiting list shows it first, with its thumbnail.
     student.send({{"cmd", "tap"}, {"id", "soruSayisiGroup"}});

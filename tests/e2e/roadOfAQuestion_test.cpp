@@ -10,9 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -31,9 +35,16 @@ class RoadOfAQuestion : public kv::e2e::EndToEndTest {
 protected:
     void setUpWithService() override
     {
-        // A phone's 12-megapixel photo of the question.
+        // A phone's 12-megapixel photo of the question: a worksheet's lines of text on grainy paper, a
+        // little askew, which the teacher must be able to read.
         m_photo = m_root / "kamera.jpg";
-        shellOutput("convert -size 4000x3000 plasma:fractal -blur 0x1 -quality 90 '" + m_photo.string() + "'");
+        std::string lines;
+        for (int i = 1; i <= 30; ++i)
+            lines += " -annotate +220+" + std::to_string(200 + i * 88) + " 'Soru " + std::to_string(i) +
+                     ": Bir ucgenin ic acilari toplami kac derecedir?  x + 2y = 180,  3/4 + 5/8 = ?'";
+        shellOutput("convert -size 4000x3000 xc:'#f3efe6' -attenuate 0.25 +noise Gaussian -font DejaVu-Sans "
+                    "-pointsize 64 -fill '#1e1e22'" +
+                    lines + " -rotate 1 -gravity center -extent 4000x3000 -quality 90 '" + m_photo.string() + "'");
         ASSERT_TRUE(fs::exists(m_photo));
         student = clientWithPushes("student");
         teacher = clientWithPushes("teacher");
@@ -119,8 +130,8 @@ protected:
         student->advance(1000);
         student->fill("aciklamaText", kNote);
         student->send({{"cmd", "blur"}});
-        student->tap("soruGonderBtn");
-        student->acceptAlert("Tebrikler");
+        m_sentAt = std::chrono::steady_clock::now();
+        sendUntilConfirmed(*student);
         ASSERT_TRUE(student->waitForScene("homePage", kSceneWithinMs));
         student->advance(500);
     }
@@ -133,6 +144,7 @@ protected:
         ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
         teacher->advance(500);
         ASSERT_TRUE(teacher->isShown(row)) << "the new question is in the pool";
+        figure("student's send to the teacher's pool", m_sentAt);
         teacher->tap(row);
         ASSERT_TRUE(teacher->waitForScene("soruCevaplaSayfa", kSceneWithinMs));
         teacher->advance(600);
@@ -151,11 +163,78 @@ protected:
         teacher->tap("dersSecBtn");
         teacher->tap("pickerItem-1");
         teacher->advance(500);
-        teacher->tap("soruGonderBtn");
-        teacher->acceptAlert("Tebrikler");
+        m_answeredAt = std::chrono::steady_clock::now();
+        sendUntilConfirmed(*teacher);
         ASSERT_TRUE(teacher->waitForScene("sorularimListOgretmen", kSceneWithinMs));
         teacher->advance(500);
     }
+
+    // "Gönder", pressed again as a person would when nothing came of it (no answer reached the app, the
+    // indicator went off and the screen stayed). With a drop-out set, the link is cut for 20 s a moment
+    // after the press, in the middle of the upload. Notes whether the offline banner showed meanwhile.
+    void sendUntilConfirmed(DrivenClient& client)
+    {
+        std::thread cutter;
+        m_dropOut = m_dropNextSend;
+        if (m_dropNextSend) {
+            m_dropNextSend = false;
+            cutter = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                shellOutput(std::string("'") + std::getenv("KV_SLOW_LINK") + "' cut 20");
+            });
+        }
+        bool confirmed = false;
+        for (int press = 0; press < 3 && !confirmed; ++press) {
+            ++m_presses;
+            client.tap("soruGonderBtn");
+            for (int i = 0; i < 100 && !confirmed; ++i) {
+                const json state = client.send({{"cmd", "state"}});
+                if (state["banner"].is_string())
+                    m_sawBanner = true;
+                const json& alerts = state["alerts"];
+                if (!alerts.empty()) {
+                    const std::string title = alerts.back().value("title", "");
+                    // A refusal (the service gave up on a body that stalled) is read and answered with
+                    // another try, as a person would; anything else but the confirmation is a fault.
+                    if (title == "Uyarı" && m_dropOut)
+                        m_refusals.push_back(alerts.back().value("message", ""));
+                    else
+                        EXPECT_EQ(title, "Tebrikler") << alerts.dump();
+                    client.send({{"cmd", "alert"}, {"index", 1}});
+                    client.advance(400);
+                    confirmed = title == "Tebrikler";
+                    if (!confirmed)
+                        break;
+                } else if (!state.value("activity", false) && i > 5) {
+                    break; // nothing came of it: press again
+                } else {
+                    client.advance(100);
+                }
+            }
+        }
+        if (cutter.joinable())
+            cutter.join();
+        ASSERT_TRUE(confirmed) << "no confirmation after three presses";
+    }
+    bool m_dropNextSend = false, m_dropOut = false, m_sawBanner = false;
+    int m_presses = 0;
+    std::vector<std::string> m_refusals; // what the service said of attempts it could not read whole
+    [[nodiscard]] std::string refusals() const
+    {
+        std::string out;
+        for (const auto& r : m_refusals)
+            out += (out.empty() ? "" : ", ") + ("\"" + r + "\"");
+        return out.empty() ? "none" : out;
+    }
+
+    // Wall-clock time, which is what a link's delay costs (the clients' own clocks are virtual).
+    static void figure(const std::string& what, std::chrono::steady_clock::time_point since)
+    {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+        std::cout << "[ figure ] " << what << ": " << ms << " ms\n";
+    }
+    std::chrono::steady_clock::time_point m_sentAt, m_answeredAt;
 
     // Step 4 in the teacher's client: the answered list, the detail, "Düzenle", the recording replaced by a
     // photo, saved.
@@ -172,6 +251,18 @@ protected:
         teacher->tap(row);
         ASSERT_TRUE(teacher->waitForScene("soruDetaySayfa", kSceneWithinMs));
         teacher->advance(1500);
+        if (const char* shots = std::getenv("KV_SCREENSHOTS")) {
+            // The student's photo as the teacher reads it, in the detail and zoomed in the viewer.
+            teacher->send({{"cmd", "screenshot"}, {"path", std::string(shots) + "/teacher-detail.png"}});
+            teacher->tap("zoomSayfaGit");
+            teacher->advance(400);
+            teacher->send({{"cmd", "screenshot"}, {"path", std::string(shots) + "/teacher-viewer.png"}});
+            teacher->send({{"cmd", "tap"}, {"id", "imageViewerImage"}, {"count", 2}});
+            teacher->advance(400);
+            teacher->send({{"cmd", "screenshot"}, {"path", std::string(shots) + "/teacher-viewer-zoomed.png"}});
+            teacher->key("back");
+            teacher->advance(600);
+        }
         teacher->tap("cevapBtn");
         EXPECT_TRUE(teacher->isShown("sesDinleBtn"));
         EXPECT_FALSE(teacher->isShown("smiley4")) << "a teacher never sees a face";
@@ -248,6 +339,7 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
         alerts = student->send({{"cmd", "state"}})["alerts"];
     }
     ASSERT_EQ(alerts.size(), 1u) << "no push arrived";
+    figure("teacher's answer to the student's push", m_answeredAt);
     EXPECT_EQ(alerts[0]["message"], "Sorunuz cevaplandı, hemen bakın!");
     student->send({{"cmd", "alert"}, {"button", "Tamam"}});
     ASSERT_TRUE(student->waitForScene("soruDetaySayfa", 5000));
@@ -296,6 +388,56 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
     student->acceptAlert("İşlem Başarılı");
     EXPECT_EQ(value("SELECT content FROM reports WHERE questionID = " + questionID + ";"), "Hatalı Çözüm");
     EXPECT_EQ(student->scene(), "soruDetaySayfa");
+}
+
+// Behind scripts/slow-link (tests/e2e/overSlowLink runs it so), the link drops for 20 s in the middle of
+// the student's upload and again in the middle of the teacher's: each is sent once, nothing is lost, the
+// banner comes and goes and both end where a person expects.
+TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
+{
+    if (!std::getenv("KV_SLOW_LINK"))
+        GTEST_SKIP() << "runs only behind the emulated link (tests/e2e/overSlowLink)";
+    registerStudent();
+    m_dropNextSend = true;
+    askQuestion();
+    const std::string questionID = newestQuestion();
+    ASSERT_FALSE(questionID.empty());
+    const std::string phone = std::string("'") + kStudentPhone + "'";
+    const std::string questions = value("SELECT COUNT(*) FROM questions q JOIN users u ON u.id = q.studentID "
+                                        "WHERE u.mobilePhone = " +
+                                        phone + ";");
+    const std::string credits = value("SELECT credits FROM users WHERE mobilePhone = " + phone + ";");
+    std::cout << "[ figure ] after the student's drop-out: " << questions << " question(s), credits 3 -> " << credits
+              << ", " << m_presses << " press(es) of Gönder, refusals " << refusals() << ", banner "
+              << (m_sawBanner ? "shown" : "not shown") << "\n";
+    EXPECT_EQ(questions, "1");
+    EXPECT_EQ(credits, "2") << "one credit spent";
+    EXPECT_EQ(student->scene(), "homePage");
+
+    signInTeacher();
+    m_presses = 0;
+    m_sawBanner = false;
+    m_refusals.clear();
+    m_dropNextSend = true;
+    answerWithVoiceInClient(questionID);
+    const std::string answers = value("SELECT COUNT(*) FROM answers WHERE questionID = " + questionID + ";");
+    std::cout << "[ figure ] after the teacher's drop-out: " << answers << " answer(s), " << m_presses
+              << " press(es) of Gönder, refusals " << refusals() << ", banner " << (m_sawBanner ? "shown" : "not shown")
+              << "\n";
+    EXPECT_EQ(answers, "1");
+    EXPECT_EQ(teacher->scene(), "sorularimListOgretmen");
+
+    // The push still reaches the student, and the banner has gone on both.
+    json alerts;
+    for (int i = 0; i < 100 && alerts.empty(); ++i) {
+        student->advance(200);
+        alerts = student->send({{"cmd", "state"}})["alerts"];
+    }
+    ASSERT_EQ(alerts.size(), 1u) << "no push arrived";
+    EXPECT_EQ(alerts[0]["message"], "Sorunuz cevaplandı, hemen bakın!");
+    teacher->advance(4000);
+    EXPECT_TRUE(teacher->send({{"cmd", "state"}})["banner"].is_null());
+    EXPECT_TRUE(student->send({{"cmd", "state"}})["banner"].is_null());
 }
 
 } // namespace

@@ -94,6 +94,23 @@ TEST(Natives, NoticeClearsItselfAndOnlyTheLatestCounts)
     EXPECT_FALSE(t.natives().notice().has_value());
 }
 
+TEST(Natives, UploadProgressShowsOnlyWithTheIndicatorAndGoesWithIt)
+{
+    TestPlatform t;
+    Natives& n = t.natives();
+    n.setActivityProgress(40);
+    EXPECT_FALSE(n.activityProgress()) << "no indicator, nothing to show it under";
+    n.setActivityIndicator(true);
+    n.setActivityProgress(42);
+    EXPECT_EQ(n.activityProgress(), std::optional<int>(42));
+    n.setActivityProgress(130);
+    EXPECT_EQ(n.activityProgress(), std::optional<int>(100));
+    n.setActivityIndicator(false);
+    EXPECT_FALSE(n.activityProgress());
+    n.setActivityIndicator(true);
+    EXPECT_FALSE(n.activityProgress()) << "the next request starts without the last one's figure";
+}
+
 TEST(Natives, WebPageNavigationFilter)
 {
     TestPlatform t;

@@ -10,11 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -197,6 +205,28 @@ TEST_F(QtHttpTest, SteppedDeliveryHoldsAnswersUntilAsked)
     EXPECT_EQ(http.inFlight(), 0);
 }
 
+TEST_F(QtHttpTest, AnUploadReportsItsProgressOnTheEventThreadUpToTheWhole)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    HttpRequest req;
+    req.method = "POST";
+    req.url = server.url("/echo");
+    req.body = std::string(2 << 20, 'u');
+    req.atMostOnce = true;
+    req.uploadProgress = [&](std::int64_t sent, std::int64_t total) { seen.emplace_back(sent, total); };
+    const HttpResponse r = sendStepped(http, req);
+    EXPECT_FALSE(r.networkError);
+    EXPECT_TRUE(seen.empty()) << "reported through the event thread, not from inside Qt's loop";
+    scheduler.runPosted();
+    ASSERT_FALSE(seen.empty());
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i].first, seen[i - 1].first);
+    EXPECT_EQ(seen.back().first, static_cast<std::int64_t>(req.body.size()));
+    EXPECT_EQ(seen.back().second, static_cast<std::int64_t>(req.body.size()));
+    EXPECT_LE(seen.size(), 101u) << "one report per percent at most";
+}
+
 TEST_F(QtHttpTest, ImmediateDeliveryPostsToTheScheduler)
 {
     QtHttp http(scheduler, QtHttp::Delivery::Immediate, &console);
@@ -219,6 +249,100 @@ TEST_F(QtHttpTest, ImmediateDeliveryPostsToTheScheduler)
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->body, "answer:a=1");
     EXPECT_EQ(http.inFlight(), 0);
+}
+
+// A service that takes each request whole, acts on it (counts it) and then loses the connection before
+// it answers: what a mobile link that drops at the wrong moment looks like from the client.
+class TakeAndDropServer {
+public:
+    TakeAndDropServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        ::listen(m_listen, 8);
+        m_thread = std::thread([this] {
+            for (;;) {
+                pollfd p{m_listen, POLLIN, 0};
+                if (::poll(&p, 1, 100) <= 0) {
+                    if (m_stop)
+                        return;
+                    continue;
+                }
+                const int c = ::accept(m_listen, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                std::string got;
+                char buffer[4096];
+                std::size_t need = std::string::npos;
+                while (got.size() < need) {
+                    const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        break;
+                    got.append(buffer, static_cast<std::size_t>(n));
+                    const auto end = got.find("\r\n\r\n");
+                    if (end != std::string::npos && need == std::string::npos) {
+                        const auto at = got.find("Content-Length: ");
+                        const std::size_t length = at == std::string::npos ? 0 : std::stoul(got.substr(at + 16));
+                        need = end + 4 + length;
+                    }
+                }
+                if (got.size() >= need)
+                    ++taken;
+                ::close(c);
+            }
+        });
+    }
+    ~TakeAndDropServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    [[nodiscard]] std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+    std::atomic<int> taken{0};
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_F(QtHttpTest, APostTheServiceTookIsNeverSentAgainWhenTheConnectionDropsBeforeTheAnswer)
+{
+    TakeAndDropServer service;
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    const std::string body(20000, 'p'); // an upload's worth, so it goes out in several segments
+    for (const char* path : {"/api/question/post", "/api/credit/package/buy/3"}) {
+        const int before = service.taken;
+        HttpRequest req;
+        req.method = "POST";
+        req.url = service.url(path);
+        req.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        req.body = body;
+        req.atMostOnce = true;
+        const HttpResponse r = sendStepped(http, req);
+        EXPECT_TRUE(r.networkError) << path;
+        EXPECT_EQ(service.taken - before, 1) << path << ": the request reached the service more than once";
+    }
+    // An answered one goes through as any other.
+    HttpRequest req;
+    req.method = "POST";
+    req.url = server.url("/echo");
+    req.body = std::string(3 << 20, 'q');
+    req.atMostOnce = true;
+    const HttpResponse r = sendStepped(http, req);
+    EXPECT_FALSE(r.networkError);
+    EXPECT_EQ(r.body, "answer:" + req.body);
 }
 
 } // namespace

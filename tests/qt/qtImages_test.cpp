@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,69 @@ TEST(QtImages, ScalesSoTheShorterEdgeIsExactAndTheOrientationApplied)
         ASSERT_TRUE(images.scaleToJpeg(in, out, c.maxShortEdge, 0.9)) << c.name;
         EXPECT_EQ(identify(out), c.result) << c.name;
     }
+}
+
+TEST(QtImages, AnEditTurnsTheUprightPictureThenCutsIt)
+{
+    QTemporaryDir dir;
+    QtImages images;
+    // Stored 4000 x 3000 with EXIF orientation 6: a portrait of 3000 x 4000 as the person sees it.
+    const std::string in = writeFile(dir, "phone.jpg", makeJpeg(4000, 3000, 6));
+    struct Case {
+        int turns;
+        Rect crop;
+        const char* result;
+    } cases[] = {
+        {0, {0, 0, 1, 1}, "3000 4000"},      {1, {0, 0, 1, 1}, "4000 3000"},  {1, {0.25, 0, 0.5, 1}, "2000 3000"},
+        {2, {0, 0.5, 1, 0.25}, "3000 1000"}, {-1, {0, 0, 1, 1}, "4000 3000"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = dir.filePath("edited.jpg").toStdString();
+        ASSERT_TRUE(images.editToJpeg(in, out, c.turns, c.crop, 0.9)) << c.result;
+        EXPECT_EQ(identify(out), c.result);
+    }
+    EXPECT_FALSE(images.editToJpeg(in, dir.filePath("none.jpg").toStdString(), 0, {0.5, 0.5, 0, 0}, 0.9))
+        << "nothing left to keep";
+    EXPECT_FALSE(images.editToJpeg(dir.filePath("missing.jpg").toStdString(), dir.filePath("x.jpg").toStdString(), 1,
+                                   {0, 0, 1, 1}, 0.9));
+}
+
+// What a worksheet photographed with a 12-megapixel phone costs on the link at the handshake's two sizes:
+// 300 on the shorter edge (the client's own default) and 1280 at 0.85 (the development service's).
+TEST(QtImages, AWorksheetPhotoAtThreeHundredAndAtTwelveEighty)
+{
+    QTemporaryDir dir;
+    QImage sheet(4000, 3000, QImage::Format_RGB32);
+    sheet.fill(QColor(243, 239, 230));
+    {
+        QPainter p(&sheet);
+        // Paper grain, as a camera sees it, so the encoder has real work.
+        for (int y = 0; y < sheet.height(); y += 3)
+            for (int x = (y * 7) % 5; x < sheet.width(); x += 5)
+                sheet.setPixel(x, y, qRgb(226 + (x * y) % 17, 222 + (x + y) % 15, 212 + (x ^ y) % 13));
+        QFont font("DejaVu Sans");
+        font.setPixelSize(64);
+        p.setFont(font);
+        p.setPen(QColor(30, 30, 34));
+        for (int line = 0; line < 30; ++line)
+            p.drawText(220, 260 + line * 88,
+                       QString("Soru %1: Bir üçgenin iç açıları toplamı kaç derecedir?  x + 2y = 180,  3/4 + 5/8 = ?")
+                           .arg(line + 1));
+    }
+    const std::string photo = dir.filePath("worksheet.jpg").toStdString();
+    ASSERT_TRUE(sheet.save(QString::fromStdString(photo), "jpeg", 92));
+    QtImages images;
+    const std::string small = dir.filePath("300.jpg").toStdString(), large = dir.filePath("1280.jpg").toStdString();
+    ASSERT_TRUE(images.scaleToJpeg(photo, small, 300, 0.9));
+    ASSERT_TRUE(images.scaleToJpeg(photo, large, 1280, 0.85));
+    EXPECT_EQ(identify(small), "400 300");
+    EXPECT_EQ(identify(large), "1707 1280");
+    const auto bytes = [](const std::string& path) {
+        return static_cast<long long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+    };
+    std::cout << "[ figure ] a 4000 x 3000 worksheet photo of " << bytes(photo) << " bytes is sent as " << bytes(small)
+              << " bytes at 300 (0.9) and " << bytes(large) << " bytes at 1280 (0.85)\n";
+    EXPECT_LT(bytes(large), 1LL << 20) << "a photo a phone sends in seconds, not minutes";
 }
 
 TEST(QtImages, UnreadableInputIsRefusedWithoutWriting)

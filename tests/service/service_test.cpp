@@ -123,6 +123,9 @@ TEST_F(Service, HandshakeKeepsTheTokenOfAReturningDevice)
     EXPECT_EQ(answer["loggedIn"], 1);
     EXPECT_EQ(answer["userInfo"]["userGroupID"], "3");
     EXPECT_EQ(answer["userInfo"]["meta"]["creditBalance"], "20");
+    // Photos as a real deployment takes them: readable at the viewer's zoom.
+    EXPECT_EQ(answer["image"]["size"], 1280);
+    EXPECT_EQ(answer["image"]["quality"], 0.85);
 
     Device stranger(service->port());
     stranger.handshake();

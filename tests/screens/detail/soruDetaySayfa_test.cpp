@@ -193,6 +193,11 @@ TEST_F(DetailTest, VoiceAnswerPlaysPausesStopsAndStartsAgainFromTheBeginning)
     EXPECT_FALSE(app->find("cevapZoomSayfaGit")["found"].get<bool>()); // a voice answer never zooms
     const auto sound = [&] { return app->driver({{"cmd", "sound"}}); };
     ASSERT_NE(detail()->voicePlayer(), nullptr);
+    const auto time = [&] { return app->find("sesSure").value("text", ""); };
+    const auto barShare = [&] {
+        return app->find("sesCubukDolu")["bounds"][2].get<double>() / app->find("sesCubuk")["bounds"][2].get<double>();
+    };
+    EXPECT_EQ(time(), "0:00 / 0:03") << "the length, read from the recording, before it plays";
     app->tap("sesDinleBtn");
     if (const char* shots = std::getenv("KV_SCREENSHOTS"))
         app->driver({{"cmd", "screenshot"}, {"path", std::string(shots) + "/detail-sound.png"}});
@@ -202,13 +207,22 @@ TEST_F(DetailTest, VoiceAnswerPlaysPausesStopsAndStartsAgainFromTheBeginning)
     app->tap("sesDinleBtn");
     EXPECT_TRUE(sound()["paused"].get<bool>());
     EXPECT_EQ(detail()->voicePlayer()->state(), VoicePlayer::State::Paused);
+    EXPECT_EQ(time(), "0:01 / 0:03");
+    const double pausedShare = barShare();
+    EXPECT_GT(pausedShare, 0.33);
+    EXPECT_LT(pausedShare, 0.66);
+    app->advance(1500);
+    EXPECT_EQ(time(), "0:01 / 0:03") << "a paused recording's time stands still";
     app->tap("stopBtn");
+    EXPECT_EQ(time(), "0:00 / 0:03");
+    EXPECT_DOUBLE_EQ(barShare(), 0);
     EXPECT_TRUE(sound()["playing"].is_null());
     EXPECT_EQ(detail()->voicePlayer()->state(), VoicePlayer::State::Stopped);
     // From the beginning: the whole three seconds play again before the end notice.
     app->tap("sesDinleBtn");
     app->advance(2500);
     EXPECT_EQ(detail()->voicePlayer()->state(), VoicePlayer::State::Playing);
+    EXPECT_EQ(time(), "0:02 / 0:03");
     app->advance(700);
     EXPECT_EQ(detail()->voicePlayer()->state(), VoicePlayer::State::Stopped);
     EXPECT_TRUE(sound()["playing"].is_null());

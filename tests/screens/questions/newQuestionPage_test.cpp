@@ -5,6 +5,7 @@
 #include "tests/screens/questions/questionsFixture.h"
 #include "tests/support/testPhotos.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -241,6 +242,27 @@ TEST_F(NewQuestion, BackKeyWhileThePickerIsOpenDoesNotAskToLeave)
     EXPECT_EQ(app->scene(), NewQuestionPage::kName);
 }
 
+TEST_F(NewQuestion, AnEmptyLectureListIsAskedForAgainWhenThePickerOpens)
+{
+    app->tap("vazgecBtn");
+    app->pressAlert("Tamam");
+    ASSERT_TRUE(app->waitForScene("homePage"));
+    app->service().setReachable(false); // entered while the service is away: no lectures
+    ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
+    app->advance(100);
+    app->service().setReachable(true);
+    app->service().clearRequests();
+
+    app->tap("dersSecBtn");
+    app->advance(400);
+    EXPECT_EQ(app->requests("class/4/lecture/list").size(), 1u);
+    app->tap("pickerBackground"); // closes the empty picker
+    app->advance(600);
+    chooseLecture(2);
+    EXPECT_EQ(app->find("dersSecText").value("text", ""), "Fen Bilimleri");
+    EXPECT_EQ(app->requests("class/4/lecture/list").size(), 1u) << "a list that arrived is not asked for again";
+}
+
 TEST_F(NewQuestion, PreviewRoundTripKeepsLectureNoteAndPhoto)
 {
     chooseLecture(2);
@@ -267,6 +289,74 @@ TEST_F(NewQuestion, PreviewRoundTripKeepsLectureNoteAndPhoto)
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[1].value, "17");
     EXPECT_EQ(parts[2].value, "Bu soruyu anlamadım");
+}
+
+TEST_F(NewQuestion, ThePreviewTurnsAndCutsThePhotoAndTheEditedOneIsSent)
+{
+    chooseLecture(1);
+    takePhoto(photo("p.jpg", 1200, 900));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    const auto sizeOf = [&](int n) {
+        return app->platform().images->sizeOf((app->tempDir() / ("soruResmi" + std::to_string(n) + ".jpg")).string());
+    };
+    const auto bounds = [&](const std::string& id) { return app->find(id)["bounds"]; };
+
+    app->tap("dondurBtn");
+    ASSERT_EQ(globalVars().cacheResimID, 2);
+    ASSERT_TRUE(sizeOf(2));
+    EXPECT_EQ(sizeOf(2)->width, 900);
+    EXPECT_EQ(sizeOf(2)->height, 1200) << "turned a quarter clockwise";
+    EXPECT_TRUE(app->isShown("onizlemeResim"));
+
+    // "Vazgeç" leaves the photo as it was.
+    app->tap("kirpBtn");
+    EXPECT_TRUE(app->isShown("kirpCerceve"));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(app->isShown("kirpKose" + std::to_string(i))) << i;
+    EXPECT_FALSE(app->isShown("yeniFotografBtn")) << "the plain controls step aside while cutting";
+    app->tap("kirpVazgecBtn");
+    EXPECT_FALSE(app->find("kirpCerceve").value("found", true));
+    EXPECT_TRUE(app->isShown("yeniFotografBtn"));
+    EXPECT_EQ(globalVars().cacheResimID, 2);
+
+    // A corner dragged by the finger, another moved by the arrow keys, then "Tamam".
+    app->tap("kirpBtn");
+    const auto before = bounds("kirpCerceve");
+    app->driver({{"cmd", "drag"}, {"id", "kirpKose1"}, {"dx", 100}, {"dy", 150}, {"ms", 300}, {"steps", 10}});
+    app->advance(100);
+    app->tap("kirpKose3");
+    for (int i = 0; i < 3; ++i)
+        app->key("left");
+    const auto frame = bounds("kirpCerceve");
+    if (const char* shots = std::getenv("KV_SCREENSHOTS"))
+        app->driver({{"cmd", "screenshot"}, {"path", std::string(shots) + "/crop-frame.png"}});
+    EXPECT_NEAR(frame[0].get<double>(), before[0].get<double>() + 100, 2);
+    EXPECT_NEAR(frame[1].get<double>(), before[1].get<double>() + 150, 2);
+    EXPECT_NEAR(frame[2].get<double>(), before[2].get<double>() - 100 - 30, 2) << "three presses of 10 to the left";
+    const auto picture = bounds("onizlemeResim");
+    app->tap("kirpTamamBtn");
+    ASSERT_EQ(globalVars().cacheResimID, 3);
+    ASSERT_TRUE(sizeOf(3));
+    const double share = frame[2].get<double>() / picture[2].get<double>();
+    EXPECT_NEAR(sizeOf(3)->width, 900 * share, 2);
+    EXPECT_NEAR(sizeOf(3)->height, 1200 * frame[3].get<double>() / picture[3].get<double>(), 2);
+
+    // Back in the question, the photo sent is the edited one, scaled by the usual rule.
+    globals().photoSize = 300;
+    app->tap("onizlemeGeriBtn");
+    ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
+    app->service().answer("question/post", nlohmann::json{{"status", 0}, {"errors", {"x"}}});
+    app->tap("soruGonderBtn");
+    app->advance(100);
+    const auto sent = app->requests("question/post");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string upload = (app->tempDir() / "sent.jpg").string();
+    std::ofstream(upload, std::ios::binary) << sent[0].part("questionPhoto")->value;
+    const auto sentSize = app->platform().images->sizeOf(upload);
+    ASSERT_TRUE(sentSize);
+    EXPECT_EQ(std::min(sentSize->width, sentSize->height), 300);
+    EXPECT_NEAR(sentSize->width / sentSize->height, sizeOf(3)->width / sizeOf(3)->height, 0.02);
 }
 
 TEST_F(NewQuestion, ReplacingInThePreviewTakesTheNextNumber)

@@ -4,6 +4,7 @@
 #include "screens/questions/questionHold.h"
 #include "screens/questions/soruCevaplaSayfa.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/testPhotos.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -238,6 +239,24 @@ TEST_F(Answering, EveryWayOutOfATakenQuestionGivesItBackOnceAndThenLeaves)
     }
 }
 
+TEST_F(Answering, ClosingTheWindowGivesAHeldQuestionBackBeforeItCloses)
+{
+    int quits = 0;
+    app->platform().system.quit = [&] { ++quits; };
+    auto closing = [&] { return app->platform().system.closing && app->platform().system.closing(); };
+    open(poolQuestion());
+    EXPECT_TRUE(closing()) << "nothing held: the window closes at once";
+    EXPECT_EQ(count("question/9/take/update/cancel"), 0u);
+
+    take();
+    EXPECT_FALSE(closing()) << "held: the window waits for the give-back";
+    app->advance(300);
+    EXPECT_EQ(count("question/9/take/update/cancel"), 1u);
+    EXPECT_EQ(quits, 1);
+    app->advance(6000);
+    EXPECT_EQ(quits, 1) << "closed once, not again at the deadline";
+}
+
 TEST_F(Answering, IptalOnTheLeaveConfirmationKeepsTheHold)
 {
     open(poolQuestion());
@@ -455,6 +474,32 @@ TEST_F(Answering, AnEditThatChangesOnlyTheCategorySendsNoFilePart)
     app->pressAlert("Tamam");
     ASSERT_TRUE(app->waitForScene("sorularimListOgretmen"));
     EXPECT_EQ(poolShownWith.value("sahneReset", false), true);
+}
+
+TEST_F(Answering, AnAnswerPhotoTurnedInThePreviewIsSentTurnedAndTheCachedOneStays)
+{
+    const std::string cached = (app->tempDir() / "2026-12-cevap.jpg").string();
+    writeJpeg(cached, 800, 600);
+    const auto before = std::filesystem::file_size(cached);
+    open(editParams(*app, "image", "2026-12-cevap.jpg"));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    app->tap("dondurBtn");
+    app->tap("onizlemeGeriBtn");
+    ASSERT_TRUE(app->waitForScene("soruCevaplaSayfa"));
+    app->advance(300);
+    app->tap("soruGonderBtn");
+    app->advance(300);
+    const auto sent = app->requests("question/answer/edit");
+    ASSERT_EQ(sent.size(), 1u);
+    const RecordedPart* photo = sent[0].part("answerPhoto");
+    ASSERT_NE(photo, nullptr) << "a changed photo goes with the edit";
+    const std::string upload = (app->tempDir() / "sent.jpg").string();
+    std::ofstream(upload, std::ios::binary) << photo->value;
+    const auto size = app->platform().images->sizeOf(upload);
+    ASSERT_TRUE(size);
+    EXPECT_LT(size->width, size->height) << "sent as turned: portrait";
+    EXPECT_EQ(std::filesystem::file_size(cached), before) << "the service's file in the cache is left alone";
 }
 
 TEST_F(Answering, LeavingAnEditWithCikisSendsNothingAndRestoresTheMediaName)
