@@ -151,6 +151,45 @@ TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)
               "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE");
 }
 
+// A screen reader walks the tree both ways: each child's parent lists it at its index. An alert is a
+// window of its own, a child of the application, so it is never one of the scene's children; and once it
+// is closed and gone, nothing in the scene still points at it.
+TEST(Accessibility, AnAlertIsAWindowOfTheApplicationAndLeavesNothingBehindInTheScene)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    WindowHarness app(options);
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&app.window());
+    app.click("loginBtn");
+    ASSERT_TRUE(app.waitFor([&] { return app.openDialog() != nullptr; }));
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(static_cast<QObject*>(app.openDialog()));
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* c = root->child(i);
+        ASSERT_NE(c, alert) << "the alert is listed as a child of the scene";
+        ASSERT_EQ(c->parent(), root) << c->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(root->indexOfChild(c), i);
+    }
+    QAccessibleInterface* application = alert->parent();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->role(), QAccessible::Application);
+    EXPECT_GE(application->indexOfChild(alert), 0) << "the alert is missing from the application's windows";
+
+    // Tab to the button, Return: the alert closes and its widgets are deleted; the scene is asked again
+    // before anything else in it changed, as a screen reader does right after the alert goes.
+    const int before = root->childCount();
+    QTest::keyClick(app.openDialog(), Qt::Key_Return);
+    ASSERT_TRUE(app.waitFor([&] { return app.openDialog() == nullptr; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(root->childCount(), before);
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* c = root->child(i);
+        ASSERT_TRUE(c && c->isValid());
+        EXPECT_EQ(c->parent()->indexOfChild(c), i) << c->text(QAccessible::Name).toStdString();
+    }
+}
+
 TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
 {
     auto app = openHomeWindow();
