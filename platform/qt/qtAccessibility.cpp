@@ -174,7 +174,7 @@ public:
     void refresh(bool announce = false) const
     {
         const std::pair gen{DisplayObject::sceneGeneration(), NativeField::generation()};
-        if (gen == m_generation)
+        if (gen == m_generation && !aListedWidgetIsGone())
             return;
         m_generation = gen;
         const_cast<SceneAccessible*>(this)->rebuild(announce);
@@ -182,6 +182,13 @@ public:
 
 private:
     void rebuild(bool announce);
+    // A widget can go between two scene changes (a deleted line edit); its interface goes with it, so
+    // the list is made again before anyone is handed a dangling child.
+    [[nodiscard]] bool aListedWidgetIsGone() const
+    {
+        return std::any_of(m_listedWidgets.begin(), m_listedWidgets.end(),
+                           [](const QPointer<QWidget>& w) { return w.isNull(); });
+    }
     void clear()
     {
         for (auto& [object, drawn] : m_drawn) {
@@ -190,12 +197,14 @@ private:
         }
         m_drawn.clear();
         m_children.clear();
+        m_listedWidgets.clear();
     }
 
     QtWindow* m_window;
     mutable std::pair<std::uint64_t, std::uint64_t> m_generation{0, 0};
     std::map<const DisplayObject*, DrawnAccessible*> m_drawn;
     std::vector<QAccessibleInterface*> m_children;
+    std::vector<QPointer<QWidget>> m_listedWidgets; // the widgets among m_children
     std::string m_lastTitle;
     const DisplayObject* m_lastFocused = nullptr;
 };
@@ -279,14 +288,18 @@ void SceneAccessible::rebuild(bool announce)
         kept[drawn->node().object] = drawn;
         children.push_back(drawn);
     }
+    // A dialog (an alert) is a window of its own, a child of the application in the tree, however
+    // its widget is parented: listed here too it would have two parents.
     for (QObject* o : m_window->children()) {
         auto* widget = qobject_cast<QWidget*>(o);
-        if (!widget || !widget->isVisible() ||
+        if (!widget || !widget->isVisible() || widget->isWindow() ||
             std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
             continue;
+        listedWidgets.push_back(widget);
         if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
             children.push_back(iface);
     }
+    m_listedWidgets.assign(listedWidgets.begin(), listedWidgets.end());
     for (auto& [object, gone] : m_drawn) {
         gone->detach();
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(gone));
