@@ -15,6 +15,7 @@ ImageObject* addOverlayBackdrop(Group& view, const std::string& image, const std
     backdrop->setPosition(area.x, area.y);
     backdrop->setAlpha(0);
     backdrop->setHitTestable(true);
+    backdrop->setAccessibleRole(AccessibleRole::Ignored); // a tap beside the dialog; Escape does the same
     backdrop->toBack();
     return backdrop;
 }

@@ -41,6 +41,8 @@ std::optional<AccessibleKind> kindFromRole(AccessibleRole role)
         return AccessibleKind::ListItem;
     case AccessibleRole::Picture:
         return AccessibleKind::Picture;
+    case AccessibleRole::Dialog:
+        return AccessibleKind::Dialog;
     case AccessibleRole::Inferred:
     case AccessibleRole::Ignored:
         break;
@@ -81,8 +83,13 @@ private:
         const AccessibleInfo& info = obj.accessible();
         if (info.role == AccessibleRole::Ignored)
             return;
+        if (info.role == AccessibleRole::Dialog && obj.kind() == ObjectKind::Group) {
+            visitDialog(static_cast<const Group&>(obj));
+            return;
+        }
         if (auto node = nodeFor(obj, tabBar)) {
             node->bounds = visibleExtent(obj);
+            node->dialog = m_dialog;
             if (!node->bounds.isEmpty()) {
                 m_nodes.push_back(std::move(*node));
                 m_nodeDrawIndex.push_back(m_drawIndex);
@@ -93,6 +100,26 @@ private:
         }
         if (obj.kind() == ObjectKind::Group)
             visitChildren(static_cast<const Group&>(obj), dynamic_cast<const TabBar*>(&obj));
+    }
+
+    void visitDialog(const Group& dialog)
+    {
+        AccessibleNode node;
+        node.object = const_cast<Group*>(&dialog);
+        node.kind = AccessibleKind::Dialog;
+        node.name = dialog.accessible().name;
+        node.bounds = visibleExtent(dialog);
+        node.dialog = m_dialog;
+        if (node.bounds.isEmpty())
+            return;
+        // Everything drawn so far lies under the dialog, wherever it is.
+        m_covers.push_back({Rect{-1e9, -1e9, 2e9, 2e9}, m_drawIndex});
+        m_nodes.push_back(std::move(node));
+        m_nodeDrawIndex.push_back(m_drawIndex);
+        const DisplayObject* outer = m_dialog;
+        m_dialog = &dialog;
+        visitChildren(dialog, nullptr);
+        m_dialog = outer;
     }
 
     // The node obj is, or nothing when obj is only a container of other things.
@@ -138,6 +165,8 @@ private:
         node.kind = *kind;
         if (info.selected)
             node.selected = *info.selected;
+        if (info.checked)
+            node.checked = *info.checked;
         node.name = nameOf(obj);
         if (node.kind == AccessibleKind::Picture && node.name.empty())
             return std::nullopt; // a decoration says nothing
@@ -296,6 +325,7 @@ private:
     std::vector<int> m_nodeDrawIndex; // parallel to m_nodes
     std::vector<Cover> m_covers;
     int m_drawIndex = 0;
+    const DisplayObject* m_dialog = nullptr; // the dialog being read, while its children are
 };
 
 } // namespace

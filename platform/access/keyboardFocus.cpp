@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -12,6 +13,9 @@ namespace {
 
 // Identity only: never dereferenced, compared against what is shown now.
 const DisplayObject* s_focused = nullptr;
+const DisplayObject* s_dialog = nullptr;      // the dialog shown at the last look
+const DisplayObject* s_opener = nullptr;      // what had the focus before the first dialog came up
+bool s_entering = false;                      // the dialog is up but none of its controls shows yet
 
 std::vector<AccessibleNode> usableControls(const Stage& stage)
 {
@@ -26,7 +30,57 @@ std::vector<AccessibleNode> usableControls(const Stage& stage)
     return controls;
 }
 
+void focusOn(const AccessibleNode& target, Natives& natives)
+{
+    if (target.kind == AccessibleKind::Field) {
+        s_focused = nullptr;
+        natives.setKeyboardFocus(static_cast<NativeField*>(target.object));
+        return;
+    }
+    if (natives.keyboardFocus())
+        natives.setKeyboardFocus(nullptr);
+    s_focused = target.object;
+    DisplayObject::markSceneChanged(); // the ring moves
+}
+
 } // namespace
+
+void KeyboardFocus::followDialogs(const Stage& stage, Natives& natives, bool assistiveTechnology)
+{
+    const DisplayObject* dialog = nullptr;
+    const auto nodes = accessibleNodes(stage);
+    for (const AccessibleNode& n : nodes) {
+        if (n.kind == AccessibleKind::Dialog)
+            dialog = n.object; // only the topmost shows: a dialog hides what was drawn before it
+    }
+    const DisplayObject* had = natives.keyboardFocus() ? natives.keyboardFocus() : s_focused;
+    if (dialog != s_dialog) {
+        if (dialog && !s_dialog)
+            s_opener = had;
+        s_entering = dialog && (had || assistiveTechnology);
+        const bool closed = !dialog;
+        s_dialog = dialog;
+        if (closed) {
+            const DisplayObject* opener = std::exchange(s_opener, nullptr);
+            for (const AccessibleNode& n : usableControls(stage)) {
+                if (n.object == opener) {
+                    focusOn(n, natives);
+                    return;
+                }
+            }
+            return;
+        }
+    }
+    if (!s_entering)
+        return;
+    for (const AccessibleNode& n : usableControls(stage)) {
+        if (n.dialog == dialog) {
+            s_entering = false;
+            focusOn(n, natives);
+            return;
+        }
+    }
+}
 
 bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
 {
@@ -47,16 +101,7 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
         const auto index = static_cast<std::size_t>(it - controls.begin());
         next = backwards ? (index + count - 1) % count : (index + 1) % count;
     }
-    const AccessibleNode& target = controls[next];
-    if (target.kind == AccessibleKind::Field) {
-        s_focused = nullptr;
-        natives.setKeyboardFocus(static_cast<NativeField*>(target.object));
-    } else {
-        if (natives.keyboardFocus())
-            natives.setKeyboardFocus(nullptr);
-        s_focused = target.object;
-        DisplayObject::markSceneChanged(); // the ring moves
-    }
+    focusOn(controls[next], natives);
     return true;
 }
 

@@ -44,6 +44,8 @@ QAccessible::Role roleOf(AccessibleKind kind)
         return QAccessible::Graphic;
     case AccessibleKind::Field:
         return QAccessible::EditableText;
+    case AccessibleKind::Dialog:
+        return QAccessible::Dialog;
     }
     return QAccessible::NoRole;
 }
@@ -55,7 +57,15 @@ public:
     DrawnAccessible(SceneAccessible& scene, AccessibleNode node) : m_scene(&scene), m_node(std::move(node)) {}
 
     void update(AccessibleNode node) { m_node = std::move(node); }
-    void detach() { m_scene = nullptr; }
+    void detach()
+    {
+        m_scene = nullptr;
+        m_dialog = nullptr;
+        m_children.clear();
+    }
+    // A drawn dialog holds the drawn nodes inside it; the rest hang from the window.
+    void placeIn(DrawnAccessible* dialog) { m_dialog = dialog; }
+    void setChildren(std::vector<QAccessibleInterface*> children) { m_children = std::move(children); }
     [[nodiscard]] const AccessibleNode& node() const { return m_node; }
 
     bool isValid() const override { return m_scene != nullptr; }
@@ -64,9 +74,17 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(m_children.size()); }
+    int indexOfChild(const QAccessibleInterface* iface) const override
+    {
+        const auto it = std::find(m_children.begin(), m_children.end(), iface);
+        return it == m_children.end() ? -1 : static_cast<int>(it - m_children.begin());
+    }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name ? QString::fromStdString(m_node.name) : QString();
@@ -87,7 +105,8 @@ public:
         s.checked = m_node.checked;
         s.selectable = m_node.kind == AccessibleKind::PageTab;
         s.selected = m_node.selected;
-        s.readOnly = !m_node.isControl();
+        s.readOnly = !m_node.isControl() && m_node.kind != AccessibleKind::Dialog;
+        s.modal = m_node.kind == AccessibleKind::Dialog;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -109,6 +128,8 @@ public:
 private:
     [[nodiscard]] bool isFocused() const;
     SceneAccessible* m_scene;
+    DrawnAccessible* m_dialog = nullptr;
+    std::vector<QAccessibleInterface*> m_children;
     AccessibleNode m_node;
 };
 
@@ -163,6 +184,10 @@ public:
         for (QAccessibleInterface* c : m_children) {
             if (c->state().focused)
                 return c;
+            for (int i = 0; c->role() == QAccessible::Dialog && i < c->childCount(); ++i) {
+                if (c->child(i)->state().focused)
+                    return c->child(i);
+            }
         }
         return nullptr;
     }
@@ -216,6 +241,8 @@ QWindow* DrawnAccessible::window() const
 
 QAccessibleInterface* DrawnAccessible::parent() const
 {
+    if (m_dialog)
+        return m_dialog;
     return m_scene ? m_scene->self() : nullptr;
 }
 
@@ -288,6 +315,22 @@ void SceneAccessible::rebuild(bool announce)
         kept[drawn->node().object] = drawn;
         children.push_back(drawn);
     }
+    // Drawn nodes inside a drawn dialog are its children, in their reading order. A field stays the
+    // window's child wherever it shows: its widget's parent is the window, and a node has one parent.
+    std::map<const DisplayObject*, std::vector<QAccessibleInterface*>> inDialog;
+    std::erase_if(children, [&](QAccessibleInterface* c) {
+        if (c->object())
+            return false;
+        auto* drawn = static_cast<DrawnAccessible*>(c);
+        auto dialog = kept.find(drawn->node().dialog);
+        drawn->placeIn(dialog == kept.end() ? nullptr : dialog->second);
+        if (dialog == kept.end())
+            return false;
+        inDialog[dialog->first].push_back(c);
+        return true;
+    });
+    for (auto& [object, drawn] : kept)
+        drawn->setChildren(std::move(inDialog[object]));
     // A dialog (an alert) is a window of its own, a child of the application in the tree, however
     // its widget is parented: listed here too it would have two parents.
     for (QObject* o : m_window->children()) {

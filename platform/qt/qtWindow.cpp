@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -152,8 +153,10 @@ void QtWindow::syncAfterChange()
         return;
     m_syncedGeneration = gen;
     m_syncedFields = fields;
-    if (m_natives)
+    if (m_natives) {
+        KeyboardFocus::followDialogs(*m_platform.stage, *m_platform.natives, QAccessible::isActive());
         m_natives->syncFields();
+    }
     if (gen != m_paintedGeneration)
         update();
     if (m_onSceneChanged)

@@ -216,3 +216,68 @@ TEST(KeyboardFocus, TabWalksFieldsAndDrawnControlsInReadingOrderAndWrapsRound)
 }
 
 } // namespace kv
+
+namespace kv {
+
+// A dialog over a dimmed screen: the eye still sees the screen, a screen reader reads only the dialog;
+// Tab goes in when it opens, stays inside and goes back to the opener when it closes.
+TEST(KeyboardFocus, ADialogTakesTheFocusHidesTheScreenAndGivesTheFocusBack)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* opener = stage.add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 200, .height = 80, .label = "SINIF", .id = "sinifBtn"});
+    opener->setPosition(360, 200);
+    auto* terms = stage.add<Group>();
+    terms->setId("kutu");
+    terms->setOnTouch([](const TouchEvent&) { return true; });
+    terms->add<RectShape>(40, 40);
+    terms->setPosition(100, 400);
+    terms->setAccessibleName("Kullanım sözleşmesini okudum, kabul ediyorum");
+    terms->setAccessibleChecked(true);
+
+    Natives& natives = t.natives();
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    ASSERT_EQ(KeyboardFocus::focusedIdentity(), opener);
+
+    auto* dialog = stage.add<Group>();
+    dialog->setAccessibleRole(AccessibleRole::Dialog);
+    dialog->setAccessibleName("Sınıf Seçin");
+    auto* dim = dialog->add<RectShape>(720, 1280);
+    dim->setAnchor(0, 0);
+    dim->setFill(Color{0, 0, 0, 0.45});
+    auto* first = dialog->add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 300, .height = 80, .label = "8. Sınıf", .id = "pickerItem-1"});
+    first->setPosition(360, 500);
+    auto* second = dialog->add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 300, .height = 80, .label = "9. Sınıf", .id = "pickerItem-2"});
+    second->setPosition(360, 600);
+
+    const auto nodes = accessibleNodes(stage);
+    ASSERT_EQ(read(stage), (std::vector<std::pair<AccessibleKind, std::string>>{
+                               {AccessibleKind::Dialog, "Sınıf Seçin"},
+                               {AccessibleKind::Button, "8. Sınıf"},
+                               {AccessibleKind::Button, "9. Sınıf"},
+                           }))
+        << "the screen under the dialog is not read";
+    EXPECT_EQ(nodes[1].dialog, dialog);
+    EXPECT_FALSE(KeyboardFocus::drawnFocus(stage)) << "no ring on the covered opener";
+
+    KeyboardFocus::followDialogs(stage, natives, false);
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), first) << "the focus goes into the dialog";
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), first) << "Tab goes round inside the dialog";
+
+    dialog->setVisible(false);
+    KeyboardFocus::followDialogs(stage, natives, false);
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), opener) << "the focus goes back to the control that opened it";
+    const auto after = accessibleNodes(stage);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].kind, AccessibleKind::CheckBox);
+    EXPECT_TRUE(after[1].checked);
+    KeyboardFocus::clear();
+}
+
+} // namespace kv

@@ -109,7 +109,13 @@ TEST(Accessibility, WelcomeScreenListsNamedControlsAndThePressActionSignsIn)
     EXPECT_NE(findIn(seen, QAccessible::PageTab, "Anasayfa"), nullptr);
     EXPECT_NE(findIn(seen, QAccessible::PageTab, "İletişim"), nullptr);
     EXPECT_TRUE(findIn(seen, QAccessible::PageTab, "Anasayfa")->iface->state().selected);
-    EXPECT_NE(findIn(seen, QAccessible::Button, "KAYIT OL"), nullptr);
+    // The bottom halves switch the form as tabs do, and say which one is on.
+    ASSERT_NE(findIn(seen, QAccessible::PageTab, "GİRİŞ"), nullptr);
+    ASSERT_NE(findIn(seen, QAccessible::PageTab, "KAYIT OL"), nullptr);
+    EXPECT_TRUE(findIn(seen, QAccessible::PageTab, "GİRİŞ")->iface->state().selected);
+    EXPECT_FALSE(findIn(seen, QAccessible::PageTab, "KAYIT OL")->iface->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&app.window())->text(QAccessible::Name).toStdString(), "Giriş Yap")
+        << "the window is named after the form that shows";
 
     // The fields are the real line edits, named by their labels.
     const Seen* phone = findIn(seen, QAccessible::EditableText, "TELEFON NUMARASI");
