@@ -13,9 +13,9 @@ namespace {
 
 // Identity only: never dereferenced, compared against what is shown now.
 const DisplayObject* s_focused = nullptr;
-const DisplayObject* s_dialog = nullptr;      // the dialog shown at the last look
-const DisplayObject* s_opener = nullptr;      // what had the focus before the first dialog came up
-bool s_entering = false;                      // the dialog is up but none of its controls shows yet
+const DisplayObject* s_dialog = nullptr; // the dialog shown at the last look
+const DisplayObject* s_opener = nullptr; // what had the focus before the first dialog came up
+bool s_entering = false;                 // the dialog is up but none of its controls shows yet
 
 std::vector<AccessibleNode> usableControls(const Stage& stage)
 {
