@@ -16,7 +16,10 @@ namespace kv {
 class GeciciPair {
 public:
     // Neither is owned: both live in the screen's view. The field starts hidden, the text shown.
-    GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines = 1);
+    // To assistive technology and the keyboard the pair is one editable text named `label` (by default
+    // the field's own accessible name, its label-as-placeholder): Tab onto the text opens the field.
+    GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines = 1,
+               std::string label = {});
 
     // Text to field: records the action, hides the text, shows the field, gives it the focus.
     void switchToField();
@@ -32,6 +35,7 @@ private:
     TextObject* m_text;
     NativeField* m_field;
     std::string m_action;
+    std::string m_label;
     TextFit m_fit;
 };
 

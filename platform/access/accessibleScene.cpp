@@ -43,6 +43,8 @@ std::optional<AccessibleKind> kindFromRole(AccessibleRole role)
         return AccessibleKind::Picture;
     case AccessibleRole::Dialog:
         return AccessibleKind::Dialog;
+    case AccessibleRole::TextEntry:
+        return AccessibleKind::TextEntry;
     case AccessibleRole::Inferred:
     case AccessibleRole::Ignored:
         break;
@@ -98,8 +100,59 @@ private:
             }
             return;
         }
-        if (obj.kind() == ObjectKind::Group)
-            visitChildren(static_cast<const Group&>(obj), dynamic_cast<const TabBar*>(&obj));
+        if (obj.kind() == ObjectKind::Group) {
+            const auto& group = static_cast<const Group&>(obj);
+            if (visitDrawnAroundRow(group))
+                return;
+            visitChildren(group, dynamic_cast<const TabBar*>(&obj));
+        }
+    }
+
+    // A row whose pressable holds only its background, with the texts drawn beside it in the same group
+    // (a question list's card): the pressable is the row, named by what a sighted user reads on it.
+    bool visitDrawnAroundRow(const Group& group)
+    {
+        Pressable* press = nullptr;
+        for (const auto& child : group.children()) {
+            auto* p = dynamic_cast<Pressable*>(child.get());
+            if (!p)
+                continue;
+            if (press || dynamic_cast<ImageButton*>(p) || !onlyShapesInside(*p))
+                return false;
+            press = p;
+        }
+        if (!press || !press->isVisible() || press->alpha() <= 0 || press->accessible().role == AccessibleRole::Ignored)
+            return false;
+        for (const auto& child : group.children()) {
+            if (child.get() != press && (holdsControls(*child) || isControlItself(*child)))
+                return false;
+        }
+        auto node = nodeFor(*press, nullptr);
+        if (!node)
+            return false;
+        if (node->name.empty())
+            node->name = textsInside(group);
+        node->bounds = visibleExtent(*press);
+        node->dialog = m_dialog;
+        if (!node->bounds.isEmpty()) {
+            m_nodes.push_back(std::move(*node));
+            m_nodeDrawIndex.push_back(m_drawIndex);
+        }
+        m_drawIndex += countInside(group);
+        return true;
+    }
+
+    static bool onlyShapesInside(const Group& group)
+    {
+        return std::all_of(group.children().begin(), group.children().end(),
+                           [](const auto& child) { return child->kind() == ObjectKind::Rect; });
+    }
+
+    static bool isControlItself(const DisplayObject& c)
+    {
+        return dynamic_cast<const Pressable*>(&c) || dynamic_cast<const Switch*>(&c) ||
+               dynamic_cast<const TabBar*>(&c) || c.kind() == ObjectKind::NativeField ||
+               (!c.id().empty() && c.hasInputListener());
     }
 
     void visitDialog(const Group& dialog)
@@ -168,6 +221,8 @@ private:
         if (info.checked)
             node.checked = *info.checked;
         node.name = nameOf(obj);
+        if (node.kind == AccessibleKind::TextEntry && obj.kind() == ObjectKind::Text)
+            node.value = static_cast<const TextObject&>(obj).text();
         if (node.kind == AccessibleKind::Picture && node.name.empty())
             return std::nullopt; // a decoration says nothing
         if (node.kind == AccessibleKind::StaticText && node.name.empty())

@@ -24,13 +24,25 @@ namespace kv {
 class DisplayObject;
 class Stage;
 
-enum class AccessibleKind { Button, StaticText, CheckBox, RadioButton, PageTab, ListItem, Picture, Field, Dialog };
+enum class AccessibleKind {
+    Button,
+    StaticText,
+    CheckBox,
+    RadioButton,
+    PageTab,
+    ListItem,
+    Picture,
+    Field, // a native field: object is the NativeField
+    Dialog,
+    TextEntry, // a drawn stand-in for a field: taking the keyboard focus taps it open
+};
 
 struct AccessibleNode {
     DisplayObject* object = nullptr;
     AccessibleKind kind = AccessibleKind::StaticText;
     std::string name;
-    Rect bounds; // the visible part, in content units
+    std::string value; // what a stand-in for a field shows (its label's text is the name)
+    Rect bounds;       // the visible part, in content units
     bool checked = false;
     bool selected = false;
     bool pressed = false;

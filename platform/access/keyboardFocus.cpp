@@ -1,5 +1,7 @@
 #include "platform/access/keyboardFocus.h"
 
+#include "platform/display/stage.h"
+#include "platform/display/touch.h"
 #include "platform/native/nativeField.h"
 #include "platform/native/natives.h"
 #include "platform/platform.h"
@@ -32,6 +34,20 @@ std::vector<AccessibleNode> usableControls(const Stage& stage)
 
 void focusOn(const AccessibleNode& target, Natives& natives)
 {
+    if (target.kind == AccessibleKind::TextEntry) {
+        // The stand-in opens its field when a finger lifts on it; the field then has the keyboard.
+        if (Stage* stage = Stage::current()) {
+            const Point c = target.bounds.center();
+            TouchEvent touch;
+            touch.x = touch.xStart = c.x;
+            touch.y = touch.yStart = c.y;
+            touch.phase = TouchPhase::Began;
+            stage->dispatchTouch(touch);
+            touch.phase = TouchPhase::Ended;
+            stage->dispatchTouch(touch);
+        }
+        return;
+    }
     if (target.kind == AccessibleKind::Field) {
         s_focused = nullptr;
         natives.setKeyboardFocus(static_cast<NativeField*>(target.object));

@@ -19,7 +19,8 @@ enum class AccessibleRole {
     PageTab,
     ListItem,
     Picture,
-    Dialog, // a modal layer named by its title: what lies under it is not read while it is up
+    Dialog,    // a modal layer named by its title: what lies under it is not read while it is up
+    TextEntry, // a drawn text standing in for a hidden field: an editable text, the keyboard opens the field
 };
 
 struct AccessibleInfo {

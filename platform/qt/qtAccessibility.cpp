@@ -46,6 +46,8 @@ QAccessible::Role roleOf(AccessibleKind kind)
         return QAccessible::EditableText;
     case AccessibleKind::Dialog:
         return QAccessible::Dialog;
+    case AccessibleKind::TextEntry:
+        return QAccessible::EditableText;
     }
     return QAccessible::NoRole;
 }
@@ -87,7 +89,11 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? QString::fromStdString(m_node.name) : QString();
+        if (t == QAccessible::Name)
+            return QString::fromStdString(m_node.name);
+        if (t == QAccessible::Value && m_node.kind == AccessibleKind::TextEntry && m_node.object)
+            return QString::fromStdString(m_node.value);
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
@@ -107,6 +113,7 @@ public:
         s.selected = m_node.selected;
         s.readOnly = !m_node.isControl() && m_node.kind != AccessibleKind::Dialog;
         s.modal = m_node.kind == AccessibleKind::Dialog;
+        s.editable = m_node.kind == AccessibleKind::TextEntry;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override

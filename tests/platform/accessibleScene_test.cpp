@@ -281,3 +281,57 @@ TEST(KeyboardFocus, ADialogTakesTheFocusHidesTheScreenAndGivesTheFocusBack)
 }
 
 } // namespace kv
+
+namespace kv {
+
+// A list card drawn around its pressable (the pressable holds only the background, the texts are its
+// siblings) reads as one row named by its texts; a display text standing in for a hidden field reads
+// as an editable text named by the field's label, and Tab onto it opens the field.
+TEST(AccessibleScene, ARowDrawnAroundItsPressableAndAFieldsStandInReadAsOneControl)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* list = stage.add<ScrollView>(ScrollViewSpec{.width = 720, .height = 600, .scrollHeight = 600});
+    auto* card = list->content().add<Group>();
+    card->setPosition(0, 100);
+    auto* press = card->add<Pressable>(PressableSpec{.id = "soru-3", .scroller = list});
+    auto* background = press->add<RectShape>(700, 170);
+    background->setAnchor(0, 0);
+    addText(*card, "Matematik", 20, 20);
+    addText(*card, "Cevaplandı", 340, 30);
+    addText(*card, "2 gün önce", 500, 140);
+
+    auto* field = stage.add<NativeField>(500, 60, false);
+    field->setPosition(360, 900);
+    field->setAccessibleName("AD SOYAD");
+    auto* mirror = addText(stage, "Ayşe Yılmaz", 200, 900);
+    mirror->setAccessibleRole(AccessibleRole::TextEntry);
+    mirror->setAccessibleName("AD SOYAD");
+    bool opened = false;
+    mirror->setOnTouch([&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended) {
+            mirror->setVisible(false);
+            t.natives().setKeyboardFocus(field);
+            opened = true;
+        }
+        return true;
+    });
+    field->setVisible(false);
+
+    const auto nodes = accessibleNodes(stage);
+    ASSERT_EQ(read(stage), (std::vector<std::pair<AccessibleKind, std::string>>{
+                               {AccessibleKind::ListItem, "Matematik Cevaplandı 2 gün önce"},
+                               {AccessibleKind::TextEntry, "AD SOYAD"},
+                           }));
+    EXPECT_EQ(nodes[0].object, press);
+    EXPECT_EQ(nodes[1].value, "Ayşe Yılmaz");
+
+    ASSERT_TRUE(KeyboardFocus::move(stage, t.natives(), false));
+    ASSERT_TRUE(KeyboardFocus::move(stage, t.natives(), false));
+    EXPECT_TRUE(opened) << "Tab onto the stand-in opens its field";
+    EXPECT_EQ(t.natives().keyboardFocus(), field);
+    KeyboardFocus::clear();
+}
+
+} // namespace kv

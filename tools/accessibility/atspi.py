@@ -61,10 +61,12 @@ def main_window(app):
 
 
 def focused(app):
-    """The deepest node with the focused state in the top window, or None."""
+    """The deepest control with the focused state in the top window (a text box's viewport is focused
+    with its box), or None."""
     best = None
     for depth, acc in nodes(top_window(app)):
-        if acc.getState().contains(pyatspi.STATE_FOCUSED) and (best is None or depth > best[0]):
+        if (acc.getState().contains(pyatspi.STATE_FOCUSED) and acc.getRoleName() in CONTROL_ROLES and
+                (best is None or depth > best[0])):
             best = (depth, acc)
     if best is None or best[0] == 0:
         return None
@@ -75,10 +77,10 @@ def describe(acc):
     return "none" if acc is None else acc.getRoleName() + ' "' + (acc.name or "") + '"'
 
 
-def give_window_focus():
+def give_window_focus(title="Kovalen"):
     """What a window manager does when a window opens or the window above it closes: the X input focus
     goes to it. Xvfb runs none, so this stands in for it; it is no input of the user's."""
-    found = subprocess.run(["xdotool", "search", "--name", "^Kovalen$"], capture_output=True, text=True)
+    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], capture_output=True, text=True)
     for window in found.stdout.split():
         subprocess.run(["xdotool", "windowfocus", window], capture_output=True)
     time.sleep(0.2)

@@ -15,6 +15,7 @@ import sys
 import time
 
 import atspi
+import pyatspi
 from atspi import DOWN, ESCAPE, RETURN, SPACE, TAB, key
 
 
@@ -45,7 +46,8 @@ class Road:
         window = atspi.top_window(self.app)
         controls = [a for _, a in atspi.nodes(window) if a.getRoleName() in atspi.CONTROL_ROLES]
         unnamed = [a for a in controls if not (a.name or "").strip()]
-        actionable = {(kind(a), a.name) for a in controls if atspi.has_action(a) or kind(a) == "text"}
+        actionable = {(kind(a), a.name) for a in controls if atspi.has_action(a) or
+                      (kind(a) == "text" and a.getState().contains(pyatspi.STATE_EDITABLE))}
         reached, missing = set(), 0
         for _ in range(len(controls) + 1):
             key(TAB, 0.12)
@@ -141,10 +143,24 @@ class Road:
             time.sleep(0.2)
         if atspi.top_window(self.app).getRoleName() != "dialog":
             raise Blocked("no file dialog came")
+        chooser = atspi.top_window(self.app)
+        atspi.give_window_focus(chooser.name)
         time.sleep(0.5)
         atspi.type_text(path)
         key(RETURN, 1.0)
+        end = time.time() + 10
+        while time.time() < end and atspi.top_window(self.app).getRoleName() == "dialog":
+            time.sleep(0.2)
+        if atspi.top_window(self.app).getRoleName() == "dialog":
+            raise Blocked("the file dialog did not take " + path)
         atspi.give_window_focus()
+
+    def prepaid_code(self):
+        with open(self.service_log, encoding="utf-8") as log:
+            codes = re.findall(r"\b(\d{4}-\d{4}-\d{4}-\d{4})\b", log.read())
+        if not codes:
+            raise Blocked("the service printed no prepaid code")
+        return codes[0]
 
     def sms_code(self, phone):
         with open(self.service_log, encoding="utf-8") as log:
@@ -225,6 +241,101 @@ def ask_question(road, photo):
     road.answer_alert("Tamam")
 
 
+def read_answer(road):
+    road.expect_window("Ana Sayfa")
+    road.press("push button", "~^Cevaplanmış Sorular")
+    road.expect_window("Cevaplanmış Sorular")
+    road.audit("Cevaplanmış Sorular")
+    road.press("list item", "~.")
+    road.expect_window("Soru Detayı")
+    road.audit("Soru Detayı, SORU")
+    road.press("page tab", "CEVAP")
+    road.read("page tab", "CEVAP")
+    road.audit("Soru Detayı, CEVAP")
+    labels = [a for _, a in atspi.nodes(atspi.main_window(road.app)) if a.getRoleName() == "label"]
+    if not labels:
+        raise Blocked("the answer has no text")
+    print('    the answer\'s note reads: "%s"' % labels[-1].name[:80])
+
+
+def rate(road):
+    road.read("push button", "Puanlanmadı")
+    road.press("push button", "~^Puan 5")
+    end = time.time() + 10
+    while atspi.find(road.app, "push button", "Puanlanmadı", 0) is not None:
+        if time.time() > end:
+            raise Blocked("the answer is still not rated")
+        time.sleep(0.2)
+    print("    rated: " + atspi.describe(atspi.focused(road.app)))
+
+
+def go_home(road):
+    """The header's back button, until the home screen shows."""
+    for _ in range(4):
+        if road.window_name() == "Ana Sayfa":
+            time.sleep(0.6)
+            return
+        road.press("push button", "Geri")
+        time.sleep(0.8)
+    road.expect_window("Ana Sayfa")
+
+
+def buy_by_card(road):
+    go_home(road)
+    road.press("push button", "~^Kalan Kredi")
+    road.expect_window("Kredi Yükle")
+    road.audit("Kredi Yükle")
+    road.press(None, "~^30 Kredi")
+    road.expect_window("Ödeme")
+    road.audit("Ödeme")
+    road.fill("~(?i)kart üzerindeki", "Deniz Ak")
+    road.fill("~(?i)kart numarası", "4111111111111111")
+    road.press(None, "~(?i)^ay")
+    road.press("list item", "12")
+    road.press(None, "~(?i)^yıl")
+    road.press("list item", "2030")
+    road.fill("CVC", "123")
+    road.press("check box", "~(?i)sözleşme")
+    road.answer_alert("Tamam")
+    road.press("push button", "Ödeme Yap")
+    road.read("~.", None)
+
+
+def redeem_code(road):
+    go_home(road)
+    road.press("push button", "~^Kalan Kredi")
+    road.expect_window("Kredi Yükle")
+    road.press(None, "~(?i)promosyon")
+    road.expect_window("Promosyon Kodu")
+    road.audit("Promosyon Kodu")
+    for part in road.prepaid_code().split("-"):
+        road.fill("~(?i)kod", part)
+    road.press("push button", "~(?i)kullan|onayla|gönder|yükle")
+    road.answer_alert("Tamam")
+
+
+def edit_profile(road):
+    go_home(road)
+    road.press("push button", "~^Merhaba")
+    road.expect_window("Profilim")
+    road.audit("Profilim")
+    road.fill("~(?i)ad soyad", "Elif Yildiz Kaya")
+    road.press("push button", "~(?i)kaydet|güncelle")
+    road.answer_alert("Tamam")
+
+
+def send_contact(road):
+    go_home(road)
+    road.press("push button", "Menü")
+    road.press("push button", "İletişim")
+    road.expect_window("İletişim")
+    road.audit("İletişim")
+    road.fill("~(?i)konu", "Kredi")
+    road.fill("~(?i)mesaj", "Kredim yuklenmedi")
+    road.press("push button", "~(?i)gönder")
+    road.answer_alert("Tamam")
+
+
 def sign_in(road, phone, password):
     road.expect_window("Giriş Yap", 60)
     road.audit("Giriş Yap")
@@ -247,6 +358,12 @@ def main(argv):
         step(road, "sign out", sign_out)
     step(road, "sign in as the demo student", lambda r: sign_in(r, "5550000001", "ogrenci123"))
     step(road, "ask a question with a photo", lambda r: ask_question(r, photo))
+    if step(road, "open the answered question and read the answer's note", read_answer):
+        step(road, "rate the answer", rate)
+    step(road, "buy a package by card up to the bank page", buy_by_card)
+    step(road, "redeem a prepaid code", redeem_code)
+    step(road, "edit the profile name", edit_profile)
+    step(road, "send the contact form", send_contact)
     atspi.print_tree(atspi.main_window(app))
     print("road: %s" % ("zero everywhere" if road.faults == 0 else "%d faults on the way" % road.faults))
     return 0 if road.faults == 0 else 1
