@@ -5,6 +5,7 @@
 #include "platform/native/nativeField.h"
 #include "platform/native/natives.h"
 #include "platform/platform.h"
+#include "platform/widget/scrollView.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,10 +33,74 @@ std::vector<AccessibleNode> usableControls(const Stage& stage)
     return controls;
 }
 
+ScrollView* scrollViewOf(const DisplayObject& obj)
+{
+    for (Group* p = obj.parent(); p; p = p->parent()) {
+        if (auto* view = dynamic_cast<ScrollView*>(p))
+            return view;
+    }
+    return nullptr;
+}
+
+// The scroll view's window on the stage.
+Rect windowOf(const ScrollView& view)
+{
+    const auto clip = view.clip();
+    return clip ? view.contentTransform().mapBounds({0, 0, clip->width, clip->height}) : view.visibleBounds();
+}
+
+// Scrolls the view so that all of obj shows (as much as fits), by the least distance.
+void scrollIntoView(ScrollView& view, const DisplayObject& obj)
+{
+    const Rect window = windowOf(view);
+    const Rect b = obj.contentBounds();
+    double shift = 0;
+    if (b.y + b.height > window.y + window.height)
+        shift = (window.y + window.height) - (b.y + b.height);
+    if (b.y + shift < window.y)
+        shift = window.y - b.y;
+    if (shift != 0)
+        view.scrollTo(view.contentOffset() + shift);
+}
+
+bool canScroll(const ScrollView& view, bool backwards)
+{
+    // Offsets run from 0 (the top shows) down to the lowest, negative offset.
+    return backwards ? view.contentOffset() < 0 : view.contentOffset() > view.lowestOffset();
+}
+
+// Tab past the last control that shows in a scroll view: the view scrolls on by most of its height and
+// the next control that came into view inside it takes the focus. Nothing when the view is at its end.
+std::optional<AccessibleNode> scrolledOnto(Stage& stage, ScrollView& view, const DisplayObject& current, bool backwards)
+{
+    double currentTop = current.contentBounds().y;
+    for (int step = 0; step < 40 && canScroll(view, backwards); ++step) {
+        const double page = std::max(40.0, windowOf(view).height * 0.6);
+        const double before = view.contentOffset();
+        view.scrollTo(before + (backwards ? page : -page));
+        currentTop += view.contentOffset() - before;
+        auto controls = usableControls(stage);
+        if (backwards)
+            std::reverse(controls.begin(), controls.end());
+        for (AccessibleNode& n : controls) {
+            if (n.object == &current || scrollViewOf(*n.object) != &view)
+                continue;
+            const double top = n.object->contentBounds().y;
+            if (backwards ? top < currentTop - 0.5 : top > currentTop + 0.5)
+                return std::move(n);
+        }
+    }
+    return std::nullopt;
+}
+
 void focusOn(const AccessibleNode& target, Natives& natives)
 {
+    if (ScrollView* view = scrollViewOf(*target.object))
+        scrollIntoView(*view, *target.object);
     if (target.kind == AccessibleKind::TextEntry) {
         // The stand-in opens its field when a finger lifts on it; the field then has the keyboard.
+        s_focused = nullptr;
+        DisplayObject::markSceneChanged();
         if (Stage* stage = Stage::current()) {
             const Point c = target.bounds.center();
             TouchEvent touch;
@@ -115,6 +180,20 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
         next = backwards ? count - 1 : field != controls.end() ? static_cast<std::size_t>(field - controls.begin()) : 0;
     } else {
         const auto index = static_cast<std::size_t>(it - controls.begin());
+        // The last control showing in a scroll view that can scroll on: what comes next is in the view,
+        // out of sight.
+        if (ScrollView* view = scrollViewOf(*it->object)) {
+            bool lastInView = true;
+            const std::size_t from = backwards ? 0 : index + 1, to = backwards ? index : count;
+            for (std::size_t i = from; i < to && lastInView; ++i)
+                lastInView = scrollViewOf(*controls[i].object) != view;
+            if (lastInView) {
+                if (auto scrolled = scrolledOnto(stage, *view, *it->object, backwards)) {
+                    focusOn(*scrolled, natives);
+                    return true;
+                }
+            }
+        }
         next = backwards ? (index + count - 1) % count : (index + 1) % count;
     }
     focusOn(controls[next], natives);

@@ -335,3 +335,46 @@ TEST(AccessibleScene, ARowDrawnAroundItsPressableAndAFieldsStandInReadAsOneContr
 }
 
 } // namespace kv
+
+namespace kv {
+
+// Tab past the last row showing in a list scrolls the list on: every row of a long list is reached in
+// its order and is in view when it has the focus; Shift+Tab comes back up the same way.
+TEST(KeyboardFocus, TabScrollsAListSoEveryRowIsReachedAndShown)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* list = stage.add<ScrollView>(ScrollViewSpec{.width = 720, .height = 300, .scrollHeight = 1200});
+    list->setPosition(0, 200);
+    std::vector<const DisplayObject*> rows;
+    for (int i = 0; i < 12; ++i) {
+        auto* row = list->content().add<Pressable>(PressableSpec{.id = "sehir-" + std::to_string(i), .scroller = list});
+        row->setPosition(0, 100.0 * i);
+        auto* box = row->add<RectShape>(700, 100);
+        box->setAnchor(0, 0);
+        addText(*row, "Şehir " + std::to_string(i), 100, 50);
+        rows.push_back(row);
+    }
+    Natives& natives = t.natives();
+    const Rect window{0, 200, 720, 300};
+    std::vector<const DisplayObject*> reached;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+        const auto ring = KeyboardFocus::drawnFocus(stage);
+        ASSERT_TRUE(ring) << "step " << i;
+        reached.push_back(ring->object);
+        const Rect b = ring->object->contentBounds();
+        EXPECT_TRUE(b.y >= window.y - 0.5 && b.y + b.height <= window.y + window.height + 0.5)
+            << "row " << i << " has the focus out of view";
+    }
+    EXPECT_EQ(reached, rows);
+    for (int i = 10; i >= 0; --i) {
+        ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
+        ASSERT_TRUE(KeyboardFocus::drawnFocus(stage));
+        EXPECT_EQ(KeyboardFocus::drawnFocus(stage)->object, rows[static_cast<std::size_t>(i)]);
+    }
+    KeyboardFocus::clear();
+}
+
+} // namespace kv

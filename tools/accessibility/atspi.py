@@ -91,6 +91,15 @@ def key(keysym, settle=0.15):
     time.sleep(settle)
 
 
+def select_all():
+    """Ctrl+A: what is typed next replaces the field's text."""
+    control = 37  # Control_L on the X server's keymap
+    pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(ord("a"), None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(control, None, pyatspi.KEY_RELEASE)
+    time.sleep(0.1)
+
+
 def type_text(text):
     pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
     time.sleep(0.2)

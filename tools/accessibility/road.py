@@ -117,6 +117,7 @@ class Road:
         field = self.tab_to(role, label)
         if field.getRoleName() not in ("text", "password text", "entry"):
             raise Blocked('"%s" is a %s, not a text field' % (label, field.getRoleName()))
+        atspi.select_all()
         atspi.type_text(text)
 
     def answer_alert(self, button, expect_title=None):
@@ -143,11 +144,21 @@ class Road:
             time.sleep(0.2)
         if atspi.top_window(self.app).getRoleName() != "dialog":
             raise Blocked("no file dialog came")
+        # Qt's own dialog, read through AT-SPI like any: the file name set in its field, then its Open
+        # button's action (what a screen reader's activate key does).
         chooser = atspi.top_window(self.app)
-        atspi.give_window_focus(chooser.name)
         time.sleep(0.5)
-        atspi.type_text(path)
-        key(RETURN, 1.0)
+        name = open_button = None
+        for _, acc in atspi.nodes(chooser):
+            if acc.getRoleName() == "text" and name is None:
+                name = acc
+            if acc.getRoleName() == "push button" and acc.name in ("Aç", "Open"):
+                open_button = acc
+        if name is None or open_button is None:
+            raise Blocked("the file dialog has no file name field or open button")
+        name.queryEditableText().setTextContents(path)
+        time.sleep(0.3)
+        open_button.queryAction().doAction(0)
         end = time.time() + 10
         while time.time() < end and atspi.top_window(self.app).getRoleName() == "dialog":
             time.sleep(0.2)
@@ -259,7 +270,7 @@ def read_answer(road):
 
 
 def rate(road):
-    road.read("push button", "Puanlanmadı")
+    road.press("push button", "Puanlanmadı")
     road.press("push button", "~^Puan 5")
     end = time.time() + 10
     while atspi.find(road.app, "push button", "Puanlanmadı", 0) is not None:
@@ -305,7 +316,7 @@ def redeem_code(road):
     go_home(road)
     road.press("push button", "~^Kalan Kredi")
     road.expect_window("Kredi Yükle")
-    road.press(None, "~(?i)promosyon")
+    road.press(None, "~^Kredi yükle, sorularına")
     road.expect_window("Promosyon Kodu")
     road.audit("Promosyon Kodu")
     for part in road.prepaid_code().split("-"):
@@ -330,9 +341,9 @@ def send_contact(road):
     road.press("push button", "İletişim")
     road.expect_window("İletişim")
     road.audit("İletişim")
-    road.fill("~(?i)konu", "Kredi")
-    road.fill("~(?i)mesaj", "Kredim yuklenmedi")
-    road.press("push button", "~(?i)gönder")
+    road.fill("E-POSTA", "elif@example.com")
+    road.fill("AÇIKLAMA", "Kredim yuklenmedi")
+    road.press("push button", "FORM GÖNDER")
     road.answer_alert("Tamam")
 
 
