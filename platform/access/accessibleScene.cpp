@@ -12,6 +12,7 @@
 #include "platform/widget/tabBar.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace kv {
@@ -169,10 +170,12 @@ private:
         m_covers.push_back({Rect{-1e9, -1e9, 2e9, 2e9}, m_drawIndex});
         m_nodes.push_back(std::move(node));
         m_nodeDrawIndex.push_back(m_drawIndex);
+        const std::size_t index = m_nodes.size() - 1;
         const DisplayObject* outer = m_dialog;
         m_dialog = &dialog;
         visitChildren(dialog, nullptr);
         m_dialog = outer;
+        m_dialogEnds[index] = m_drawIndex; // its own panel, drawn inside it, does not hide it
     }
 
     // The node obj is, or nothing when obj is only a container of other things.
@@ -353,8 +356,10 @@ private:
     [[nodiscard]] bool isCovered(std::size_t node) const
     {
         const Point centre = m_nodes[node].bounds.center();
+        const auto end = m_dialogEnds.find(node);
+        const int last = end != m_dialogEnds.end() ? end->second : m_nodeDrawIndex[node];
         for (const Cover& cover : m_covers) {
-            if (cover.drawIndex > m_nodeDrawIndex[node] && cover.bounds.contains(centre))
+            if (cover.drawIndex > last && cover.bounds.contains(centre))
                 return true;
         }
         return false;
@@ -377,7 +382,8 @@ private:
     };
     const Stage& m_stage;
     std::vector<AccessibleNode> m_nodes;
-    std::vector<int> m_nodeDrawIndex; // parallel to m_nodes
+    std::vector<int> m_nodeDrawIndex;        // parallel to m_nodes
+    std::map<std::size_t, int> m_dialogEnds; // a dialog node's index: the draw index of its last object
     std::vector<Cover> m_covers;
     int m_drawIndex = 0;
     const DisplayObject* m_dialog = nullptr; // the dialog being read, while its children are

@@ -98,8 +98,11 @@ void focusOn(const AccessibleNode& target, Natives& natives)
     if (ScrollView* view = scrollViewOf(*target.object))
         scrollIntoView(*view, *target.object);
     if (target.kind == AccessibleKind::TextEntry) {
-        // The stand-in opens its field when a finger lifts on it; the field then has the keyboard.
-        s_focused = nullptr;
+        // The stand-in opens its field when a finger lifts on it; the field then has the keyboard and the
+        // ring goes. Should the tap open nothing, the ring stays on the stand-in, and Tab goes on from it.
+        if (natives.keyboardFocus())
+            natives.setKeyboardFocus(nullptr);
+        s_focused = target.object;
         DisplayObject::markSceneChanged();
         if (Stage* stage = Stage::current()) {
             const Point c = target.bounds.center();

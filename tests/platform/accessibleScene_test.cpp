@@ -247,6 +247,10 @@ TEST(KeyboardFocus, ADialogTakesTheFocusHidesTheScreenAndGivesTheFocusBack)
     auto* dim = dialog->add<RectShape>(720, 1280);
     dim->setAnchor(0, 0);
     dim->setFill(Color{0, 0, 0, 0.45});
+    auto* panel = dialog->add<RectShape>(600, 400); // opaque, inside the dialog: hides nothing of it
+    panel->setAnchor(0, 0);
+    panel->setPosition(60, 400);
+    panel->setFill(Color{1, 1, 1, 1});
     auto* first = dialog->add<ImageButton>(ImageButtonSpec{
         .defaultImage = "images/a.png", .width = 300, .height = 80, .label = "8. Sınıf", .id = "pickerItem-1"});
     first->setPosition(360, 500);

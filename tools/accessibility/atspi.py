@@ -150,6 +150,9 @@ def tree_lines(window):
                 states.append(word)
         value = ""
         if acc.getRoleName() in ("text", "password text", "entry"):
-            value = " = " + repr(acc.queryText().getText(0, -1))
+            try:
+                value = " = " + repr(acc.queryText().getText(0, -1))
+            except NotImplementedError:
+                value = " (drawn: Tab opens it)"
         yield ("  " * depth + acc.getRoleName() + ": " + acc.name + value +
                (" [" + ", ".join(states) + "]" if states else ""))

@@ -49,6 +49,9 @@ class Road:
         actionable = {(kind(a), a.name) for a in controls if atspi.has_action(a) or
                       (kind(a) == "text" and a.getState().contains(pyatspi.STATE_EDITABLE))}
         reached, missing = set(), 0
+        start = atspi.focused(self.app)
+        if start is not None:
+            reached.add((kind(start), start.name))
         for _ in range(len(controls) + 1):
             key(TAB, 0.12)
             f = atspi.focused(self.app)
@@ -288,6 +291,8 @@ def go_home(road):
             return
         road.press("push button", "Geri")
         time.sleep(0.8)
+        if atspi.top_window(road.app).getRoleName() in ("alert", "dialog"):
+            road.answer_alert("Tamam")
     road.expect_window("Ana Sayfa")
 
 
@@ -296,14 +301,23 @@ def buy_by_card(road):
     road.press("push button", "~^Kalan Kredi")
     road.expect_window("Kredi Yükle")
     road.audit("Kredi Yükle")
-    road.press(None, "~^30 Kredi")
+    road.press("list item", "~30 Kredi")
     road.expect_window("Ödeme")
+    if atspi.find(road.app, "dialog", "Eksik Profil Bilgileri", 2) is not None:
+        road.audit("Ödeme, eksik profil")
+        road.fill("TC Kimlik No", "10000000146")
+        road.press("push button", "Şehir Seç")
+        road.read("dialog", "~.")
+        road.audit("Şehir seçimi")
+        road.press("list item", "~(?i)^adana")
+        road.press("push button", "Güncelle")
+        road.answer_alert("Tamam")
     road.audit("Ödeme")
     road.fill("~(?i)kart üzerindeki", "Deniz Ak")
     road.fill("~(?i)kart numarası", "4111111111111111")
-    road.press(None, "~(?i)^ay")
+    road.press(None, "~(?i)^ay$")
     road.press("list item", "12")
-    road.press(None, "~(?i)^yıl")
+    road.press(None, "~(?i)^yıl$")
     road.press("list item", "2030")
     road.fill("CVC", "123")
     road.press("check box", "~(?i)sözleşme")
@@ -319,9 +333,11 @@ def redeem_code(road):
     road.press(None, "~^Kredi yükle, sorularına")
     road.expect_window("Promosyon Kodu")
     road.audit("Promosyon Kodu")
-    for part in road.prepaid_code().split("-"):
-        road.fill("~(?i)kod", part)
-    road.press("push button", "~(?i)kullan|onayla|gönder|yükle")
+    for i, part in enumerate(road.prepaid_code().split("-")):
+        road.fill("Kod, %d. dört hane" % (i + 1), part)
+    road.press("check box", "~(?i)sözleşme")
+    road.answer_alert("Tamam")
+    road.press("push button", "Kod Kullan")
     road.answer_alert("Tamam")
 
 
@@ -365,16 +381,26 @@ def main(argv):
     atspi.give_window_focus()
     road = Road(app, service_log)
     print("road: a student, then a teacher, with AT-SPI and the keyboard alone", flush=True)
-    if step(road, "register a student, class chosen", register):
-        step(road, "sign out", sign_out)
-    step(road, "sign in as the demo student", lambda r: sign_in(r, "5550000001", "ogrenci123"))
-    step(road, "ask a question with a photo", lambda r: ask_question(r, photo))
-    if step(road, "open the answered question and read the answer's note", read_answer):
-        step(road, "rate the answer", rate)
-    step(road, "buy a package by card up to the bank page", buy_by_card)
-    step(road, "redeem a prepaid code", redeem_code)
-    step(road, "edit the profile name", edit_profile)
-    step(road, "send the contact form", send_contact)
+    steps = [
+        ("register a student, class chosen", register),
+        ("sign out", sign_out),
+        ("sign in as the demo student", lambda r: sign_in(r, "5550000001", "ogrenci123")),
+        ("ask a question with a photo", lambda r: ask_question(r, photo)),
+        ("open the answered question and read the answer's note", read_answer),
+        ("rate the answer", rate),
+        ("buy a package by card up to the bank page", buy_by_card),
+        ("redeem a prepaid code", redeem_code),
+        ("edit the profile name", edit_profile),
+        ("send the contact form", send_contact),
+    ]
+    first = 0
+    if "--from" in argv:  # for working on one part of the road: the demo student signs in, then on from there
+        wanted = argv[argv.index("--from") + 1]
+        first = next(i for i, (title, _) in enumerate(steps) if title.startswith(wanted))
+        step(road, "sign in as the demo student", lambda r: sign_in(r, "5550000001", "ogrenci123"))
+    for title, fn in steps[first:]:
+        if not step(road, title, fn) and title.startswith("register"):
+            atspi.key(ESCAPE)
     atspi.print_tree(atspi.main_window(app))
     print("road: %s" % ("zero everywhere" if road.faults == 0 else "%d faults on the way" % road.faults))
     return 0 if road.faults == 0 else 1
