@@ -29,11 +29,13 @@ std::string usageText()
            "  --settings FILE    deployment settings (default $XDG_CONFIG_HOME/kovalen/settings.json)\n"
            "  --data-dir DIR     where the sign-in and other documents are kept\n"
            "  --temp-dir DIR     where photos and downloads are kept for a while\n"
-           "  --resources DIR    the asset set (default <program dir>/../assets)\n"
+           "  --resources DIR    the asset set (default <program dir>/../share/kovalen, in the build\n"
+           "                     tree <program dir>/../assets)\n"
            "  --platform NAME    the platform name the app sees (default Linux)\n"
            "  --screen WxH       the device size in pixels (default 720x1280)\n"
            "  --headless         no window: virtual time and simulated devices\n"
-           "  --drive            with --headless: take driver commands on standard input\n"
+           "  --drive            take driver commands on standard input (virtual time); with\n"
+           "                     --headless on the stage alone, else in the real window\n"
            "  --verbose          write every console line, the routine ones too\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
@@ -99,10 +101,6 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             r.error = "only one URL may be given";
             return r;
         }
-    }
-    if (c.drive && !c.headless) {
-        r.error = "--drive needs --headless";
-        return r;
     }
     r.options = std::move(c);
     return r;

@@ -22,12 +22,17 @@ namespace kv {
 class NativeField;
 class TextObject;
 
+// The short edge a photo is scaled to before it is sent, unless the handshake says otherwise, and the
+// largest it may say (the largest side Qt draws).
+inline constexpr int kDefaultPhotoSize = 300;
+inline constexpr int kMaxPhotoSize = 16384;
+
 struct Globals {
     std::string projectUserID;
     std::string projectPushToken;
     nlohmann::json pushNotificationData = nlohmann::json::object(); // {gotoPage, questionID} or {}
     UserActions actions;
-    int photoSize = 300;
+    int photoSize = kDefaultPhotoSize;
     double photoQuality = 0.9;
     std::string userGroupID; // the role as last seen by a home screen
     std::string apiUrl;

@@ -69,8 +69,10 @@ std::optional<HandshakeRoute> applyHandshakeAnswer(const nlohmann::json& answer)
             globalVars().meta = *meta;
     }
     const auto& image = objectOf(answer, "image");
-    if (const auto size = numberOf(image, "size"); size && *size > 0)
-        g.photoSize = static_cast<int>(*size);
+    // The short edge photos are scaled to: a size no picture can have (or no int can hold) leaves the
+    // default rather than a cast past the range of int.
+    if (const auto size = numberOf(image, "size"))
+        g.photoSize = *size >= 1 && *size <= kMaxPhotoSize ? static_cast<int>(*size) : kDefaultPhotoSize;
     if (const auto quality = numberOf(image, "quality"); quality && *quality >= 0 && *quality <= 1)
         g.photoQuality = *quality;
 

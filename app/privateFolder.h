@@ -4,13 +4,12 @@
 // the app writes there. A folder is used only when lstat shows a directory itself (not a link) owned by
 // this user with no access for anyone else.
 
+#include "platform/device/privateFolder.h" // whyNotPrivate
+
 #include <optional>
 #include <string>
 
 namespace kv {
-
-// Why the folder at path may not be used, or nothing when it is private.
-[[nodiscard]] std::optional<std::string> whyNotPrivate(const std::string& path);
 
 struct PrivateFolder {
     std::string path;

@@ -1,12 +1,11 @@
 #include "app/settings.h"
 
 #include "platform/core/jsonParse.h"
+#include "platform/device/files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace kv {
 
@@ -63,12 +62,11 @@ SettingsResult parseSettings(const std::string& text, const std::string& source)
 
 SettingsResult loadSettingsFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return failure(path + ": cannot read the settings file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseSettings(text.str(), path);
+    // As every file of the app's own: a regular file, not a link, a FIFO or a device, of a sane size.
+    const auto text = readOwnFile(path);
+    if (!text)
+        return failure(path + ": cannot read the settings file (it must be a regular file of at most 16 MB)");
+    return parseSettings(*text, path);
 }
 
 std::string defaultSettingsPath()

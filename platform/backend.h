@@ -21,7 +21,7 @@ struct BackendOptions {
     std::string platformName;                   // --platform; "" means the real one ("Linux" on the desktop build)
     int screenWidth = 720, screenHeight = 1280; // --screen (device pixels)
     std::optional<std::string> launchUrl;       // positional kovalen:// URL
-    bool drive = false;                         // headless only: take driver commands on standard input
+    bool drive = false;                         // take driver commands on standard input
     std::string caCertificate;                  // extra trusted CA file from the settings; "" for none
     bool verbose = false;                       // the console echoes routine lines too (each request, each screen)
     bool singleInstance = false;                // window only: later starts hand their link to this one
@@ -37,6 +37,8 @@ public:
 };
 
 std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options); // platform/qt
+// The driver's run (virtual time, simulated devices) shown and acted on in the real window.
+std::unique_ptr<Backend> makeDrivenWindowBackend(const BackendOptions& options); // platform/qt
 // Gives the link (or nothing) to a window already open for this user; true when one took it.
 bool handToRunningWindow(const std::optional<std::string>& link);            // platform/qt
 std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& options); // platform/headless

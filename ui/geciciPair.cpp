@@ -7,7 +7,7 @@
 namespace kv {
 
 GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines,
-                       std::string label)
+                       DisplayObject* box, std::string label)
     : m_text(&text), m_field(&field),
       m_action(std::move(geciciActionName)), m_fit{.maxWidth = text.wrapWidth() > 0 ? text.wrapWidth()
                                                                                     : field.contentSize().width,
@@ -22,14 +22,19 @@ GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciA
         m_field->setAccessibleName(m_label);
     m_field->setVisible(false);
     m_text->setVisible(true);
-    m_text->setOnTouch([this](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Ended)
-            switchToField();
-        return true;
-    });
-    // The tap of the same release is the text's too: falling through to the screen's focus-clearing
-    // background it would take the focus straight back, and the field would keep showing its label.
-    m_text->setOnTap([](const TapEvent&) { return true; });
+    for (DisplayObject* target : {static_cast<DisplayObject*>(m_text), box}) {
+        if (!target)
+            continue;
+        target->setOnTouch([this](const TouchEvent& e) {
+            // Once the field shows, a touch on the frame around it is the field's own (the backend's).
+            if (e.phase == TouchPhase::Ended && m_text->isVisible())
+                switchToField();
+            return true;
+        });
+        // The tap of the same release is the pair's too: falling through to the screen's focus-clearing
+        // background it would take the focus straight back, and the field would keep showing its label.
+        target->setOnTap([](const TapEvent&) { return true; });
+    }
 }
 
 void GeciciPair::switchToField()

@@ -3,7 +3,8 @@
 // The text shows the value; releasing a touch on it records the Gecici action, hides the text, shows the
 // field and gives it the focus; while the user types, the text mirrors the field. The text keeps to its
 // room (its wrap width, else the field's width, on maxLines lines): a long value shrinks, then is cut with
-// "…"; the field keeps the whole value.
+// "…"; the field keeps the whole value. A pair drawn in a box of its own takes a touch anywhere in that
+// box, not only on the lines its text covers (a message box is far taller than its one-line label).
 
 #include "platform/display/shapes.h"
 #include "platform/display/textFit.h"
@@ -16,10 +17,11 @@ namespace kv {
 class GeciciPair {
 public:
     // Neither is owned: both live in the screen's view. The field starts hidden, the text shown.
+    // `box`, when given, is the frame around the pair: a touch on it acts as one on the text.
     // To assistive technology and the keyboard the pair is one editable text named `label` (by default
     // the field's own accessible name, its label-as-placeholder): Tab onto the text opens the field.
     GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines = 1,
-               std::string label = {});
+               DisplayObject* box = nullptr, std::string label = {});
 
     // Text to field: records the action, hides the text, shows the field, gives it the focus.
     void switchToField();

@@ -335,7 +335,8 @@ bool ImageViewer::tap(const TapEvent& /*e*/)
 
 bool ImageViewer::key(const KeyEvent& e)
 {
-    if (e.keyName != "back")
+    // The back key, or the key that closes an overlay on every device (a desktop's Escape and Backspace).
+    if (e.keyName != "back" && e.keyName != "deleteBack")
         return false;
     if (e.phase == KeyPhase::Up && m_shown)
         close(Effect::SlideDown);

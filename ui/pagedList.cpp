@@ -21,6 +21,7 @@ PagedList::PagedList(Group& view, PagedListSpec options) : m_spec(std::move(opti
     setup.width = m_spec.area.width;
     setup.height = m_spec.area.height;
     setup.onScroll = m_spec.onScroll;
+    setup.onMoved = [this] { wakePaging(); };
     m_scroll = view.add<ScrollView>(setup);
     m_scroll->setAnchor(0, 0);
     m_scroll->setPosition(m_spec.area.x, m_spec.area.y);
@@ -38,6 +39,7 @@ PagedList::~PagedList()
 {
     m_life.end();
     m_step.cancel();
+    endPagingFrames();
 }
 
 void PagedList::clear()
@@ -53,6 +55,7 @@ void PagedList::clear()
     m_morePages = true;
     m_scroll->setScrollHeight(0);
     m_scroll->scrollToTop();
+    wakePaging();
 }
 
 void PagedList::startListing()
@@ -78,8 +81,42 @@ void PagedList::pagingCheck()
         sendPage(m_pageOffset + m_spec.pageLength);
 }
 
+void PagedList::wakePaging()
+{
+    Platform* p = installedPlatform();
+    if (m_pagingFrame || m_pagingStopped || !p)
+        return;
+    m_pagingFrame = p->scheduler.addFrameListener(m_life.whileAlive([this](double) { onPagingFrame(); }));
+}
+
+void PagedList::stopPaging()
+{
+    m_pagingStopped = true;
+    endPagingFrames();
+}
+
+void PagedList::onPagingFrame()
+{
+    if (may(m_spec.mayPage, true))
+        pagingCheck();
+    // Until the offset, the rows or the paging state change again, the next check would find the same.
+    if (!m_scroll->isMoving())
+        endPagingFrames();
+}
+
+void PagedList::endPagingFrames()
+{
+    if (!m_pagingFrame)
+        return;
+    if (Platform* p = installedPlatform())
+        p->scheduler.removeFrameListener(m_pagingFrame);
+    m_pagingFrame = 0;
+}
+
 void PagedList::onPageAnswer(const ServiceAnswer& answer)
 {
+    // Whatever the answer changes (rows, the paging state), the check looks at it from the next frame.
+    wakePaging();
     platform().natives->setActivityIndicator(false);
     if (answer.networkError) {
         consoleLine("question/my/list: bağlantı hatası");
@@ -225,6 +262,7 @@ void PagedList::removeRows(const std::vector<const ListRow*>& rows, double ms)
     }
     m_nextRowY = y;
     m_scroll->setScrollHeight(m_nextRowY);
+    wakePaging();
 }
 
 } // namespace kv

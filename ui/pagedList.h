@@ -10,12 +10,13 @@
 //     setup.makeRow = [this](Group& content, const nlohmann::json& q) { return content.add<QuestionRowCard>(...); };
 //     m_list = std::make_unique<PagedList>(view, setup);
 //     m_list->startListing();                   // page 0; the handler calls m_list->onPageAnswer(answer)
-//     addFrameListener([this](double) { m_list->pagingCheck(); });
 //
 // Paging: with y the content offset (0 at the top, negative when scrolled down), h the view's height and
 // b the next row position, a page is asked for when y + b - h < h - 200, more pages are expected and no
 // page request is in flight. A page answer with no rows ends the paging; one with `data` empty and
-// `recordsFiltered` "0" shows the empty message.
+// `recordsFiltered` "0" shows the empty message. The check runs at a frame, but only at the frames after
+// something it reads has changed (the offset, the rows, the paging state, `mayPage`) and while the list
+// moves: a list at rest costs no frame at all.
 //
 // Thumbnails: every added row joins the queue. A step makes three tries; try i takes the front row when
 // the queue holds at least i rows; the row's `fileSmall` gives its local name by the "question/" marker;
@@ -72,6 +73,9 @@ struct PagedListSpec {
     bool keepInFlightOn404 = false;
     // Every touch phase the scroll view handles itself (the pool's pull to reload).
     std::function<void(const TouchEvent&)> onScroll{};
+    // The paging check asks for a page only while this holds (the teacher list: while shown); unset:
+    // always. A screen whose rule turns true again calls wakePaging().
+    std::function<bool()> mayPage{};
 };
 
 class PagedList {
@@ -90,16 +94,28 @@ public:
     void clear();
     // Marks the request in flight, hides the empty message and asks for the page at start.
     void sendPage(int start);
-    // The per-frame paging check.
+    // The paging check itself; the list runs it at the frames that need it (see wakePaging).
     void pagingCheck();
+    // Runs the paging check at the next frame, and at each frame after it while the list moves.
+    void wakePaging();
+    // Ends the paging checks for good (the screen is left); the rows stay as they are.
+    void stopPaging();
     // The page answer: rows, paging state, empty message, scroll height, a thumbnail step.
     void onPageAnswer(const ServiceAnswer& answer);
 
     [[nodiscard]] int pageOffset() const { return m_pageOffset; }
     [[nodiscard]] bool morePages() const { return m_morePages; }
     [[nodiscard]] bool requestInFlight() const { return m_inFlight; }
-    void setRequestInFlight(bool on) { m_inFlight = on; }
-    void setMorePages(bool on) { m_morePages = on; }
+    void setRequestInFlight(bool on)
+    {
+        m_inFlight = on;
+        wakePaging();
+    }
+    void setMorePages(bool on)
+    {
+        m_morePages = on;
+        wakePaging();
+    }
     [[nodiscard]] const std::vector<std::unique_ptr<ListRow>>& rows() const { return m_rows; }
     [[nodiscard]] ScrollView& scrollView() { return *m_scroll; }
     [[nodiscard]] TextObject& emptyMessage() { return *m_empty; }
@@ -113,6 +129,8 @@ public:
 
 private:
     void addRow(const nlohmann::json& record);
+    void onPagingFrame();
+    void endPagingFrames();
     void thumbnailStep();
     void thumbnailTry();
     void scheduleStep();
@@ -130,6 +148,8 @@ private:
     bool m_morePages = true;
     bool m_inFlight = false;
     TimerHandle m_step;
+    std::uint64_t m_pagingFrame = 0; // the frame listener while the check is awake
+    bool m_pagingStopped = false;
     LifeGuard m_life;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/jsonRead.h"
+#include "platform/access/keyboardFocus.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 #include "platform/display/textFit.h"
@@ -53,6 +54,43 @@ std::size_t byteOffsetOfCharacter(const std::string& s, std::size_t chars)
     return s.size();
 }
 
+constexpr const char* kCombiningDotAbove = "\xCC\x87";
+
+std::size_t codePointLength(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The first letter of a text in lower case by the Turkish rules (I and ı, İ and i are two letters), so
+// that "i" finds "İstanbul" and "ı" finds "Isparta".
+std::string firstLetterLowered(const std::string& text)
+{
+    if (text.empty())
+        return "";
+    const std::string letter = text.substr(0, codePointLength(static_cast<unsigned char>(text[0])));
+    if (letter == "I")
+        return "ı";
+    if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z')
+        return std::string(1, static_cast<char>(letter[0] - 'A' + 'a'));
+    static const std::pair<const char*, const char*> kTurkishCapitals[] = {{"İ", "i"}, {"Ç", "ç"}, {"Ğ", "ğ"},
+                                                                           {"Ö", "ö"}, {"Ş", "ş"}, {"Ü", "ü"}};
+    for (const auto& [capital, small] : kTurkishCapitals)
+        if (letter == capital)
+            return small;
+    return letter;
+}
+
+// The letter a key stands for, lowered, or nothing for a key that is no single letter ("back", "up").
+// A keyboard's own lower-casing may give "İ" as "i" with a combining dot above; the dot is dropped.
+std::optional<std::string> typedLetter(std::string keyName)
+{
+    if (const auto dot = keyName.find(kCombiningDotAbove); dot != std::string::npos)
+        keyName.erase(dot, 2);
+    if (keyName.empty() || codePointLength(static_cast<unsigned char>(keyName[0])) != keyName.size())
+        return std::nullopt;
+    return firstLetterLowered(keyName);
+}
+
 TextObject* hedefFrom(const nlohmann::json& params)
 {
     const auto address = wholeNumberOf(params, "textfield");
@@ -87,7 +125,10 @@ void openPickerDialog(const PickerRequest& request, double slideUpMs)
     platform().screens->showOverlay(kPickerDialog, {Effect::SlideUp, slideUpMs, params});
 }
 
-PickerDialog::~PickerDialog() = default;
+PickerDialog::~PickerDialog()
+{
+    removeSelectionKeys();
+}
 
 void PickerDialog::create(Group& view, const nlohmann::json& params)
 {
@@ -104,6 +145,8 @@ void PickerDialog::create(Group& view, const nlohmann::json& params)
     build(view, request);
     m_request = std::move(request);
     m_keys = std::make_unique<OverlayBackKey>([this] { dismiss(false); });
+    // Asked before the back key's listener, which answers every key as handled.
+    m_selectionKeys = platform().stage->addKeyListener([this](const KeyEvent& e) { return key(e); });
 }
 
 void PickerDialog::build(Group& view, const PickerRequest& request)
@@ -120,10 +163,12 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
         return true;
     });
 
+    m_entries.clear();
     const double entryWidth = w / 1.3;
     const double windowWidth = w / 1.301;
     const double stackHeight = kEntryHeight * static_cast<double>(request.labels.size());
     const double windowHeight = std::min(stackHeight, kMaxWindowHeight);
+    m_windowHeight = windowHeight;
 
     ScrollViewSpec setup;
     setup.width = windowWidth;
@@ -149,6 +194,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
         press.isEnabled = [this] { return !m_closing; };
         press.onRelease = [this, index](const TouchEvent&) { choose(index); };
         auto* entry = m_window->content().add<Pressable>(std::move(press));
+        m_entries.push_back(entry);
         entry->setPosition(0, kEntryHeight * static_cast<double>(i));
         auto* box = entry->add<RectShape>(entryWidth, kEntryHeight);
         box->setAnchor(0, 0);
@@ -220,6 +266,61 @@ void PickerDialog::closeWithFade()
     platform().screens->hideOverlay(Effect::Fade, kFadeOutMs);
 }
 
+bool PickerDialog::key(const KeyEvent& e)
+{
+    if (m_closing || m_entries.empty())
+        return false;
+    const bool down = e.keyName == "down", up = e.keyName == "up";
+    const auto letter = down || up ? std::nullopt : typedLetter(e.keyName);
+    if (!down && !up && !letter)
+        return false; // the back key's listener has the rest
+    if (e.phase != KeyPhase::Down)
+        return true;
+    const auto current = selectedIndex();
+    const std::size_t count = m_entries.size();
+    if (down)
+        select(current ? std::min(*current + 1, count - 1) : 0);
+    else if (up)
+        select(current ? (*current > 0 ? *current - 1 : 0) : count - 1);
+    else {
+        // The next entry after the selection that starts with the letter, round to the top: pressed
+        // again and again, the letter walks the entries that start with it.
+        const std::size_t from = current ? *current + 1 : 0;
+        for (std::size_t step = 0; step < count; ++step) {
+            const std::size_t i = (from + step) % count;
+            if (firstLetterLowered(m_request.labels[i]) == *letter) {
+                select(i);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<std::size_t> PickerDialog::selectedIndex() const
+{
+    const DisplayObject* focused = KeyboardFocus::focusedIdentity();
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i] == focused)
+            return i;
+    return std::nullopt;
+}
+
+void PickerDialog::select(std::size_t index)
+{
+    // Into view first: the ring is drawn only on what shows, and Return presses what it is drawn on.
+    if (m_window) {
+        const double top = kEntryHeight * static_cast<double>(index);
+        const double shownTop = -m_window->contentOffset();
+        const double windowHeight = m_windowHeight;
+        if (top < shownTop)
+            m_window->scrollTo(-top);
+        else if (top + kEntryHeight > shownTop + windowHeight)
+            m_window->scrollTo(-(top + kEntryHeight - windowHeight));
+    }
+    KeyboardFocus::focusOn(*platform().natives, m_entries[index]);
+}
+
 void PickerDialog::show(Phase phase, const nlohmann::json& /*params*/)
 {
     if (phase != Phase::Will || !m_background)
@@ -239,6 +340,7 @@ void PickerDialog::hide(Phase phase)
     m_built = false;
     if (m_keys)
         m_keys->remove();
+    removeSelectionKeys();
     if (below)
         below->pickerReturn();
 }
@@ -247,6 +349,16 @@ void PickerDialog::destroy()
 {
     if (m_keys)
         m_keys->remove();
+    removeSelectionKeys();
+}
+
+void PickerDialog::removeSelectionKeys()
+{
+    if (m_selectionKeys == 0)
+        return;
+    if (auto* stage = Stage::current())
+        stage->removeKeyListener(m_selectionKeys);
+    m_selectionKeys = 0;
 }
 
 } // namespace kv

@@ -5,13 +5,19 @@
 // on the screen below. It never touches the calling screen itself: copying the choice is the caller's.
 //
 // Entries carry the ids "pickerItem-<n>" (1-based), the backdrop "pickerBackground".
+//
+// The keyboard: Down and Up move the selection (the focus ring) through the entries, a typed letter
+// selects the next entry whose label starts with it (the first one, pressed once), Return picks the
+// selection; the selected entry is scrolled into view. Escape dismisses, as the back key does.
 
 #include "platform/navigation/screen.h"
 #include "ui/overlayBackKey.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,8 @@ class Group;
 class TextObject;
 class ImageObject;
 class ScrollView;
+class DisplayObject;
+struct KeyEvent;
 
 inline constexpr const char* kPickerDialog = "pickerDialog.pickerDialog";
 
@@ -53,6 +61,10 @@ private:
     void choose(int index);
     void dismiss(bool animated);
     void closeWithFade();
+    bool key(const KeyEvent& e);
+    void select(std::size_t index);
+    [[nodiscard]] std::optional<std::size_t> selectedIndex() const;
+    void removeSelectionKeys();
 
     PickerRequest m_request;
     bool m_built = false;
@@ -60,7 +72,10 @@ private:
     ImageObject* m_background = nullptr;
     ScrollView* m_window = nullptr;
     Group* m_titleBar = nullptr;
+    std::vector<DisplayObject*> m_entries;
+    double m_windowHeight = 0;
     std::unique_ptr<OverlayBackKey> m_keys;
+    std::uint64_t m_selectionKeys = 0;
 };
 
 } // namespace kv

@@ -7,7 +7,7 @@
 #include "app/application.h"
 #include "app/settings.h"
 #include "platform/backend.h"
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -5,7 +5,7 @@ B=os.path.abspath(os.environ.get('KV_BUILD', 'build/default'))
 W=tempfile.mkdtemp(prefix='kv-bench-')
 key='MemkeyabcdefghijklmnZ'; secret='AB12CD-EF34GH-IJ56KL-MN78OP-QR90S-TU12VW'
 def run(n):
-    d=fW + '/l{n}'; shutil.rmtree(d,ignore_errors=True); os.makedirs(d+'/data'); os.makedirs(d+'/tmp')
+    d=f'{W}/l{n}'; shutil.rmtree(d,ignore_errors=True); os.makedirs(d+'/data'); os.makedirs(d+'/tmp')
     svc=subprocess.Popen([B+'/service/kovalen-service','--port','0','--db',d+'/s.db','--seed','--seed-questions',str(n),'--consumer-key',key,'--consumer-secret',secret],stdout=subprocess.PIPE,stderr=subprocess.STDOUT,text=True)
     for line in svc.stdout:
         m=re.search(r'127\.0\.0\.1:(\d+)',line)

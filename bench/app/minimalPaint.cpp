@@ -1,7 +1,7 @@
 // The yardstick of the cold start: the smallest Qt Widgets program that opens a window and paints it
 // once, ending the process the moment that paint has been done, as app_cold_start does (with --settle it
-// leaves through the event loop, as app_cold_start --settle does). `farm-bench --vs` sets the two side
-// by side.
+// leaves through the event loop, as app_cold_start --settle does). hyperfine sets the two side by side
+// (bench/app/COLD_START.md).
 
 #include <QApplication>
 #include <QPainter>

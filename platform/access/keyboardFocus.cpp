@@ -4,6 +4,7 @@
 #include "platform/display/touch.h"
 #include "platform/native/nativeField.h"
 #include "platform/native/natives.h"
+#include "platform/navigation/modalLayer.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
 
@@ -25,6 +26,9 @@ std::vector<AccessibleNode> usableControls(const Stage& stage)
     std::vector<AccessibleNode> controls;
     for (AccessibleNode& node : accessibleNodes(stage)) {
         if (!node.isControl() || node.disabled)
+            continue;
+        // An open overlay keeps the keyboard: what it covers is out of reach, as it is for a finger.
+        if (isCoveredByModalLayer(*node.object))
             continue;
         if (node.kind == AccessibleKind::Field && !static_cast<const NativeField*>(node.object)->isEditable())
             continue;
@@ -211,10 +215,18 @@ std::optional<AccessibleNode> KeyboardFocus::drawnFocus(const Stage& stage)
     if (platform().natives && platform().natives->keyboardFocus())
         return std::nullopt;
     for (AccessibleNode& node : accessibleNodes(stage)) {
-        if (node.object == s_focused)
+        if (node.object == s_focused && !isCoveredByModalLayer(*node.object))
             return std::move(node);
     }
     return std::nullopt;
+}
+
+void KeyboardFocus::focusOn(Natives& natives, const DisplayObject* control)
+{
+    if (natives.keyboardFocus())
+        natives.setKeyboardFocus(nullptr);
+    s_focused = control;
+    DisplayObject::markSceneChanged(); // the ring moves
 }
 
 const DisplayObject* KeyboardFocus::focusedIdentity()

@@ -3,6 +3,9 @@
 // (buttons, cards, rows, switches, tabs) alike, in the reading order of the accessibility tree, so Tab
 // reaches what a screen reader reads and in the same order.
 //
+// While an overlay is up (platform/navigation/modalLayer.h) the way stays inside it: Tab never reaches a
+// control or field the overlay covers, and the ring is not shown on one.
+//
 // A field that takes the focus has the keyboard (the natives hold that focus); a drawn control that takes
 // it has the keyboard focus ring, and Space or Enter presses it. The focused control is remembered by
 // identity only and looked up among what is shown at every use, so a control that went away (its screen
@@ -24,6 +27,9 @@ public:
     // first control of a screen without fields; Shift+Tab to the last control. False when the screen has
     // no control at all.
     static bool move(Stage& stage, Natives& natives, bool backwards);
+    // Puts the ring on a drawn control (a list that walks its entries with the arrow keys: the picker);
+    // a field that had the keyboard gives it up.
+    static void focusOn(Natives& natives, const DisplayObject* control);
     // The drawn control that has the focus ring, if it is still shown.
     [[nodiscard]] static std::optional<AccessibleNode> drawnFocus(const Stage& stage);
     // Which object has the ring, as an identity to compare with (never dereference it); nullptr for none.

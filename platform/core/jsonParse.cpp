@@ -2,9 +2,10 @@
 
 namespace kv {
 
-bool nestedDeeperThan(std::string_view text, int maxDepth)
+bool beyondJsonLimits(std::string_view text, int maxDepth, long maxValues)
 {
     int depth = 0;
+    long values = 1;
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
@@ -19,7 +20,10 @@ bool nestedDeeperThan(std::string_view text, int maxDepth)
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth)
+            if (++depth > maxDepth || ++values > maxValues)
+                return true;
+        } else if (c == ',') {
+            if (++values > maxValues)
                 return true;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
@@ -28,9 +32,9 @@ bool nestedDeeperThan(std::string_view text, int maxDepth)
     return false;
 }
 
-nlohmann::json parseJson(std::string_view text, int maxDepth)
+nlohmann::json parseJson(std::string_view text, int maxDepth, long maxValues)
 {
-    if (nestedDeeperThan(text, maxDepth))
+    if (beyondJsonLimits(text, maxDepth, maxValues))
         return nlohmann::json(nlohmann::json::value_t::discarded);
     return nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
 }

@@ -20,6 +20,11 @@ class Audio {
 public:
     virtual ~Audio() = default;
 
+    // Whether the machine has a microphone at all. Without one there is nothing to ask permission for:
+    // a missing device is not a refused permission, and says so.
+    [[nodiscard]] virtual bool hasMicrophone() const = 0;
+    // Whether there is an output to hear a sound on; without one a playback would run in silence.
+    [[nodiscard]] virtual bool hasSoundOutput() const = 0;
     [[nodiscard]] virtual Permission microphonePermission() const = 0;
     // Asks for access; done gets the outcome later, on the event thread. Where access is denied (or there
     // is no microphone at all) the platform shows the rationale and done gets false.

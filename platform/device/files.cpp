@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,35 @@ void syncDirectory(const fs::path& dir)
 }
 
 } // namespace
+
+std::optional<std::string> readOwnFile(const std::string& path, std::size_t maxBytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= maxBytes) {
+        // Counted again as it is read: the file may grow in between.
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char chunk[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+                break;
+            if (n == 0) {
+                text = std::move(bytes);
+                break;
+            }
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return text;
+}
 
 Files::Files(std::string resourceDir, std::string documentsDir, std::string temporaryDir)
     : m_resource(std::move(resourceDir)), m_documents(std::move(documentsDir)), m_temporary(std::move(temporaryDir))
@@ -98,14 +128,7 @@ bool Files::remove(const std::string& name, BaseDir d) const
 
 std::optional<std::string> Files::readText(const std::string& name, BaseDir d) const
 {
-    std::ifstream in(path(name, d), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return out.str();
+    return readOwnFile(path(name, d));
 }
 
 bool Files::writeTextAtomic(const std::string& name, BaseDir d, const std::string& text) const

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,14 @@
 namespace kv {
 
 enum class BaseDir { Resource, Documents, Temporary };
+
+// The largest file of the app's own it reads (a record, the settings, a text of the resources); none
+// comes near it.
+inline constexpr std::size_t kMaxOwnFileBytes = 16u << 20;
+
+// The whole file at path when it is a regular file of at most maxBytes, reached without following a
+// link at its name and opened without blocking (a FIFO or a device is refused, never waited on).
+[[nodiscard]] std::optional<std::string> readOwnFile(const std::string& path, std::size_t maxBytes = kMaxOwnFileBytes);
 
 class Files {
 public:
@@ -22,6 +31,7 @@ public:
     [[nodiscard]] bool exists(const std::string& name, BaseDir d) const; // can be opened for reading
     [[nodiscard]] std::vector<std::string> list(BaseDir d) const;        // plain file names
     bool remove(const std::string& name, BaseDir d) const;
+    // readOwnFile() of the file.
     [[nodiscard]] std::optional<std::string> readText(const std::string& name, BaseDir d) const;
 
     // Writes the whole file at once: a temporary file in the same directory, renamed over the old one,

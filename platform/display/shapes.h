@@ -116,6 +116,10 @@ struct SpriteSequence {
     int loopCount = 0;         // 0: forever
 };
 
+// A playing sprite's frame is a function of the clock: it is worked out when it is read (by the renderer,
+// a test, a query), so a sprite costs no frame of its own. The window asks playingSpritesShown() at each
+// of its frames, which also tells it whether it needs frames at all: a sprite nobody can see (hidden
+// itself or under a hidden group) neither repaints the window nor keeps its frame timer going.
 class SpriteObject : public DisplayObject {
 public:
     SpriteObject(std::string sheetPath, std::vector<Rect> frames, std::vector<SpriteSequence> sequences);
@@ -127,15 +131,24 @@ public:
     void play();
     void pause();
     void setFrame(int indexInSequence); // 1-based within the current sequence
-    [[nodiscard]] bool isPlaying() const { return m_playing; }
-    [[nodiscard]] int frameIndex() const { return m_frameIndex; } // 1-based within the sequence
-    [[nodiscard]] int sheetFrame() const;                         // 1-based in the frame table
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] int frameIndex() const; // 1-based within the sequence
+    [[nodiscard]] int sheetFrame() const; // 1-based in the frame table
     [[nodiscard]] const std::string& sequence() const { return m_sequence; }
     [[nodiscard]] const std::string& sheetPath() const { return m_sheet; }
     [[nodiscard]] const std::vector<Rect>& frames() const { return m_frames; }
 
+    // For the window, at each frame: marks the scene changed when a visible playing sprite has moved to
+    // another frame since the last call, and says whether any playing sprite can be seen.
+    static bool playingSpritesShown();
+
 private:
-    void onFrame(double now);
+    struct Position {
+        int index;
+        bool ended; // a sequence with a loop count has run all its loops
+    };
+    [[nodiscard]] Position positionAt(double now) const;
+    void settle();
     [[nodiscard]] const SpriteSequence* current() const;
     std::string m_sheet;
     std::vector<Rect> m_frames;
@@ -145,7 +158,7 @@ private:
     int m_frameIndex = 1;
     double m_startedAt = 0;
     int m_startIndex = 1;
-    std::uint64_t m_frameListener = 0;
+    int m_reportedIndex = 0; // the frame last reported to the window
 };
 
 } // namespace kv

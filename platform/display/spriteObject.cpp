@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace kv {
 
@@ -12,6 +13,19 @@ namespace {
 int sequenceLength(const SpriteSequence& s)
 {
     return s.frames.empty() ? std::max(1, s.count) : static_cast<int>(s.frames.size());
+}
+
+// Every playing sprite, for the window's frames (a handful at most: the spinners on screen).
+std::set<SpriteObject*>& playingSprites()
+{
+    static std::set<SpriteObject*> sprites;
+    return sprites;
+}
+
+double clockNow()
+{
+    const Platform* p = installedPlatform();
+    return p ? p->scheduler.now() : 0;
 }
 
 } // namespace
@@ -25,9 +39,7 @@ SpriteObject::SpriteObject(std::string sheetPath, std::vector<Rect> frames, std:
 
 SpriteObject::~SpriteObject()
 {
-    if (m_frameListener)
-        if (Platform* p = installedPlatform())
-            p->scheduler.removeFrameListener(m_frameListener);
+    playingSprites().erase(this);
 }
 
 const SpriteSequence* SpriteObject::current() const
@@ -47,11 +59,65 @@ Size SpriteObject::contentSize() const
 int SpriteObject::sheetFrame() const
 {
     const SpriteSequence* s = current();
+    const int index = frameIndex();
     if (!s)
-        return m_frameIndex;
+        return index;
     if (!s->frames.empty())
-        return s->frames[static_cast<std::size_t>(std::clamp(m_frameIndex, 1, sequenceLength(*s)) - 1)];
-    return s->start + m_frameIndex - 1;
+        return s->frames[static_cast<std::size_t>(std::clamp(index, 1, sequenceLength(*s)) - 1)];
+    return s->start + index - 1;
+}
+
+bool SpriteObject::isPlaying() const
+{
+    return m_playing && !positionAt(clockNow()).ended;
+}
+
+int SpriteObject::frameIndex() const
+{
+    return m_playing ? positionAt(clockNow()).index : m_frameIndex;
+}
+
+SpriteObject::Position SpriteObject::positionAt(double now) const
+{
+    const SpriteSequence* s = current();
+    if (!s)
+        return {m_frameIndex, false};
+    const int n = sequenceLength(*s);
+    const double frameMs = s->time > 0 ? s->time / n : 1;
+    const long steps = static_cast<long>(std::floor((now - m_startedAt) / frameMs + 1e-9));
+    const long position = (m_startIndex - 1) + steps; // frames shown since the first loop began
+    if (s->loopCount > 0 && position >= static_cast<long>(n) * s->loopCount)
+        return {n, true};
+    return {static_cast<int>(position % n) + 1, false};
+}
+
+// Fixes the frame reached so far, as a stop does.
+void SpriteObject::settle()
+{
+    if (m_playing)
+        m_frameIndex = positionAt(clockNow()).index;
+}
+
+bool SpriteObject::playingSpritesShown()
+{
+    const double now = clockNow();
+    bool shown = false;
+    std::vector<SpriteObject*> ended;
+    for (SpriteObject* sprite : playingSprites()) {
+        const Position at = sprite->positionAt(now);
+        if (at.ended)
+            ended.push_back(sprite);
+        if (!sprite->isEffectivelyVisible())
+            continue;
+        shown = shown || !at.ended;
+        if (at.index != sprite->m_reportedIndex) {
+            sprite->m_reportedIndex = at.index;
+            markSceneChanged();
+        }
+    }
+    for (SpriteObject* sprite : ended)
+        sprite->pause();
+    return shown;
 }
 
 void SpriteObject::setSequence(const std::string& name)
@@ -67,8 +133,9 @@ void SpriteObject::setSequence(const std::string& name)
 void SpriteObject::play()
 {
     Platform* p = installedPlatform();
-    if (m_playing || !p)
+    if (isPlaying() || !p)
         return;
+    pause(); // a sequence that ran out of loops is still marked as playing until it is next looked at
     const SpriteSequence* s = current();
     // A finished sequence with a loop count starts over, as a replayed animation does.
     if (s && s->loopCount > 0 && m_frameIndex >= sequenceLength(*s))
@@ -76,17 +143,19 @@ void SpriteObject::play()
     m_playing = true;
     m_startedAt = p->scheduler.now();
     m_startIndex = m_frameIndex;
-    m_frameListener = p->scheduler.addFrameListener([this](double now) { onFrame(now); });
+    m_reportedIndex = m_frameIndex;
+    playingSprites().insert(this);
+    // The window learns of a sprite to animate at its next frame: a scene change asks it for one.
+    markSceneChanged();
 }
 
 void SpriteObject::pause()
 {
     if (!m_playing)
         return;
+    settle();
     m_playing = false;
-    if (Platform* p = installedPlatform())
-        p->scheduler.removeFrameListener(m_frameListener);
-    m_frameListener = 0;
+    playingSprites().erase(this);
 }
 
 void SpriteObject::setFrame(int indexInSequence)
@@ -97,26 +166,6 @@ void SpriteObject::setFrame(int indexInSequence)
     if (Platform* p = installedPlatform())
         m_startedAt = p->scheduler.now();
     markSceneChanged();
-}
-
-void SpriteObject::onFrame(double now)
-{
-    const SpriteSequence* s = current();
-    if (!s)
-        return;
-    const int n = sequenceLength(*s);
-    const double frameMs = s->time > 0 ? s->time / n : 1;
-    const long steps = static_cast<long>(std::floor((now - m_startedAt) / frameMs + 1e-9));
-    const long position = (m_startIndex - 1) + steps; // frames shown since the first loop began
-    int index = static_cast<int>(position % n) + 1;
-    if (s->loopCount > 0 && position >= static_cast<long>(n) * s->loopCount) {
-        index = n;
-        pause();
-    }
-    if (index != m_frameIndex) {
-        m_frameIndex = index;
-        markSceneChanged();
-    }
 }
 
 } // namespace kv

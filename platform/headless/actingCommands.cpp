@@ -4,12 +4,12 @@
 #include "platform/core/errors.h"
 #include "platform/display/stage.h"
 #include "platform/headless/drivenPush.h"
+#include "platform/headless/drivenSurface.h"
 #include "platform/headless/driverCommands.h"
 #include "platform/headless/headlessSession.h"
 #include "platform/headless/sceneQuery.h"
 #include "platform/headless/simulatedAudio.h"
 #include "platform/headless/simulatedCamera.h"
-#include "platform/headless/syntheticTouch.h"
 #include "platform/native/nativeField.h"
 
 #include <algorithm>
@@ -29,18 +29,34 @@ int positiveInt(const json& cmd, const char* name, int fallback)
     return static_cast<int>(v);
 }
 
+// An open alert is modal: a finger anywhere behind it reaches nothing, on a phone as in the window.
+void refuseUnderAnAlert(HeadlessSession& s)
+{
+    if (!s.platform().natives->openAlerts().empty())
+        throw DriverError("covered by an alert");
+}
+
+// One finger's touch; in a window the first finger is the mouse, unless it is one of several.
+bool send(HeadlessSession& s, TouchPhase phase, Point at, int finger = 1, bool severalFingers = false)
+{
+    using Pointer = DrivenSurface::Pointer;
+    const Pointer pointer = finger == 1 && !severalFingers ? Pointer::Mouse : Pointer::TouchPoint;
+    const bool consumed = s.surface().touch(phase, at, finger, pointer);
+    s.settle();
+    return consumed;
+}
+
 void tapAt(HeadlessSession& s, Point at, int count)
 {
     for (int i = 0; i < count; ++i) {
-        s.touch().send(TouchPhase::Began, at);
-        s.settle();
-        s.touch().send(TouchPhase::Ended, at);
-        s.settle();
+        send(s, TouchPhase::Began, at);
+        send(s, TouchPhase::Ended, at);
     }
 }
 
 json tap(HeadlessSession& s, const json& cmd)
 {
+    refuseUnderAnAlert(s);
     const Point at = visibleCentre(s, visibleObject(s, cmd));
     tapAt(s, at, positiveInt(cmd, "count", 1));
     return json::object();
@@ -48,6 +64,7 @@ json tap(HeadlessSession& s, const json& cmd)
 
 json tapText(HeadlessSession& s, const json& cmd)
 {
+    refuseUnderAnAlert(s);
     const std::string text = stringField(cmd, "text");
     DisplayObject* obj = topmostWithText(s.stage(), text, s.stage());
     if (!obj)
@@ -73,9 +90,9 @@ json touch(HeadlessSession& s, const json& cmd)
 {
     const TouchPhase phase = phaseNamed(stringField(cmd, "phase"));
     const Point at{numberField(cmd, "x"), numberField(cmd, "y")};
-    const bool consumed = s.touch().send(phase, at, positiveInt(cmd, "finger", 1));
-    s.settle();
-    return {{"consumed", consumed}};
+    const int finger = positiveInt(cmd, "finger", 1);
+    refuseUnderAnAlert(s);
+    return {{"consumed", send(s, phase, at, finger)}};
 }
 
 Point startPoint(HeadlessSession& s, const json& cmd)
@@ -87,27 +104,26 @@ Point startPoint(HeadlessSession& s, const json& cmd)
 
 json drag(HeadlessSession& s, const json& cmd)
 {
+    refuseUnderAnAlert(s);
     const Point from = startPoint(s, cmd);
     const double dx = numberField(cmd, "dx", 0), dy = numberField(cmd, "dy", 0);
     const double ms = std::max(0.0, numberField(cmd, "ms", 300));
     const int steps = positiveInt(cmd, "steps", 10);
-    s.touch().send(TouchPhase::Began, from);
-    s.settle();
+    send(s, TouchPhase::Began, from);
     Point at = from;
     for (int i = 1; i <= steps; ++i) {
         if (ms > 0)
             s.advance(ms / steps);
         at = {from.x + dx * i / steps, from.y + dy * i / steps};
-        s.touch().send(TouchPhase::Moved, at);
-        s.settle();
+        send(s, TouchPhase::Moved, at);
     }
-    s.touch().send(TouchPhase::Ended, at);
-    s.settle();
+    send(s, TouchPhase::Ended, at);
     return {{"now", s.now()}};
 }
 
 json pinch(HeadlessSession& s, const json& cmd)
 {
+    refuseUnderAnAlert(s);
     const Point c = visibleCentre(s, visibleObject(s, cmd));
     const double from = numberField(cmd, "from"), to = numberField(cmd, "to");
     const double ms = std::max(0.0, numberField(cmd, "ms", 300));
@@ -116,23 +132,17 @@ json pinch(HeadlessSession& s, const json& cmd)
         const double half = (id == 1 ? -distance : distance) / 2;
         return Point{c.x + half, c.y};
     };
-    for (int id : {1, 2}) {
-        s.touch().send(TouchPhase::Began, finger(id, from), id);
-        s.settle();
-    }
+    for (int id : {1, 2})
+        send(s, TouchPhase::Began, finger(id, from), id, true);
     for (int i = 1; i <= steps; ++i) {
         if (ms > 0)
             s.advance(ms / steps);
         const double d = from + (to - from) * i / steps;
-        for (int id : {1, 2}) {
-            s.touch().send(TouchPhase::Moved, finger(id, d), id);
-            s.settle();
-        }
+        for (int id : {1, 2})
+            send(s, TouchPhase::Moved, finger(id, d), id, true);
     }
-    for (int id : {1, 2}) {
-        s.touch().send(TouchPhase::Ended, finger(id, to), id);
-        s.settle();
-    }
+    for (int id : {1, 2})
+        send(s, TouchPhase::Ended, finger(id, to), id, true);
     return {{"now", s.now()}};
 }
 
@@ -178,24 +188,25 @@ json type(HeadlessSession& s, const json& cmd)
     NativeField* field = &fieldFor(s, cmd);
     const std::string text = stringField(cmd, "text");
     const auto gone = [&] { return !isAlive(field); };
+    DrivenSurface& surface = s.surface();
     if (s.platform().natives->keyboardFocus() != field) {
-        field->userBegan();
+        surface.focus(*field);
         s.settle();
     }
     if (!gone() && boolField(cmd, "clear", false) && !field->text().empty()) {
-        field->userEdit("", "");
+        surface.clear(*field);
         s.settle();
     }
     if (boolField(cmd, "paste", false)) {
         if (!gone() && !text.empty()) {
-            field->userEdit(field->text() + text, text);
+            surface.enter(*field, text, true);
             s.settle();
         }
     } else {
         for (const std::string& ch : characters(text)) {
             if (gone())
                 break;
-            field->userEdit(field->text() + ch, ch);
+            surface.enter(*field, ch, false);
             s.settle();
         }
     }
@@ -209,14 +220,14 @@ json submit(HeadlessSession& s, const json&)
     NativeField* field = s.platform().natives->keyboardFocus();
     if (!field)
         throw DriverError("no text field has the keyboard focus");
-    field->userSubmitted();
+    s.surface().submit(*field);
     s.settle();
     return json::object();
 }
 
 json blur(HeadlessSession& s, const json&)
 {
-    s.platform().natives->setKeyboardFocus(nullptr);
+    s.surface().blur();
     s.settle();
     return json::object();
 }
@@ -237,7 +248,7 @@ json key(HeadlessSession& s, const json& cmd)
     }
     json consumed = json::array();
     for (KeyPhase phase : phases) {
-        consumed.push_back(s.stage().dispatchKey(KeyEvent{name, phase}));
+        consumed.push_back(s.surface().key(name, phase));
         s.settle();
     }
     return {{"consumed", consumed}};
@@ -263,7 +274,7 @@ json alert(HeadlessSession& s, const json& cmd)
     } else {
         throw DriverError("missing button or index");
     }
-    if (!natives.answerAlert(newest.id, index))
+    if (!s.surface().pressAlertButton(newest, index))
         throw DriverError("the alert could not be answered");
     s.settle();
     return json::object();
@@ -315,9 +326,20 @@ json camera(HeadlessSession& s, const json& cmd)
 
 json microphone(HeadlessSession& s, const json& cmd)
 {
+    // The machine's devices: a microphone and a sound output are there unless taken away.
+    const auto present = cmd.find("present"), output = cmd.find("soundOutput");
+    for (const auto& flag : {present, output})
+        if (flag != cmd.end() && !flag->is_boolean())
+            throw DriverError("present and soundOutput must be true or false");
+    if (present != cmd.end() || output != cmd.end())
+        s.audio().setDevices(present != cmd.end() ? present->get<bool>() : s.audio().hasMicrophone(),
+                             output != cmd.end() ? output->get<bool>() : s.audio().hasSoundOutput());
     const auto it = cmd.find("granted");
-    if (it == cmd.end())
-        throw DriverError("missing granted");
+    if (it == cmd.end()) {
+        if (present == cmd.end() && output == cmd.end())
+            throw DriverError("missing granted");
+        return json::object();
+    }
     if (it->is_null())
         s.audio().setMicrophonePermission(Permission::Undetermined);
     else if (it->is_boolean())

@@ -11,10 +11,16 @@ struct HeadlessBackend::Impl {
     BackendOptions options;
     HeadlessSession session;
     Driver driver;
-    explicit Impl(const BackendOptions& o) : options(o), session(o), driver(session) {}
+    Impl(const BackendOptions& o, const HeadlessSession::SurfaceFactory& makeSurface)
+        : options(o), session(o, makeSurface), driver(session)
+    {
+    }
 };
 
-HeadlessBackend::HeadlessBackend(const BackendOptions& options) : m(std::make_unique<Impl>(options)) {}
+HeadlessBackend::HeadlessBackend(const BackendOptions& options, const HeadlessSession::SurfaceFactory& makeSurface)
+    : m(std::make_unique<Impl>(options, makeSurface))
+{
+}
 
 HeadlessBackend::~HeadlessBackend() = default;
 

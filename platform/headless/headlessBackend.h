@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/driver.h"
+#include "platform/headless/headlessSession.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,9 @@ namespace kv {
 
 class HeadlessBackend : public Backend {
 public:
-    explicit HeadlessBackend(const BackendOptions& options);
+    // makeSurface shows the run somewhere other than on the stage alone (the real window:
+    // platform/qt/drivenWindow.h).
+    explicit HeadlessBackend(const BackendOptions& options, const HeadlessSession::SurfaceFactory& makeSurface = {});
     ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;

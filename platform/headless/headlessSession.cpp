@@ -5,10 +5,12 @@
 #include "platform/device/recordingConsole.h"
 #include "platform/display/removal.h"
 #include "platform/headless/drivenPush.h"
+#include "platform/headless/drivenSurface.h"
 #include "platform/headless/guiApplication.h"
 #include "platform/headless/headlessDevice.h"
 #include "platform/headless/simulatedAudio.h"
 #include "platform/headless/simulatedCamera.h"
+#include "platform/headless/stageSurface.h"
 #include "platform/headless/syntheticTouch.h"
 #include "platform/qt/deferredNetwork.h"
 #include "platform/qt/qtFonts.h"
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -46,7 +49,8 @@ std::string makeOwnedDir(const char* role, std::vector<std::string>& owned)
 
 } // namespace
 
-HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(options), m_qt(std::make_unique<QtParts>())
+HeadlessSession::HeadlessSession(const BackendOptions& options, const SurfaceFactory& makeSurface)
+    : m_options(options), m_qt(std::make_unique<QtParts>())
 {
     ensureGuiApplication(options);
     if (m_options.documentsDir.empty())
@@ -108,14 +112,17 @@ HeadlessSession::HeadlessSession(const BackendOptions& options) : m_options(opti
     m_qt->renderer->setDrawNativeFields(true);
 
     m_touch = std::make_unique<SyntheticTouch>(*p.stage, p.scheduler);
+    m_surface = makeSurface ? makeSurface(*this) : std::make_unique<StageSurface>(*this);
 }
 
 HeadlessSession::~HeadlessSession()
 {
     Platform& p = m_platform;
     installPlatform(&p);
-    // Screens go first, while every service they may call on the way out still exists.
+    // Screens go first, while every service they may call on the way out still exists; then the
+    // surface, which may take its window and natives with it.
     p.screens.reset();
+    m_surface.reset();
     m_touch.reset();
     p.stage.reset();
     reapRemoved();
@@ -155,7 +162,14 @@ void HeadlessSession::startUp(const std::function<void()>& startApp)
 void HeadlessSession::settle()
 {
     m_platform.scheduler.runPosted();
+    m_surface->pump();
+    m_platform.scheduler.runPosted();
     reapRemoved();
+}
+
+const std::shared_ptr<QtFonts>& HeadlessSession::fonts() const
+{
+    return m_qt->fonts;
 }
 
 void HeadlessSession::advance(double ms)
@@ -167,8 +181,29 @@ void HeadlessSession::advance(double ms)
     }
     // Targets are computed from the start, not accumulated, so an hour of steps lands exactly.
     const auto steps = static_cast<long long>(std::ceil(ms / Scheduler::kFrameMs - 1e-9));
-    for (long long k = 1; k <= steps; ++k)
-        step(k == steps ? start + ms : start + static_cast<double>(k) * Scheduler::kFrameMs);
+    const auto target = [&](long long k) {
+        return k == steps ? start + ms : start + static_cast<double>(k) * Scheduler::kFrameMs;
+    };
+    for (long long k = 1; k <= steps; ++k) {
+        if (isQuiet()) {
+            // Nothing would happen in the frames before the next timer: go straight to the step that
+            // runs it. The timer still sees its own due time, and the steps from there on are the same.
+            const double due = m_platform.scheduler.nextDue();
+            const long long dueStep =
+                due < 0 ? steps : static_cast<long long>(std::ceil((due - start) / Scheduler::kFrameMs - 1e-9));
+            k = std::clamp(dueStep, k, steps);
+        }
+        step(target(k));
+    }
+}
+
+bool HeadlessSession::isQuiet() const
+{
+    const Scheduler& s = m_platform.scheduler;
+    if (s.hasFrameListeners() || s.hasPosted() || m_push->hasChannel() || m_surface->runsEveryStep())
+        return false;
+    const SteppedHttp* http = m_qt->http;
+    return !http || (http->inFlight() == 0 && http->readyCount() == 0);
 }
 
 void HeadlessSession::step(double target)
@@ -185,10 +220,17 @@ void HeadlessSession::step(double target)
     }
     s.advanceTo(target);
     s.runFrame();
+    // A window's events run and its frame is painted once a step.
+    m_surface->pump();
     reapRemoved();
 }
 
 std::string HeadlessSession::screenshot(const std::string& path)
+{
+    return m_surface->screenshot(path);
+}
+
+std::string HeadlessSession::renderFrame(const std::string& path)
 {
     const int w = m_options.screenWidth, h = m_options.screenHeight;
     if (w <= 0 || h <= 0)

@@ -50,6 +50,7 @@ json state(HeadlessSession& s, const json&)
             {"activity", p.natives->isActivityIndicatorOn()},
             {"alerts", alerts},
             {"notice", notice ? json(*notice) : json(nullptr)},
+            {"banner", p.natives->banner() ? json(*p.natives->banner()) : json(nullptr)},
             {"capture", capture},
             {"webPage", web},
             {"multitouch", s.stage().isMultitouch()}};
@@ -79,7 +80,11 @@ json texts(HeadlessSession& s, const json&)
         roots.push_back(current->view());
     if (Screen* overlay = screens.overlay())
         roots.push_back(overlay->view());
-    return {{"texts", readableTexts(roots, s.stage())}};
+    std::vector<std::string> shown = readableTexts(roots, s.stage());
+    // The offline banner lies across the top of every screen, above everything else.
+    if (const auto& banner = s.platform().natives->banner())
+        shown.insert(shown.begin(), *banner);
+    return {{"texts", shown}};
 }
 
 json field(HeadlessSession& s, const json& cmd)

@@ -2,6 +2,7 @@
 
 #include "platform/display/stage.h"
 #include "platform/native/nativeField.h"
+#include "platform/navigation/modalLayer.h"
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
 
@@ -14,6 +15,8 @@ bool isShownOnScreen(const DisplayObject& object)
     const Stage* stage = Stage::current();
     if (!stage || !object.isOnStage() || !object.isEffectivelyVisible() || object.effectiveAlpha() <= 0)
         return false;
+    if (isCoveredByModalLayer(object))
+        return false; // under an open overlay
     // A panel waiting beside the screen for its slide is in the tree but not in view.
     const Rect b = object.contentBounds(), area = stage->actualContentArea();
     return b.x < area.x + area.width && b.x + b.width > area.x && b.y < area.y + area.height && b.y + b.height > area.y;

@@ -14,7 +14,8 @@ namespace kv {
 class DisplayObject;
 class NativeField;
 
-// Visible, not transparent and at least partly inside the visible area of the stage.
+// Visible, not transparent, not under an open overlay (platform/navigation/modalLayer.h) and at least
+// partly inside the visible area of the stage.
 [[nodiscard]] bool isShownOnScreen(const DisplayObject& object);
 
 // The fields that can take the keyboard now, in reading order.

@@ -2,6 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/native/natives.h"
+#include "platform/navigation/modalLayer.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -127,6 +128,9 @@ bool NativeField::isFocused() const
 
 void NativeField::userBegan()
 {
+    // A field under an open overlay is out of the person's reach, whatever the backend let through.
+    if (isCoveredByModalLayer(*this))
+        return;
     if (Natives* n = natives())
         n->setKeyboardFocus(this);
     else
@@ -136,8 +140,8 @@ void NativeField::userBegan()
 
 void NativeField::userEdit(const std::string& newText, const std::string& typed)
 {
-    // A read-only field shows its text but takes no typing.
-    if (!m_editable)
+    // A read-only field shows its text but takes no typing, nor does one under an open overlay.
+    if (!m_editable || isCoveredByModalLayer(*this))
         return;
     if (m_keyboard == KeyboardType::Number) {
         // A number pad has nothing but digits: what else is typed or pasted is dropped, the digits stay.

@@ -1,7 +1,8 @@
 #pragma once
 // Native single-line text fields and multi-line text boxes. They live in the display tree (so they move,
 // fade and hide with it) but are not painted by the scene: the backend draws the real field above
-// everything, as a phone does. The field's state lives here; backends mirror it and report user input
+// everything, as a phone does, except over an open overlay: a field under one is not shown and takes
+// no input until it has gone (platform/navigation/modalLayer.h). The field's state lives here; backends mirror it and report user input
 // with userEdit()/userBegan()/userSubmitted().
 //
 // Events: Began when the field takes the keyboard focus, Editing after each change of its text by the

@@ -10,7 +10,20 @@ namespace kv {
 
 namespace {
 constexpr std::size_t kMaxAlertButtons = 4;
+
+// The words of a button that only closes its alert; the back key presses it.
+constexpr const char* kCancelLabels[] = {"İptal", "Iptal", "Vazgeç", "Kapat"};
+
+int cancelButtonOf(const std::vector<std::string>& buttons)
+{
+    if (buttons.size() == 1)
+        return 1;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (std::find(std::begin(kCancelLabels), std::end(kCancelLabels), buttons[i]) != std::end(kCancelLabels))
+            return static_cast<int>(i) + 1;
+    return 0;
 }
+} // namespace
 
 void Natives::setKeyboardFocus(NativeField* field)
 {
@@ -42,7 +55,8 @@ std::uint64_t Natives::showAlert(std::string title, std::string message, std::ve
         buttons.push_back("Tamam");
     if (buttons.size() > kMaxAlertButtons)
         buttons.resize(kMaxAlertButtons);
-    Alert a{{m_nextAlert++, std::move(title), std::move(message), std::move(buttons)}, std::move(cb)};
+    const int cancel = cancelButtonOf(buttons);
+    Alert a{{m_nextAlert++, std::move(title), std::move(message), std::move(buttons), cancel}, std::move(cb)};
     m_alerts.push_back(std::move(a));
     alertOpened(m_alerts.back().info);
     return m_alerts.back().info.id;

@@ -19,6 +19,9 @@ struct AlertInfo {
     std::uint64_t id = 0;
     std::string title, message;
     std::vector<std::string> buttons;
+    // The button the back key presses (1-based): the only one, or the one that only closes the alert
+    // ("İptal", "Vazgeç", "Kapat"); 0 when every button is a choice, and the alert waits for one.
+    int cancelButton = 0;
 };
 
 // A web page's request to navigate: answer true to allow it.

@@ -6,6 +6,9 @@
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
 #include "platform/display/tween.h"
+#include "platform/native/nativeField.h"
+#include "platform/native/natives.h"
+#include "platform/navigation/modalLayer.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -315,6 +318,11 @@ void ScreenManager::Impl::showOverlay(const std::string& name, const Transition&
     placeEntering(*o->view, t.effect);
     guarded("overlay create", [&] { o->screen->create(*o->view, t.params); });
     guarded("overlay show", [&] { o->screen->show(Phase::Will, t.params); });
+    // The screen underneath is out of reach now: a field of it that had the keyboard gives it up, so
+    // nothing typed goes on behind the overlay.
+    if (Natives* natives = platform().natives.get())
+        if (NativeField* focused = natives->keyboardFocus(); focused && isCoveredByModalLayer(*focused))
+            natives->setKeyboardFocus(nullptr);
     const nlohmann::json params = t.params;
     runTransition(o->view, arriving(), t.ms, t.effect, [this, o, params] {
         if (overlay.get() == o)

@@ -40,9 +40,9 @@ int AlertDialog::heightLimit(const QWidget* parent)
 }
 
 AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::string& message,
-                         const std::vector<std::string>& buttons, const QFont& textFont, const QFont& buttonFont,
-                         std::function<void(int)> onButton)
-    : QDialog(parent), m_buttonCount(static_cast<int>(buttons.size())), m_onButton(std::move(onButton))
+                         const std::vector<std::string>& buttons, int cancelButton, const QFont& textFont,
+                         const QFont& buttonFont, std::function<void(int)> onButton)
+    : QDialog(parent), m_cancelButton(cancelButton), m_onButton(std::move(onButton))
 {
     setWindowTitle(QString::fromStdString(title));
     setAccessibleName(QString::fromStdString(title));
@@ -104,6 +104,7 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
                 m_onButton(index);
         });
         row->addWidget(b);
+        m_buttons.push_back(b);
         if (!first)
             first = b;
     }
@@ -114,10 +115,16 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
     }
 }
 
+QPushButton* AlertDialog::button(int index) const
+{
+    return index >= 1 && index <= static_cast<int>(m_buttons.size()) ? m_buttons[static_cast<std::size_t>(index) - 1]
+                                                                     : nullptr;
+}
+
 void AlertDialog::reject()
 {
-    if (m_buttonCount == 1 && m_onButton)
-        m_onButton(1);
+    if (m_cancelButton > 0 && m_onButton)
+        m_onButton(m_cancelButton);
 }
 
 void AlertDialog::showEvent(QShowEvent* e)

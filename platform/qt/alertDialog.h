@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QPushButton;
 class QScrollArea;
 
 namespace kv {
@@ -17,12 +18,14 @@ namespace kv {
 class AlertDialog : public QDialog {
 public:
     // onButton gets the 1-based index of the pressed button. Escape or the window manager's close
-    // presses the only button of a one-button alert, as a phone's back key does; an alert with a choice
-    // stays until one is made.
+    // presses cancelButton (1-based), as a phone's back key does; with 0 (every button a real choice)
+    // the alert stays until one is made.
     AlertDialog(QWidget* parent, const std::string& title, const std::string& message,
-                const std::vector<std::string>& buttons, const QFont& textFont, const QFont& buttonFont,
-                std::function<void(int)> onButton);
+                const std::vector<std::string>& buttons, int cancelButton, const QFont& textFont,
+                const QFont& buttonFont, std::function<void(int)> onButton);
 
+    // Button index (1-based, in the order given), or nullptr.
+    [[nodiscard]] QPushButton* button(int index) const;
     // The message's scrolling area, or nullptr when the message fits as it is.
     [[nodiscard]] QScrollArea* scrollArea() const { return m_scroll; }
     // The highest the window may be: 80% of the height of the screen it opens on.
@@ -35,7 +38,8 @@ protected:
 
 private:
     QScrollArea* m_scroll = nullptr;
-    int m_buttonCount = 0;
+    std::vector<QPushButton*> m_buttons;
+    int m_cancelButton = 0;
     std::function<void(int)> m_onButton;
 };
 

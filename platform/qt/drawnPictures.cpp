@@ -9,13 +9,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +24,7 @@ namespace {
 constexpr char kMagic[8] = {'K', 'V', 'D', 'R', 'A', 'W', 'N', '2'};
 
 // The start of a stored picture; the source's path (UTF-8, pathBytes long) follows, and the rows of
-// pixels start at kPixelsAt, a page boundary, so they can be mapped and let go of page by page.
+// pixels start at kPixelsAt (a page boundary, from when they were mapped: the format stays).
 struct Header {
     char magic[8];
     std::uint32_t width;
@@ -40,27 +38,6 @@ static_assert(sizeof(Header) == 40);
 
 constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kPixelsAt = 4096;
-
-// The pictures load() has mapped, for letGoOfDrawnRows: only their pages may be dropped, since the file
-// gives them back; dropping those of a picture in the heap would zero it.
-struct Mapping {
-    const uchar* pixels;
-    void* base;
-    std::size_t bytes;
-};
-std::mutex g_mappingsLock;
-std::vector<Mapping*> g_mappings;
-
-void unmap(void* info)
-{
-    auto* m = static_cast<Mapping*>(info);
-    {
-        const std::lock_guard lock(g_mappingsLock);
-        std::erase(g_mappings, m);
-    }
-    ::munmap(m->base, m->bytes);
-    delete m;
-}
 
 // read(2) or write(2) again until all `bytes` are through; false on an error or at the end of the file.
 template <typename Byte, typename Transfer>
@@ -141,43 +118,15 @@ QImage DrawnPictures::load(const QString& source, const QSize& size) const
     QByteArray storedPath(static_cast<qsizetype>(h.pathBytes), Qt::Uninitialized);
     if (!readAll(file.fd, storedPath.data(), h.pathBytes) || storedPath != path)
         return {};
-    // Mapped, not read: the pixels stay in the page cache, shared with the file, instead of being copied
-    // into the heap, and the rows drawn can be let go of (letGoOfDrawnRows). The file is only ever
-    // replaced by a rename, never written in place, so the mapping keeps the pixels it was made with.
-    const auto bytes = static_cast<std::size_t>(st.st_size);
-    void* base = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, file.fd, 0);
-    if (base == MAP_FAILED)
+    // Read, not mapped: a mapping of a file that is cut while its picture is shown ends the process
+    // (SIGBUS) at the next repaint, and the picture is small (a few megabytes, read from the page cache
+    // in about a millisecond).
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull() || picture.bytesPerLine() != size.width() * 4 ||
+        ::lseek(file.fd, kPixelsAt, SEEK_SET) != kPixelsAt ||
+        !readAll(file.fd, picture.bits(), static_cast<std::size_t>(pixelBytes)))
         return {};
-    auto* mapping = new Mapping{static_cast<const uchar*>(base) + kPixelsAt, base, bytes};
-    {
-        const std::lock_guard lock(g_mappingsLock);
-        g_mappings.push_back(mapping);
-    }
-    QImage picture(mapping->pixels, size.width(), size.height(), size.width() * 4, QImage::Format_ARGB32_Premultiplied,
-                   unmap, mapping);
-    if (picture.isNull())
-        unmap(mapping);
     return picture;
-}
-
-void DrawnPictures::letGoOfDrawnRows(const QImage& picture, int rows)
-{
-    if (picture.isNull() || rows <= 0)
-        return;
-    const std::lock_guard lock(g_mappingsLock);
-    const uchar* pixels = picture.constBits();
-    const auto it =
-        std::find_if(g_mappings.begin(), g_mappings.end(), [&](const Mapping* m) { return m->pixels == pixels; });
-    if (it == g_mappings.end())
-        return;
-    const Mapping& m = **it;
-    // Whole pages only, from the first row to the last one drawn (all of them after the last row).
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t drawn = static_cast<std::size_t>(std::min(rows, picture.height())) * picture.bytesPerLine();
-    std::size_t end = static_cast<std::size_t>(kPixelsAt) + drawn;
-    end = rows >= picture.height() ? m.bytes : end / page * page;
-    if (end > static_cast<std::size_t>(kPixelsAt))
-        ::madvise(static_cast<char*>(m.base) + kPixelsAt, end - kPixelsAt, MADV_DONTNEED);
 }
 
 bool DrawnPictures::save(const QString& source, const QImage& picture) const

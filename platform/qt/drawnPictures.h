@@ -1,9 +1,8 @@
 #pragma once
 // Pictures as the first frame drew them, kept on disk as raw pixels so the next start reads them
 // instead of decoding. The splash is a JPEG drawn whole at the window's size: decoding and resampling
-// it is most of what a start costs past a bare window, while mapping the same pixels back costs a few
-// page faults, and libjpeg's pages are never touched. A picture read back lives in the page cache, not
-// in the heap: the rows drawn are let go of after each draw and mapped again by the next.
+// it is most of what a start costs past a bare window, while reading the same pixels back is one copy
+// from the page cache, and libjpeg's pages are never touched.
 //
 // One file per picture, named after its path, holding the size it was drawn at and the size and
 // modification time of the file it came from: a picture drawn at another size, or changed on disk
@@ -29,11 +28,6 @@ public:
     bool save(const QString& source, const QImage& picture) const;
 
     [[nodiscard]] QString fileFor(const QString& source) const;
-
-    // After the first `rows` rows of `picture` have been drawn: when load() made it, the pages of those
-    // rows leave the process (the next draw maps them again from the page cache, without the disk);
-    // any other picture is left as it is.
-    static void letGoOfDrawnRows(const QImage& picture, int rows);
 
 private:
     void forgetGoneSources() const;

@@ -16,18 +16,22 @@ std::optional<int> exifOrientation(const unsigned char* data, unsigned length)
     const unsigned char* tiff = data + 6;
     const unsigned size = length - 6;
     const bool little = tiff[0] == 'I';
+    // Every offset comes from the file: each read checks that `bytes` fit after `at` by subtracting
+    // from the size, never by adding to the offset (an offset near 2^32 would wrap the sum).
+    const auto fits = [size](unsigned at, unsigned bytes) { return at <= size && size - at >= bytes; };
     auto u16 = [&](unsigned at) -> unsigned {
-        return at + 2 > size ? 0 : little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+        return !fits(at, 2) ? 0 : little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
     };
     auto u32 = [&](unsigned at) -> unsigned {
         return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
     };
     const unsigned ifd = u32(4);
+    if (!fits(ifd, 2))
+        return std::nullopt;
     const unsigned entries = u16(ifd);
-    for (unsigned i = 0; i < entries; ++i) {
-        const unsigned entry = ifd + 2 + i * 12;
-        if (entry + 12 > size)
-            break;
+    const unsigned first = ifd + 2; // cannot wrap: ifd + 2 <= size
+    for (unsigned i = 0; i < entries && fits(first, (i + 1) * 12); ++i) {
+        const unsigned entry = first + i * 12;
         if (u16(entry) == 0x0112)
             return static_cast<int>(u16(entry + 8));
     }

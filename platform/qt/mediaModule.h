@@ -20,6 +20,7 @@ public:
     virtual ~MediaDevice() = default;
 
     [[nodiscard]] virtual bool hasMicrophone() const = 0;
+    [[nodiscard]] virtual bool hasSoundOutput() const = 0;
     // 16 kHz mono 16-bit WAV into path; false (and a log line) when the machine cannot record.
     virtual bool startRecording(const std::string& path) = 0;
     virtual void stopRecording() = 0;

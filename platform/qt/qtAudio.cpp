@@ -24,6 +24,18 @@ void QtAudio::post(std::function<void()> fn, const char* where)
 
 QtAudio::~QtAudio() = default;
 
+bool QtAudio::hasMicrophone() const
+{
+    MediaDevice* device = m_media->device();
+    return device && device->hasMicrophone();
+}
+
+bool QtAudio::hasSoundOutput() const
+{
+    MediaDevice* device = m_media->device();
+    return device && device->hasSoundOutput();
+}
+
 Permission QtAudio::microphonePermission() const
 {
     MediaDevice* device = m_media->device();

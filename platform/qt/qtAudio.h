@@ -22,6 +22,8 @@ public:
     QtAudio(Scheduler& scheduler, Natives& natives, std::shared_ptr<MediaLoader> media, std::function<void()> wake);
     ~QtAudio() override;
 
+    [[nodiscard]] bool hasMicrophone() const override;
+    [[nodiscard]] bool hasSoundOutput() const override;
     [[nodiscard]] Permission microphonePermission() const override;
     void requestMicrophone(const PermissionTexts& texts, std::function<void(bool granted)> done) override;
 

@@ -32,9 +32,7 @@
 
 namespace kv {
 
-namespace {
-
-void ensureApplication(const BackendOptions& options)
+void ensureQtApplication(const BackendOptions& options)
 {
     if (QCoreApplication::instance())
         return;
@@ -47,14 +45,24 @@ void ensureApplication(const BackendOptions& options)
     new QApplication(argc, argv); // lives for the process, like the event thread it stands for
 }
 
+namespace {
+
 // Qt's own texts (a field's context menu, its undo and paste) in Turkish, like the app's. None of them
-// can show before the first frame, which is when this is called.
-void installQtTurkish()
+// can show before the first frame, which is when this is called. The installed asset set carries its own
+// copy (translations/), so the program needs no translation package; the build tree reads Qt's.
+void installQtTurkish(const std::string& resourceDir)
 {
     static QTranslator qtTurkish;
-    if (qtTurkish.isEmpty() && qtTurkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), "qtbase", "_",
-                                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTurkish);
+    if (!qtTurkish.isEmpty())
+        return;
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const QString& dir :
+         {QString::fromStdString(resourceDir + "/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (qtTurkish.load(turkish, "qtbase", "_", dir)) {
+            QCoreApplication::installTranslator(&qtTurkish);
+            return;
+        }
+    }
 }
 
 // The window opens at the device size, shrunk to fit the desktop with the same aspect.
@@ -94,9 +102,31 @@ DeviceInfo deviceInfo(const BackendOptions& options)
 
 } // namespace
 
+std::unique_ptr<QtWindow> openAppWindow(Platform& p, std::shared_ptr<QtFonts> fonts, const BackendOptions& options)
+{
+    auto window = std::make_unique<QtWindow>(p, fonts, p.console.get());
+    window->setWindowTitle("Kovalen");
+    window->afterFirstFrame([resourceDir = options.resourceDir] { installQtTurkish(resourceDir); });
+    window->afterFirstFrame([w = window.get(), icon = options.resourceDir + "/images/logo.png"] {
+        // Read as the PNG it is: left to guess (or even told the format), Qt loads every image format
+        // plugin to ask it about the file first.
+        QImageReader reader(QString::fromStdString(icon), "png");
+        reader.setAutoDetectImageFormat(false);
+        w->setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    });
+    // Smaller than a quarter of a phone screen, nothing can be read or hit.
+    window->setMinimumSize(270, 480);
+    window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
+    installSceneAccessibility(*window);
+    auto natives = std::make_unique<QtNatives>(*window, std::move(fonts));
+    window->setNatives(natives.get());
+    p.natives = std::move(natives);
+    return window;
+}
+
 QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
 {
-    ensureApplication(options);
+    ensureQtApplication(options);
     Platform& p = m_platform;
     p.console = std::make_unique<RecordingConsole>(true, options.verbose);
     p.analytics = std::make_unique<RecordingAnalytics>();
@@ -119,35 +149,18 @@ QtBackend::QtBackend(const BackendOptions& options) : m_options(options)
     m_measurer = std::make_unique<QtTextMeasurer>(m_fonts);
     TextMeasurer::install(m_measurer.get());
 
-    m_window = std::make_unique<QtWindow>(p, m_fonts, p.console.get());
-    m_window->setWindowTitle("Kovalen");
-    m_window->afterFirstFrame(installQtTurkish);
-    m_window->afterFirstFrame([window = m_window.get(), icon = options.resourceDir + "/images/logo.png"] {
-        // Read as the PNG it is: left to guess (or even told the format), Qt loads every image format
-        // plugin to ask it about the file first.
-        QImageReader reader(QString::fromStdString(icon), "png");
-        reader.setAutoDetectImageFormat(false);
-        window->setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
-    });
+    m_window = openAppWindow(p, m_fonts, options);
+    QtWindow* window = m_window.get();
     if (!options.cacheDir.empty()) {
         // The next start reads the splash as this one drew it; written once the frame is on the screen.
         ImageCache& images = m_window->renderer().imageCache();
         images.useStartPictures(std::make_shared<DrawnPictures>(QString::fromStdString(options.cacheDir + "/drawn")));
         m_window->afterFirstFrame([&images] { images.saveStartPictures(); });
     }
-    // Smaller than a quarter of a phone screen, nothing can be read or hit.
-    m_window->setMinimumSize(270, 480);
-    m_window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
-    QtWindow* window = m_window.get();
-    installSceneAccessibility(*window);
     auto wake = [window] {
         window->syncClock();
         window->requestPump();
     };
-
-    auto natives = std::make_unique<QtNatives>(*window, m_fonts);
-    window->setNatives(natives.get());
-    p.natives = std::move(natives);
     // The network module loads once the first frame is on the screen; what the app sends before that
     // is kept and handed over then.
     NetworkSetup network{eventThreadOf(p.scheduler), p.console.get(), options.caCertificate, wake};

@@ -13,6 +13,13 @@ class QtFonts;
 class QtTextMeasurer;
 class InstanceListener;
 
+// Makes the process's QApplication, once.
+void ensureQtApplication(const BackendOptions& options);
+// The app's window as a person gets it (title, icon, size, accessibility), with its natives installed
+// into the platform: the real backend's, and the driven window's (drivenWindow.h).
+[[nodiscard]] std::unique_ptr<QtWindow> openAppWindow(Platform& platform, std::shared_ptr<QtFonts> fonts,
+                                                      const BackendOptions& options);
+
 class QtBackend : public Backend {
 public:
     explicit QtBackend(const BackendOptions& options);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,6 +42,26 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
     const int defaultPort = a.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80;
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
+// Every request asks for the answer as it is sent: Qt would otherwise ask for gzip and inflate it inside
+// the reply, where a few kilobytes become gigabytes before the client counts a byte (and Qt's own check
+// of the ratio leaves the reply unfinished). A far side that compresses anyway is counted as it sends.
+void askForPlainBodies(QNetworkRequest& request)
+{
+    request.setRawHeader("Accept-Encoding", "identity");
+}
+
+// What has arrived appended to body, while body stays within max bytes; false (body as it was) past it.
+bool takeWithin(QNetworkReply& reply, std::string& body, std::int64_t max)
+{
+    const auto room = max - static_cast<std::int64_t>(body.size());
+    const QByteArray bytes =
+        reply.read(std::min<qint64>(room + 1, reply.bytesAvailable())); // read() sizes its buffer first
+    if (bytes.size() > room)
+        return false;
+    body.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
 }
 
 // What Qt holds of an answer before the client takes it: the client reads on every readyRead, so an
@@ -160,6 +181,7 @@ void QtHttp::send(HttpRequest request, Completion done)
     QNetworkRequest req(url);
     applyTls(req);
     req.setTransferTimeout(m_timeouts.requestMs);
+    askForPlainBodies(req);
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     const QByteArray method = QByteArray::fromStdString(request.method);
@@ -172,12 +194,8 @@ void QtHttp::send(HttpRequest request, Completion done)
         auto it = m_pending.find(id);
         if (it == m_pending.end())
             return;
-        const QByteArray bytes = reply->readAll();
-        if (static_cast<std::int64_t>(it->second.body.size() + bytes.size()) > m_timeouts.maxAnswerBytes) {
+        if (!takeWithin(*reply, it->second.body, m_timeouts.maxAnswerBytes))
             refuse(id, "answer too large");
-            return;
-        }
-        it->second.body.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     });
 }
 
@@ -187,6 +205,7 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
     QNetworkRequest req(url);
     applyTls(req);
     req.setTransferTimeout(m_timeouts.downloadMs);
+    askForPlainBodies(req);
     auto file = std::make_unique<PartFile>(path);
     if (!file->open()) {
         ++m_inFlight;
@@ -218,7 +237,18 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
 
 void QtHttp::guard(std::uint64_t id, QNetworkReply* reply, std::int64_t maxBytes, int totalMs)
 {
+    // Qt hands the read buffer to its network thread only once the request has started: a GET starts
+    // inside get(), a request with a body at the next turn of the event loop, where a size set now
+    // would reach nothing (a 10 GB answer to a POST was read whole, 13-17 GB at its peak). Set it
+    // now and again just after that turn (queued behind the start).
     reply->setReadBufferSize(kReadBufferBytes);
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
+    // Counted as the bytes arrive, whether or not the client has read them yet.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, id, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes)
+            refuse(id, "answer too large");
+    });
     const QUrl origin = reply->request().url();
     connect(reply, &QNetworkReply::redirected, this, [this, id, reply, origin](const QUrl& to) {
         if (sameOrigin(origin, origin.resolved(to)))
@@ -294,9 +324,12 @@ void QtHttp::finished(std::uint64_t id)
             r.networkError = true;
             r.errorText = describe(reply->error());
         } else {
-            const QByteArray rest = reply->readAll();
-            r.body = std::move(p.body);
-            r.body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+            if (takeWithin(*reply, p.body, m_timeouts.maxAnswerBytes)) {
+                r.body = std::move(p.body);
+            } else {
+                r.networkError = true;
+                r.errorText = "answer too large";
+            }
         }
     } else {
         r.networkError = true;
@@ -358,13 +391,19 @@ int QtHttp::awaitInFlight(int maxMsEach)
         QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
+        const auto quitWhenDone = [&] {
             if (allAnswered() || clock.elapsed() >= maxMsEach)
                 loop.quit();
-        });
+        };
+        // Answers arrive through finished(), connected first: the wait ends as soon as the last one is
+        // in, without waiting out a poll period (a test session waits for thousands of answers). The
+        // poll stays for answers that come another way (a refusal, a download's own end).
+        for (auto id : waiting)
+            if (QNetworkReply* reply = m_pending[id].reply)
+                connect(reply, &QNetworkReply::finished, &loop, quitWhenDone);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, quitWhenDone);
         poll.start(1);
-        // Answers arrive through finished(); the poll ends the wait as soon as the last one is in.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         for (auto id : waiting) {
             auto it = m_pending.find(id);

@@ -28,6 +28,7 @@ public:
     explicit QtMediaDevice(Log log) : m_log(std::move(log)) {}
 
     [[nodiscard]] bool hasMicrophone() const override { return !QMediaDevices::audioInputs().isEmpty(); }
+    [[nodiscard]] bool hasSoundOutput() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
 
     // The microphone straight into a WAV file of our own: the header is written first with no length
     // and completed at the stop, so the format is exactly the voice format whatever encoders the

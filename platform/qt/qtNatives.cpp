@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
+#include "platform/navigation/modalLayer.h"
 #include "platform/platform.h"
 #include "platform/qt/alertDialog.h"
 #include "platform/qt/qtFonts.h"
@@ -125,13 +126,16 @@ Qt::InputMethodHints hintsFor(const NativeField& f)
     return h;
 }
 
-// Watches a field's widget: its focus coming in, and the keys that walk the screen's fields (Tab and
+// Watches a field's widget: its focus coming in, the keys that walk the screen's fields (Tab and
 // Shift+Tab follow the reading order of the screen, not Qt's chain of widgets, which knows nothing of
-// the painted canvas between them).
+// the painted canvas between them) and, for a single-line field, its return key. A line edit that has
+// handled Return passes the key on to its parent, the window, whose own Return presses the default
+// button: taken here, the key ends with the field, which presses that button itself when it should.
 class FieldWatcher : public QObject {
 public:
-    FieldWatcher(QObject* parent, std::function<void()> onFocusIn, std::function<void(bool backwards)> onTab)
-        : QObject(parent), m_onFocusIn(std::move(onFocusIn)), m_onTab(std::move(onTab))
+    FieldWatcher(QObject* parent, std::function<void()> onFocusIn, std::function<void(bool backwards)> onTab,
+                 std::function<void()> onReturn)
+        : QObject(parent), m_onFocusIn(std::move(onFocusIn)), m_onTab(std::move(onTab)), m_onReturn(std::move(onReturn))
     {
     }
 
@@ -147,6 +151,16 @@ protected:
                 m_onTab(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
                 return true;
             }
+            if (m_onReturn && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                if (!key->isAutoRepeat())
+                    m_onReturn();
+                return true;
+            }
+        }
+        if (m_onReturn && e->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                return true;
         }
         return QObject::eventFilter(obj, e);
     }
@@ -154,6 +168,7 @@ protected:
 private:
     std::function<void()> m_onFocusIn;
     std::function<void(bool)> m_onTab;
+    std::function<void()> m_onReturn;
 };
 
 } // namespace
@@ -191,6 +206,12 @@ QWidget* QtNatives::widgetFor(const NativeField* field) const
 {
     auto it = m_fields.find(const_cast<NativeField*>(field));
     return it == m_fields.end() ? nullptr : it->second->widget();
+}
+
+AlertDialog* QtNatives::alertDialog(std::uint64_t id) const
+{
+    const auto it = m_alerts.find(id);
+    return it == m_alerts.end() ? nullptr : it->second.data();
 }
 
 void QtNatives::syncFields()
@@ -240,13 +261,6 @@ void QtNatives::createWidget(NativeField* field)
             if (!m_syncing && t.toStdString() != m_fields[field]->shownText)
                 userChangedText(field, t.toStdString());
         });
-        QObject::connect(fw->line, &QLineEdit::returnPressed, fw->line, [this, field] {
-            guarded("native field", [&] {
-                field->userSubmitted();
-                pressDefaultAfterReturn(field);
-            });
-            m_window.pump();
-        });
         w = fw->line;
     }
     w->setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -270,6 +284,13 @@ void QtNatives::createWidget(NativeField* field)
         },
         [this](bool backwards) {
             guarded("key", [&] { KeyboardFocus::move(*platform().stage, *platform().natives, backwards); });
+            m_window.pump();
+        },
+        field->isMultiline() ? std::function<void()>{} : [this, field] {
+            guarded("native field", [&] {
+                field->userSubmitted();
+                pressDefaultAfterReturn(field);
+            });
             m_window.pump();
         }));
     fw->opacity = new QGraphicsOpacityEffect(w);
@@ -296,7 +317,9 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
 {
     QWidget* w = fw.widget();
     const double alpha = field->effectiveAlpha();
-    const bool visible = field->isEffectivelyVisible() && alpha > 0;
+    // The widget lies above the whole canvas: under an open overlay it would cover the overlay's drawn
+    // controls and take their clicks.
+    const bool visible = field->isEffectivelyVisible() && alpha > 0 && !isCoveredByModalLayer(*field);
     if (!visible) {
         w->hide();
         return;
@@ -383,7 +406,7 @@ void QtNatives::focusChanged(NativeField* field)
 void QtNatives::alertOpened(const AlertInfo& info)
 {
     const std::uint64_t id = info.id;
-    auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons,
+    auto* box = new AlertDialog(&m_window, info.title, info.message, info.buttons, info.cancelButton,
                                 m_fonts->font("fonts/Roboto-Regular.ttf", 15),
                                 m_fonts->font("fonts/Roboto-Medium.ttf", 15), [this, id](int index) {
                                     answerAlert(id, index);

@@ -36,6 +36,8 @@ public:
     void layoutOverlays();
 
     [[nodiscard]] QWidget* widgetFor(const NativeField* field) const;
+    // The dialog on screen for an open alert, or nullptr.
+    [[nodiscard]] AlertDialog* alertDialog(std::uint64_t id) const;
 
 protected:
     void alertOpened(const AlertInfo&) override;

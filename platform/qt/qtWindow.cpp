@@ -2,6 +2,7 @@
 
 #include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
+#include "platform/display/shapes.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -95,7 +96,7 @@ void QtWindow::requestPump()
 
 void QtWindow::syncClock()
 {
-    if (m_inPump)
+    if (m_inPump || m_virtualClock)
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
@@ -109,7 +110,11 @@ void QtWindow::pump()
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
-    s.advanceTo(std::max(s.now(), elapsedMs()));
+    if (m_virtualClock) {
+        s.runPosted();
+        SpriteObject::playingSpritesShown(); // a playing sprite's frame follows the driver's clock
+    } else
+        s.advanceTo(std::max(s.now(), elapsedMs()));
     m_inPump = false;
     syncAfterChange();
     rearm();
@@ -120,6 +125,7 @@ void QtWindow::onFrame()
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
+    SpriteObject::playingSpritesShown();
     syncAfterChange();
     rearm();
 }
@@ -130,6 +136,8 @@ void QtWindow::rearm()
     if (s.hasPosted()) {
         requestPump();
     }
+    if (m_virtualClock)
+        return; // the driver steps the timers and the frames
     const double due = s.nextDue();
     if (due >= 0) {
         const double wait = std::max(0.0, due - elapsedMs());
@@ -137,7 +145,7 @@ void QtWindow::rearm()
     } else {
         m_timer.stop();
     }
-    if (s.hasFrameListeners()) {
+    if (s.hasFrameListeners() || SpriteObject::playingSpritesShown()) {
         if (!m_frameTimer.isActive())
             m_frameTimer.start();
     } else {
@@ -169,6 +177,11 @@ void QtWindow::tapContent(double x, double y)
     pump();
     touch(static_cast<int>(TouchPhase::Began), at, kMouseFinger);
     touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
+}
+
+void QtWindow::cancelPress(QPointF widgetPos)
+{
+    touch(static_cast<int>(TouchPhase::Cancelled), widgetPos, kMouseFinger);
 }
 
 void QtWindow::paintEvent(QPaintEvent* e)
@@ -289,7 +302,7 @@ void QtWindow::touch(int phase, QPointF widgetPos, int finger)
     e.time = m_platform.scheduler.now();
     if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled)
         m_fingerStart.erase(finger);
-    guarded("touch", [&] { m_platform.stage->dispatchTouch(e); });
+    guarded("touch", [&] { m_sceneConsumed = m_platform.stage->dispatchTouch(e); });
     pump();
 }
 
@@ -417,6 +430,15 @@ bool QtWindow::event(QEvent* e)
 
 bool QtWindow::key(QKeyEvent* e, bool down)
 {
+    // A key is the window's only when its press came here too. A dialog that closes on a key's press (an
+    // alert, the file chooser on Escape) leaves its release to the window; passed on, the screen would
+    // act on the release of a key it never saw pressed (the back key's action is on the release).
+    if (!e->isAutoRepeat()) {
+        if (down)
+            m_keysDown.insert(e->key());
+        else if (m_keysDown.erase(e->key()) == 0)
+            return true;
+    }
     // The keyboard's own keys with no field focused: Tab enters the screen's fields, Return presses the
     // screen's default button (in a field, the field's widget has these keys first).
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
@@ -451,6 +473,9 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         // Escape is the desktop's back key; over an open picker or dialog it is the key that closes
         // those on every device, so Escape closes what is open before it goes back.
         name = m_platform.screens && m_platform.screens->overlay() ? "deleteBack" : "back";
+    } else if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        // A picker walks its list with them; screens have no use for them.
+        name = e->key() == Qt::Key_Up ? "up" : "down";
     } else if (e->key() == Qt::Key_Backspace) {
         // While a field has the keyboard, backspace edits the field, not the screen.
         if (m_platform.natives && m_platform.natives->keyboardFocus())
@@ -462,7 +487,7 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         return false;
     }
     KeyEvent ke{name, down ? KeyPhase::Down : KeyPhase::Up};
-    guarded("key", [&] { m_platform.stage->dispatchKey(ke); });
+    guarded("key", [&] { m_sceneConsumed = m_platform.stage->dispatchKey(ke); });
     pump();
     return true;
 }

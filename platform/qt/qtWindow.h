@@ -20,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -33,6 +35,12 @@ public:
     ~QtWindow() override;
 
     void setNatives(QtNatives* natives) { m_natives = natives; }
+    // Under the driver the scheduler's clock is virtual: only the driver moves it (and runs the frames),
+    // the window never does on its own. Set before the first pump.
+    void useVirtualClock() { m_virtualClock = true; }
+    // Whether the scene consumed the touch or key that the window last passed to it, once; nothing when
+    // none reached the scene since the last call (the event went to a widget, or nowhere).
+    [[nodiscard]] std::optional<bool> takeSceneConsumed() { return std::exchange(m_sceneConsumed, std::nullopt); }
 
     // Runs what is due now (posted calls, timers), repaints if the scene changed and re-arms the timers.
     // Called after every input event and whenever a completion was posted from outside.
@@ -52,6 +60,8 @@ public:
     [[nodiscard]] QtNatives* natives() const { return m_natives; }
     // A finger down and up at a point of the content area, as a tap of the driver (real hit testing).
     void tapContent(double x, double y);
+    // The mouse's press is taken away before its release (what a cancelled touch is to the scene).
+    void cancelPress(QPointF widgetPos);
     // Called after the scene changed, before it is painted (assistive technology follows the scene).
     void setOnSceneChanged(std::function<void()> listener) { m_onSceneChanged = std::move(listener); }
     // Runs work on the event loop once the first frame has been painted (at once if it has been), or at
@@ -99,8 +109,11 @@ private:
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;
     std::map<int, QPointF> m_fingerStart; // content units
+    std::set<int> m_keysDown;             // Qt key codes whose press the window has had
     std::function<void()> m_onSceneChanged;
     DesktopPinch m_pinch;
+    bool m_virtualClock = false;
+    std::optional<bool> m_sceneConsumed;
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
     QTimer m_firstFrameFallback;

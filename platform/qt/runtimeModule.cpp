@@ -8,7 +8,10 @@ namespace kv {
 
 void* moduleFunction(const QString& buildDir, const QString& name, const char* symbol)
 {
-    const QStringList places = {buildDir + "/lib" + name, QCoreApplication::applicationDirPath() + "/lib" + name};
+    // Installed, the modules sit at a fixed place relative to the program (an unpacked package runs from
+    // any folder); in the build tree, and for the tests' own executables, they are where the build put them.
+    const QStringList places = {QCoreApplication::applicationDirPath() + "/" KV_MODULES_FROM_PROGRAM "/lib" + name,
+                                buildDir + "/lib" + name};
     for (const QString& place : places) {
         QLibrary library(place);
         if (!library.load())

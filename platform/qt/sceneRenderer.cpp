@@ -1,7 +1,5 @@
 #include "platform/qt/sceneRenderer.h"
 
-#include "platform/qt/drawnPictures.h"
-
 #include "platform/device/files.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
@@ -41,14 +39,11 @@ double devicePixelRatio(const QPainter& p)
 // Qt's raster engine hands a blit of more than about a hundred rows to its thread pool; starting those
 // threads costs more than one picture's copy (a cold start's splash paid about a third of its time for
 // them) and a copy is bound by memory, not by the processor. Bands of 64 rows stay on this thread.
-// A picture read back from the start pictures gives its pages back band by band as they are drawn.
 void blitInBands(QPainter& p, const QPoint& topLeft, const QImage& img)
 {
     constexpr int kBandRows = 64;
-    for (int top = 0; top < img.height(); top += kBandRows) {
+    for (int top = 0; top < img.height(); top += kBandRows)
         p.drawImage(topLeft + QPoint(0, top), img, QRect(0, top, img.width(), std::min(kBandRows, img.height() - top)));
-        DrawnPictures::letGoOfDrawnRows(img, top + kBandRows);
-    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "platform/qt/singleInstance.h"
 
+#include "platform/device/privateFolder.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -65,22 +66,26 @@ struct InstanceListener::Peer {
 
 QString instanceSocketPath()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return runtime + "/kovalen.socket";
-    return QString("/tmp/kovalen-%1.socket").arg(getuid());
+    // The runtime folder the temporary folder uses, and only when it is the user's alone: in a shared
+    // place (the old fallback in /tmp) another user could listen first and take the links.
+    const std::string runtime = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    if (runtime.empty() || whyNotPrivate(runtime))
+        return {};
+    return QString::fromStdString(runtime + "/kovalen.socket");
 }
 
 bool handToRunningWindowSocket(const std::optional<std::string>& link)
 {
     sockaddr_un address{};
-    if (!addressOf(instanceSocketPath().toStdString(), address))
+    const std::string path = instanceSocketPath().toStdString();
+    if (path.empty() || !addressOf(path, address))
         return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    // A local connect is answered at once: refused (or no such file) when no window listens.
-    bool handed = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // A local connect is answered at once: refused (or no such file) when no window listens. A listener
+    // of another user gets nothing; this start opens its own window.
+    bool handed = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && sameUser(fd);
     if (handed) {
         std::string line = link ? *link : kNoLink;
         std::replace(line.begin(), line.end(), '\n', ' ');
@@ -94,7 +99,7 @@ InstanceListener::InstanceListener(std::function<void(const std::string&)> onLin
 {
     sockaddr_un address{};
     const std::string path = instanceSocketPath().toStdString();
-    if (!addressOf(path, address))
+    if (path.empty() || !addressOf(path, address))
         return;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)

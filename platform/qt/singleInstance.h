@@ -1,8 +1,8 @@
 #pragma once
 // One window per user: the first window listens on a local socket; a later start hands its launch link
-// (or nothing, which only raises the window) to it and ends. The socket lives in $XDG_RUNTIME_DIR
-// (private to the user), else in /tmp under the user's id, readable and writable by the user alone, and
-// a peer of another user is turned away. Headless and driven runs never take part: tests start many of
+// (or nothing, which only raises the window) to it and ends. The socket lives in $XDG_RUNTIME_DIR only
+// when that folder is verified private to the user (without one, every start opens its own window);
+// each side checks the other's user (SO_PEERCRED): a link is never handed to another user's listener. Headless and driven runs never take part: tests start many of
 // them side by side. Plain POSIX sockets under a QSocketNotifier: Qt's local sockets would bring Qt
 // Network into every start.
 
@@ -18,6 +18,7 @@ class QSocketNotifier;
 
 namespace kv {
 
+// Empty when there is no private folder for it.
 [[nodiscard]] QString instanceSocketPath();
 
 // Gives the link to a running window; true when one took it (the caller then exits). Quick: it gives up

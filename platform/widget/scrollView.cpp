@@ -62,6 +62,8 @@ double ScrollView::contentOffset() const
 void ScrollView::setOffset(double offset)
 {
     m_content->setChildOffset(0, offset);
+    if (m_spec.onMoved)
+        m_spec.onMoved();
 }
 
 double ScrollView::contentHeight() const

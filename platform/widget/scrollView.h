@@ -20,6 +20,7 @@ struct ScrollViewSpec {
     bool locked = false;
     std::optional<Color> background{};                 // none: transparent
     std::function<void(const TouchEvent&)> onScroll{}; // every touch phase the view handles itself
+    std::function<void()> onMoved{};                   // every change of the content offset, whatever its cause
 };
 
 class ScrollView : public Group {

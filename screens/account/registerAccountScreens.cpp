@@ -1,8 +1,9 @@
+#include "screens/account/accountScreens.h"
+
 #include "platform/navigation/screenManager.h"
 #include "screens/account/profileEditPage.h"
 #include "screens/account/sifreDegistirDialog.h"
 #include "screens/account/welcomePage.h"
-#include "screens/screens.h"
 #include "ui/pickerDialog.h"
 
 namespace kv {

@@ -32,9 +32,12 @@ void IletisimSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     const HeaderBarParts parts = buildHeaderBar(view, std::move(header));
 
     const double width = platform().stage->contentWidth();
-    const double cardLeft = parts.card ? parts.card->contentBounds().x : (width - width / 1.1) / 2;
-    const double cardTop = parts.card ? parts.card->contentBounds().y : parts.height;
+    // In the view's own units: the view is still beside the screen, waiting for its slide, so the card's
+    // bounds on the stage would put the heading off the card.
+    const double cardLeft = parts.card ? parts.card->x() - parts.card->width() / 2 : (width - width / 1.1) / 2;
+    const double cardTop = parts.card ? parts.card->y() : parts.height;
     auto* heading = view.add<ImageObject>("images/iletisimText.png");
+    heading->setId("iletisimText");
     heading->setAnchor(0, 0);
     heading->setPosition(cardLeft + kCardPadding, cardTop + kCardPadding);
 

@@ -3,8 +3,8 @@
 // phone are prefilled from the screen's own copy of userData.json; each entry sits behind its mirror
 // text until tapped. Back, the back key and a sent message return to the home of the role in that copy.
 
-#include "screens/contact/contactForm.h"
 #include "ui/appScreen.h"
+#include "ui/contactForm.h"
 
 #include <memory>
 

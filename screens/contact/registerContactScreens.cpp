@@ -1,6 +1,7 @@
+#include "screens/contact/contactScreens.h"
+
 #include "platform/navigation/screenManager.h"
 #include "screens/contact/iletisimSayfa.h"
-#include "screens/screens.h"
 
 namespace kv {
 

@@ -1,8 +1,9 @@
+#include "screens/credit/creditScreens.h"
+
 #include "platform/navigation/screenManager.h"
 #include "screens/credit/krediSayfa.h"
 #include "screens/credit/odemeSayfa.h"
 #include "screens/credit/promosyonSayfa.h"
-#include "screens/screens.h"
 
 namespace kv {
 

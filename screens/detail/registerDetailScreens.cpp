@@ -1,7 +1,8 @@
+#include "screens/detail/detailScreens.h"
+
 #include "platform/navigation/screenManager.h"
 #include "screens/detail/soruDetaySayfa.h"
 #include "screens/detail/sorunBildirDialog.h"
-#include "screens/screens.h"
 
 #include <memory>
 

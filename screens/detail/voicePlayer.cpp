@@ -10,6 +10,7 @@
 #include "platform/widget/pressable.h"
 #include "ui/palette.h"
 #include "ui/sheetSprite.h"
+#include "ui/soundDevices.h"
 
 namespace kv {
 
@@ -83,6 +84,8 @@ void VoicePlayer::playPause()
     Audio& audio = *platform().audio;
     switch (m_state) {
     case State::Stopped:
+        if (!soundOutputAvailable())
+            return; // "playing" in silence would tell the student nothing
         if (!audio.play(m_path, m_life.whileAlive([this] { ended(); }))) {
             consoleLine("Ses çalınamadı: " + m_path);
             return;

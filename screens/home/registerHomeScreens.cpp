@@ -1,3 +1,5 @@
+#include "screens/home/homeScreens.h"
+
 #include "app/globals.h"
 #include "app/routing.h"
 #include "platform/navigation/screenManager.h"
@@ -7,7 +9,6 @@
 #include "screens/home/homePageOgretmen.h"
 #include "screens/home/sorularimList.h"
 #include "screens/home/sorularimListOgretmen.h"
-#include "screens/screens.h"
 
 namespace kv {
 

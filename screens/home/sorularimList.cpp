@@ -95,12 +95,8 @@ void SorularimList::onCreate(Group& view, const nlohmann::json& /*params*/)
 
     requestLectures();
     platform().natives->setActivityIndicator(true);
+    // Kept behind the detail screen the list goes on paging: it stops only when left for good.
     m_list->startListing();
-    // Kept behind the detail screen the list goes on paging, so this is not a clean-up of hiding.
-    m_pagingCheck = platform().scheduler.addFrameListener(life().whileAlive([this](double) {
-        if (m_list)
-            m_list->pagingCheck();
-    }));
 }
 
 SorularimList::SelectionBox SorularimList::buildBox(Group& view, const std::string& id, const std::string& text,
@@ -341,11 +337,8 @@ void SorularimList::onDestroy()
 
 void SorularimList::stopForGood()
 {
-    if (m_pagingCheck) {
-        if (Platform* p = installedPlatform())
-            p->scheduler.removeFrameListener(m_pagingCheck);
-        m_pagingCheck = 0;
-    }
+    if (m_list)
+        m_list->stopPaging();
 }
 
 } // namespace kv

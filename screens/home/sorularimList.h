@@ -86,7 +86,6 @@ private:
     std::string m_filterLecture = "0", m_filterTopic = "0";
     bool m_active = false;
     bool m_leaveForGood = true;
-    std::uint64_t m_pagingCheck = 0;
 };
 
 } // namespace kv

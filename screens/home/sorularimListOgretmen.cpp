@@ -123,6 +123,10 @@ void SorularimListOgretmen::onCreate(Group& view, const nlohmann::json& /*params
             if (m_pull)
                 m_pull->onScroll(e);
         };
+    // Only while shown: a page asked for behind another screen would be answered with no rows added.
+    // The check goes on while the screen is kept behind the answering and detail screens, and ends only
+    // when it is left for good.
+    setup.mayPage = [this] { return m_shown; };
     m_list = std::make_unique<PagedList>(view, setup);
     if (pool)
         m_pull = std::make_unique<PullToReload>(m_list->scrollView(), kPullIconAbove, [this] { reload(); });
@@ -131,14 +135,6 @@ void SorularimListOgretmen::onCreate(Group& view, const nlohmann::json& /*params
     m_nextFilter = Filter::First;
     m_list->startListing();
     platform().natives->setActivityIndicator(true);
-
-    // Registered with the scheduler, not with the frame's clean-up: the check goes on while the screen
-    // is kept behind the answering and detail screens, and ends only when it is left for good.
-    m_pagingListener = platform().scheduler.addFrameListener(life().whileAlive([this](double) {
-        // Only while shown: a page asked for behind another screen would be answered with no rows added.
-        if (m_shown)
-            m_list->pagingCheck();
-    }));
 }
 
 void SorularimListOgretmen::buildTopicBox(Group& view, double top)
@@ -362,6 +358,7 @@ void SorularimListOgretmen::onWillShow(const nlohmann::json& params)
 void SorularimListOgretmen::onDidShow(const nlohmann::json& /*params*/)
 {
     m_shown = true;
+    m_list->wakePaging();
     if (isPool())
         scheduleCheck();
 }
@@ -389,11 +386,8 @@ void SorularimListOgretmen::onDestroy()
 
 void SorularimListOgretmen::stopPaging()
 {
-    if (m_pagingListener == 0)
-        return;
-    if (Platform* p = installedPlatform())
-        p->scheduler.removeFrameListener(m_pagingListener);
-    m_pagingListener = 0;
+    if (m_list)
+        m_list->stopPaging();
 }
 
 std::string SorularimListOgretmen::checkedQuestions() const

@@ -100,7 +100,6 @@ private:
     bool m_resetToAnswered = false;
     Filter m_nextFilter = Filter::Next;
     TimerHandle m_check;
-    std::uint64_t m_pagingListener = 0;
     std::vector<const ListRow*> m_fading; // fading out
     std::vector<const ListRow*> m_faded;  // faded out, to be removed after this frame
 };

@@ -1,7 +1,8 @@
+#include "screens/questions/questionScreens.h"
+
 #include "platform/navigation/screenManager.h"
 #include "screens/questions/sesKaydetDialog.h"
 #include "screens/questions/soruCevaplaSayfa.h"
-#include "screens/screens.h"
 
 namespace kv {
 

@@ -1,7 +1,8 @@
+#include "screens/questions/questionScreens.h"
+
 #include "platform/navigation/screenManager.h"
 #include "screens/questions/newQuestionPage.h"
 #include "screens/questions/questionImageShowcase.h"
-#include "screens/screens.h"
 
 namespace kv {
 

@@ -7,6 +7,7 @@
 #include "platform/widget/imageButton.h"
 #include "ui/appScreen.h"
 #include "ui/sheetSprite.h"
+#include "ui/soundDevices.h"
 
 namespace kv {
 
@@ -94,7 +95,8 @@ void SesKaydetDialog::create(Group& view, const nlohmann::json& params)
     }
 
     m_keyListener = platform().stage->addKeyListener([this](const KeyEvent& e) {
-        if (e.phase == KeyPhase::Up && e.keyName == "back" && m_shown)
+        // The back key, or the key that closes an overlay on every device (a desktop's Escape).
+        if (e.phase == KeyPhase::Up && (e.keyName == "back" || e.keyName == "deleteBack") && m_shown)
             close();
         return true; // nothing reaches the screen below while the dialog is up
     });
@@ -169,14 +171,17 @@ bool SesKaydetDialog::buttonTouch(const TouchEvent& e)
     Stage* stage = Stage::current();
     switch (e.phase) {
     case TouchPhase::Began:
-        if (stage)
-            stage->setFocus(e.target, e.finger); // the release must come here even off the button
         if (m_state == ButtonState::recordOff)
             pressRecord();
         else if (m_state == ButtonState::playOn)
             play();
         else if (m_state == ButtonState::stopOn)
             stopPlayback();
+        // Only a recording needs the release, wherever the finger is by then. A press that recorded
+        // nothing (no microphone, a permission alert that took the pointer) keeps no hold on the finger:
+        // every later touch anywhere would come here and press the button again.
+        if (stage && m_state == ButtonState::recordOn)
+            stage->setFocus(e.target, e.finger);
         break;
     case TouchPhase::Moved:
         break;
@@ -194,6 +199,9 @@ bool SesKaydetDialog::buttonTouch(const TouchEvent& e)
 void SesKaydetDialog::pressRecord()
 {
     Audio& audio = *platform().audio;
+    // Nothing to grant without a microphone: asking would only show the permission's rationale.
+    if (!microphoneAvailable())
+        return;
     if (audio.microphonePermission() == Permission::Granted) {
         startRecording();
         return;
@@ -287,6 +295,8 @@ void SesKaydetDialog::play()
 {
     Audio& audio = *platform().audio;
     audio.stop();
+    if (!soundOutputAvailable())
+        return; // the button stays "play": nothing would be heard
     const std::string file = m_storedRecording ? m_params.sesAdi : std::string(kRecordingFile);
     const LifeGuard::Watch life = m_life.watch();
     const bool started = audio.play(tempPath(file), [this, life] {

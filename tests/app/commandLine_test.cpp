@@ -27,10 +27,18 @@ TEST(CommandLine, ReadsOptionsAndThePositionalUrl)
     EXPECT_EQ(r.options->launchUrl, "kovalen://x?1,2");
 }
 
+TEST(CommandLine, DriveWithoutHeadlessDrivesTheWindow)
+{
+    const auto r = parse({"--drive"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->drive);
+    EXPECT_FALSE(r.options->headless);
+}
+
 TEST(CommandLine, RefusesWhatItCannotUse)
 {
     for (const auto& args : std::vector<std::vector<const char*>>{
-             {"--settings"}, {"--screen", "720"}, {"--screen", "0x10"}, {"--bogus"}, {"--drive"}, {"a", "b"}}) {
+             {"--settings"}, {"--screen", "720"}, {"--screen", "0x10"}, {"--bogus"}, {"a", "b"}}) {
         const auto r = parse(args);
         EXPECT_FALSE(r.options) << args.front();
         EXPECT_FALSE(r.error.empty());

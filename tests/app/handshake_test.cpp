@@ -125,6 +125,28 @@ TEST(Handshake, StoresMetaAndPhotoSettings)
     EXPECT_EQ(globals().headers["Auth"], "tok-handshake");
 }
 
+// The photo size is the short edge a photo is scaled to: one that no picture can have (or no int can
+// hold: 3e9 was cast unchecked, and the upload then failed) leaves the default.
+TEST(Handshake, AnOutOfRangePhotoSizeLeavesTheDefault)
+{
+    struct Case {
+        nlohmann::json size;
+        int photoSize;
+    } cases[] = {
+        {640, 640}, {16384, 16384}, {3e9, 300}, {1e308, 300}, {16385, 300}, {-5, 300}, {0, 300}, {"abc", 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.dump());
+        HarnessOptions o;
+        o.handshake = loggedInAs("3");
+        o.handshake["image"] = {{"size", c.size}};
+        AppHarness app(o);
+        app.start();
+        ASSERT_TRUE(app.waitForScene("homePage"));
+        EXPECT_EQ(globals().photoSize, c.photoSize);
+    }
+}
+
 int handshakeFailures(AppHarness& app)
 {
     int failures = 0;

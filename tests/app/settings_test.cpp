@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -57,6 +63,13 @@ TEST(Settings, RefusesBadFilesWithAMessageThatNamesNoSecret)
         EXPECT_EQ(r.error.find(kSecret), std::string::npos) << r.error;
     }
     EXPECT_FALSE(loadSettingsFile("/nonexistent/settings.json").settings);
+    // A FIFO in its place is refused at once, never waited on (it hung the start).
+    const std::string fifo = std::filesystem::temp_directory_path() / ("settings-fifo-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto r = loadSettingsFile(fifo);
+    ::unlink(fifo.c_str());
+    EXPECT_FALSE(r.settings);
+    EXPECT_NE(r.error.find("cannot read the settings file"), std::string::npos) << r.error;
 }
 
 } // namespace

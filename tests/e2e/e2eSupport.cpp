@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -21,6 +22,19 @@ namespace kv::e2e {
 std::string clientExecutable()
 {
     return KV_E2E_CLIENT;
+}
+
+bool inWindow()
+{
+    static const bool window = [] {
+        const char* backend = std::getenv("KV_E2E_BACKEND");
+        if (!backend || std::string(backend) != "window")
+            return false;
+        // The window's clients need a Qt platform; with none named they get the one that needs no display.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return true;
+    }();
+    return window;
 }
 
 bool executablesPresent()
@@ -116,13 +130,16 @@ DevService::DevService(const fs::path& dir)
                                                                         "--dev", "--settings", settings.string()},
                                                dir / "service.err");
     const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)/api/))");
+    const std::regex adminPage(R"(admin page: http://\S+/dev/\?key=([0-9a-f]+))");
     while (auto line = m_process->readLine(10000)) {
         m_startOutput += *line + "\n";
         std::smatch m;
         if (std::regex_search(*line, m, listening)) {
             m_apiUrl = m[1];
             m_port = std::stoi(m[2]);
-            break;
+        } else if (std::regex_search(*line, m, adminPage)) {
+            m_adminKey = m[1];
+            break; // printed after where it listens
         }
     }
 }
@@ -152,10 +169,12 @@ DrivenClient::DrivenClient(const fs::path& dir, const std::string& apiUrl, const
     if (!pushUrl.empty())
         config["pushUrl"] = pushUrl;
     std::ofstream(settings) << config.dump();
-    m_process = std::make_unique<ChildProcess>(
-        std::vector<std::string>{KV_E2E_CLIENT, "--headless", "--drive", "--settings", settings.string(), "--data-dir",
-                                 (dir / "data").string(), "--temp-dir", (dir / "temp").string()},
-        dir / "client.err");
+    std::vector<std::string> argv{
+        KV_E2E_CLIENT,           "--drive",    "--settings",           settings.string(), "--data-dir",
+        (dir / "data").string(), "--temp-dir", (dir / "temp").string()};
+    if (!inWindow())
+        argv.insert(argv.begin() + 1, "--headless");
+    m_process = std::make_unique<ChildProcess>(argv, dir / "client.err");
 }
 
 json DrivenClient::send(const json& command)
@@ -257,17 +276,18 @@ std::string ServiceCaller::fetchFile(const std::string& url)
     return res && res->status == 200 ? res->body : std::string();
 }
 
-std::string ServiceCaller::devPage()
+std::string ServiceCaller::devPage(const std::string& key)
 {
-    auto res = m_http.Get("/dev/");
+    auto res = m_http.Get("/dev/?key=" + key);
     return res ? res->body : "";
 }
 
-void ServiceCaller::setStatus(const std::string& questionID, const std::string& status)
+void ServiceCaller::setStatus(const std::string& key, const std::string& questionID, const std::string& status)
 {
-    // As the page's own form sends it from a browser: with the service's Origin.
+    // As the page's own form sends it from a browser: with the service's Origin and the page's key.
     auto res = m_http.Post("/dev/question/status", {{"Origin", "http://127.0.0.1:" + std::to_string(m_port)}},
-                           "questionID=" + questionID + "&status=" + status, "application/x-www-form-urlencoded");
+                           "key=" + key + "&questionID=" + questionID + "&status=" + status,
+                           "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 303);
 }
@@ -284,6 +304,7 @@ void EndToEndTest::SetUp()
 {
     if (!executablesPresent())
         GTEST_SKIP() << "kovalen or kovalen-service is not built";
+
     // Named after the test suite, so that a folder left by a crashed run says whose it was.
     m_folder.emplace(std::string("kovalen-e2e-") +
                      ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());

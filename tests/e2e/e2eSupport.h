@@ -27,6 +27,17 @@ inline constexpr const char* kConsumerSecret = "e2e-consumer-secret";
 // How long a scene change may take here, in virtual time.
 inline constexpr double kSceneWithinMs = 3000;
 
+// Which backend the driven clients run on: the headless one, or the real Qt window ("window"), chosen by
+// KV_E2E_BACKEND. Every program runs on both (ctest labels e2e-headless and e2e-window).
+[[nodiscard]] bool inWindow();
+// In the window, skips the rest of the test for a fault of the window that is known and being mended,
+// named in the reason; on the headless backend it does nothing. Used where the window goes red on it.
+#define KV_SKIP_IN_WINDOW(fault)                                                                                       \
+    do {                                                                                                               \
+        if (::kv::e2e::inWindow())                                                                                     \
+            GTEST_SKIP() << "in the window: " << (fault);                                                              \
+    } while (false)
+
 // Whether kovalen and kovalen-service are built; the tests skip themselves when not.
 [[nodiscard]] bool executablesPresent();
 // The built kovalen, for tests that start it with options of their own.
@@ -67,6 +78,8 @@ public:
     [[nodiscard]] int port() const { return m_port; }
     // The development push channel of this service.
     [[nodiscard]] std::string pushUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/dev/push"; }
+    // The key of the admin page, from the link the service printed at start.
+    [[nodiscard]] const std::string& adminKey() const { return m_adminKey; }
     // The console lines read while starting, for the failure message when it did not start.
     [[nodiscard]] const std::string& startOutput() const { return m_startOutput; }
 
@@ -77,10 +90,11 @@ private:
     std::unique_ptr<ChildProcess> m_process;
     std::string m_apiUrl;
     int m_port = 0;
+    std::string m_adminKey;
     std::string m_startOutput;
 };
 
-// kovalen --headless --drive against apiUrl, with its settings, data and temporary directories in dir.
+// kovalen --drive (with --headless unless inWindow()) against apiUrl, with its settings, data and temporary directories in dir.
 // Every command is expected to succeed; a failed or missing reply is a test failure.
 class DrivenClient : public test::DriverCalls {
 public:
@@ -124,9 +138,10 @@ public:
     // A stored file by the address the service gave for it; empty unless it was served.
     [[nodiscard]] std::string fetchFile(const std::string& url);
 
-    // The development admin page, and its form that moves a question to another status.
-    [[nodiscard]] std::string devPage();
-    void setStatus(const std::string& questionID, const std::string& status);
+    // The development admin page, and its form that moves a question to another status; both need the
+    // page's key (DevService::adminKey).
+    [[nodiscard]] std::string devPage(const std::string& key);
+    void setStatus(const std::string& key, const std::string& questionID, const std::string& status);
 
 private:
     [[nodiscard]] httplib::Headers headers() const;

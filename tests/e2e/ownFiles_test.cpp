@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdlib.h>
 #include <thread>
+#include <vector>
 
 namespace kv::e2e {
 namespace {
@@ -32,10 +33,19 @@ TEST(OwnFiles, ADrivenRunWithoutFoldersLeavesTheUsersRecordAloneAndCleansUp)
     std::ofstream(settings) << R"({"apiUrl":"http://127.0.0.1:9/api/","consumerKey":"k","consumerSecret":"s",)"
                                R"("analyticsTrackingId":"t","pushAppId":"p","pushSenderId":"p"})";
     {
-        ChildProcess client({"/usr/bin/env", "-u", "XDG_DATA_HOME", "HOME=" + home.string(), "TMPDIR=" + tmp.string(),
-                             "XDG_RUNTIME_DIR=" + (root / "run").string(), clientExecutable(), "--headless", "--drive",
-                             "--settings", settings.string()},
-                            root / "client.err");
+        std::vector<std::string> argv{"/usr/bin/env",
+                                      "-u",
+                                      "XDG_DATA_HOME",
+                                      "HOME=" + home.string(),
+                                      "TMPDIR=" + tmp.string(),
+                                      "XDG_RUNTIME_DIR=" + (root / "run").string(),
+                                      clientExecutable(),
+                                      "--drive",
+                                      "--settings",
+                                      settings.string()};
+        if (!inWindow())
+            argv.insert(argv.begin() + 7, "--headless");
+        ChildProcess client(argv, root / "client.err");
         client.writeLine(R"({"cmd":"advance","ms":500})");
         ASSERT_TRUE(client.readLine(30000));
         // The run's folders exist while it runs, in the temporary directory it was given.

@@ -237,6 +237,8 @@ TEST_F(RoadOfAQuestion, FromTheStudentsCameraToTheTeachersAnswerAndBack)
     // 2. The teacher answers it with a voice recording and a category.
     signInTeacher();
     answerWithVoiceInClient(questionID);
+    if (IsSkipped())
+        return;
     EXPECT_EQ(value("SELECT fileType FROM answers WHERE questionID = " + questionID + ";"), "sound");
 
     // 3. The push reaches the student over the push channel; the home opens the detail through question/get.

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -151,6 +152,45 @@ TEST(HeadlessDriver, AlertIsAnsweredByButtonTextOrIndex)
     EXPECT_EQ(run.send({{"cmd", "alert"}, {"index", 3}})["ok"], false);
     run.ok({{"cmd", "alert"}, {"index", 1}});
     EXPECT_EQ(demoLog().alertAnswer, 1);
+}
+
+// An open alert is modal: a finger anywhere behind it reaches nothing, and the driver says why.
+TEST(HeadlessDriver, ATouchUnderAnOpenAlertReachesNothingBehindIt)
+{
+    DemoRun run;
+    run.ok({{"cmd", "tap"}, {"id", "alertBtn"}});
+    const json covered = {{"ok", false}, {"error", "covered by an alert"}};
+    const json attempts[] = {
+        {{"cmd", "tap"}, {"id", "alertBtn"}},
+        {{"cmd", "tap"}, {"id", "okBtn"}},
+        {{"cmd", "tapText"}, {"text", "Tamam"}},
+        {{"cmd", "touch"}, {"phase", "began"}, {"x", 100}, {"y", 170}},
+        {{"cmd", "drag"}, {"id", "okBtn"}, {"dx", 0}, {"dy", 50}},
+    };
+    for (const json& attempt : attempts)
+        EXPECT_EQ(run.send(attempt), covered) << attempt.dump();
+    EXPECT_EQ(run.ok({{"cmd", "state"}})["alerts"].size(), 1u); // no second alert stacked on the first
+    EXPECT_EQ(demoLog().okPresses, 0);
+
+    run.ok({{"cmd", "alert"}, {"button", "Tamam"}});
+    run.ok({{"cmd", "tap"}, {"id", "okBtn"}}); // once it is answered, the screen takes touches again
+    EXPECT_EQ(demoLog().okPresses, 1);
+}
+
+// The offline banner is part of what a person reads: in the state and among the texts while it shows.
+TEST(HeadlessDriver, TheOfflineBannerIsInTheStateAndAmongTheTexts)
+{
+    DemoRun run;
+    EXPECT_EQ(run.ok({{"cmd", "state"}})["banner"], nullptr);
+    run.platform().natives->setBanner("Bağlantı yok, yeniden deneniyor…");
+    EXPECT_EQ(run.ok({{"cmd", "state"}})["banner"], "Bağlantı yok, yeniden deneniyor…");
+    const auto texts = run.ok({{"cmd", "texts"}})["texts"].get<std::vector<std::string>>();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "Bağlantı yok, yeniden deneniyor…"); // across the top of the screen
+    run.platform().natives->setBanner(std::nullopt);
+    EXPECT_EQ(run.ok({{"cmd", "state"}})["banner"], nullptr);
+    const auto after = run.ok({{"cmd", "texts"}})["texts"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Bağlantı yok, yeniden deneniyor…"), 0);
 }
 
 TEST(HeadlessDriver, OverlayShowsAndHidesWithItsHooksInOrder)

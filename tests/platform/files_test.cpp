@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <iostream>
+#include <optional>
+#include <utility>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -50,6 +56,54 @@ TEST(Files, ListExistsRemoveAndRead)
     EXPECT_TRUE(files.remove("soruResmi1.jpg", BaseDir::Temporary));
     EXPECT_FALSE(files.remove("soruResmi1.jpg", BaseDir::Temporary));
     EXPECT_FALSE(files.readText("soruResmi1.jpg", BaseDir::Temporary).has_value());
+}
+
+// The app's own files are read only as what they should be: a regular file of a sane size, reached
+// without a link, opened without blocking. A 400 MB userData.json stalled the start for seconds at
+// 1.26 GB, a link to /dev/zero read gigabytes, and a FIFO hung the start.
+TEST(Files, OnlyARegularFileOfASaneSizeIsReadAndNothingBlocks)
+{
+    TestPlatform t;
+    Files& files = *t.p.files;
+    const auto at = [&](const char* name) { return files.path(name, BaseDir::Documents); };
+    ASSERT_TRUE(files.writeTextAtomic("userData.json", BaseDir::Documents, "{\"token\":\"x\"}"));
+    ASSERT_EQ(::symlink(at("userData.json").c_str(), at("linked.json").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", at("zero.json").c_str()), 0);
+    ASSERT_EQ(::mkfifo(at("fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(at("folder.json").c_str(), 0700), 0);
+    // Sparse: as large as said, and quick to make.
+    const std::pair<const char*, std::size_t> sparse[] = {
+        {"atTheCap.json", kMaxOwnFileBytes}, {"pastTheCap.json", kMaxOwnFileBytes + 1}, {"huge.json", 400u << 20}};
+    for (const auto& [name, bytes] : sparse) {
+        std::ofstream(at(name)).close();
+        ASSERT_EQ(::truncate(at(name).c_str(), static_cast<off_t>(bytes)), 0);
+    }
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> bytes;
+    } cases[] = {
+        {"userData.json", 13},
+        {"linked.json", std::nullopt},
+        {"zero.json", std::nullopt},
+        {"fifo.json", std::nullopt},
+        {"folder.json", std::nullopt},
+        {"atTheCap.json", kMaxOwnFileBytes},
+        {"pastTheCap.json", std::nullopt},
+        {"huge.json", std::nullopt},
+        {"missing.json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const auto text = files.readText(c.name, BaseDir::Documents);
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(text ? std::optional(text->size()) : std::nullopt, c.bytes);
+        EXPECT_LT(ms, 1000);
+        if (std::string(c.name) == "huge.json")
+            std::cout << "[ figure ] a 400 MB userData.json refused in " << ms << " ms\n";
+    }
+    EXPECT_EQ(files.load("userData.json"), (nlohmann::json{{"token", "x"}}));
+    EXPECT_FALSE(files.load("fifo.json"));
 }
 
 TEST(Files, WriteIntoAMissingDirectoryCreatesIt)

@@ -47,6 +47,28 @@ TEST(Alerts, OpenOldestFirstAnsweredAfterRemoval)
     EXPECT_TRUE(n.openAlerts().empty());
 }
 
+TEST(Alerts, TheBackKeysButtonIsTheOnlyOneOrTheOneThatOnlyCloses)
+{
+    struct Case {
+        std::vector<std::string> buttons;
+        int cancel;
+    } cases[] = {
+        {{"Tamam"}, 1},
+        {{"Evet", "İptal"}, 2},
+        {{"Kredi Yükle", "Vazgeç"}, 2},
+        {{"Kapat", "Git"}, 1},
+        {{"Iptal", "Kameradan", "Galeriden"}, 1},
+        {{"Sesli Cevap", "Kameradan Resim", "Galeriden Resim", "İptal"}, 4},
+        {{"Kameradan", "Galeriden"}, 0},
+    };
+    TestPlatform t;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttons.front());
+        t.natives().showAlert("Uyarı", "?", c.buttons);
+        EXPECT_EQ(t.natives().openAlerts().back().cancelButton, c.cancel);
+    }
+}
+
 TEST(Alerts, AnErrorInTheCallbackReachesTheListener)
 {
     TestPlatform t;

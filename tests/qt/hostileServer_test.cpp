@@ -26,6 +26,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace kv {
 namespace {
@@ -67,7 +68,8 @@ long statusKb(const char* key)
 // socket as fast as the client takes it.
 class EndlessServer {
 public:
-    EndlessServer()
+    // gzip: the body is one endless gzip stream of '[' (about a kilobyte for each megabyte it inflates to).
+    explicit EndlessServer(bool gzip = false)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -78,20 +80,26 @@ public:
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
         m_port = ntohs(addr.sin_port);
         ::listen(m_listen, 4);
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, gzip] {
             const int c = ::accept(m_listen, nullptr, nullptr);
             if (c < 0)
                 return;
             char request[4096];
             (void)::recv(c, request, sizeof request, 0);
-            std::string frame =
-                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
-            const std::string chunk(64 * 1024, '[');
-            std::ostringstream one;
-            one << std::hex << chunk.size() << "\r\n" << chunk << "\r\n";
-            for (std::string data = frame + one.str(); ::send(c, data.data(), data.size(), MSG_NOSIGNAL) > 0;
-                 data = one.str())
+            std::string frame = std::string("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n") +
+                                (gzip ? "Content-Encoding: gzip\r\n" : "") + "Transfer-Encoding: chunked\r\n\r\n";
+            std::string chunk(64 * 1024, '[');
+            z_stream z{};
+            if (gzip) {
+                deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+                frame += chunked(deflated(z, std::string(1 << 20, '[')));
+                chunk = deflated(z, std::string(1 << 20, '['));
+            }
+            const std::string one = chunked(chunk);
+            for (std::string data = frame + one; ::send(c, data.data(), data.size(), MSG_NOSIGNAL) > 0; data = one)
                 sent += static_cast<long long>(data.size());
+            if (gzip)
+                deflateEnd(&z);
             ::close(c);
         });
     }
@@ -103,6 +111,25 @@ public:
     }
     [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/api/token"; }
     std::atomic<long long> sent{0};
+
+private:
+    static std::string chunked(const std::string& bytes)
+    {
+        std::ostringstream one;
+        one << std::hex << bytes.size() << "\r\n" << bytes << "\r\n";
+        return one.str();
+    }
+    static std::string deflated(z_stream& z, std::string in)
+    {
+        std::string out(in.size() / 64 + 1024, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(in.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_SYNC_FLUSH);
+        out.resize(out.size() - z.avail_out);
+        return out;
+    }
 
 private:
     int m_listen = -1;
@@ -197,6 +224,37 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitWithinFortyMegabytesOfMemory)
     EXPECT_LE(peakKb - idleKb, 40 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
     EXPECT_LT(endlessServer.sent, 64LL << 20);
     std::cout << "[ figure ] peak memory over idle under an endless answer: " << (peakKb - idleKb) / 1024 << " MB\n";
+}
+
+// The cap holds for every method (the handshake and every other call of the app are POSTs) and every
+// transfer encoding: it counts the bytes as they arrive, inflated.
+TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitForEveryMethodAndEncoding)
+{
+    for (const bool gzip : {false, true}) {
+        for (const char* method : {"GET", "POST"}) {
+            SCOPED_TRACE(std::string(method) + (gzip ? ", gzip" : ", plain"));
+            QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+            EndlessServer endlessServer(gzip);
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long idleKb = statusKb("VmRSS:");
+            HttpRequest req;
+            req.method = method;
+            req.url = endlessServer.url();
+            if (req.method == "POST") {
+                req.headers["Content-Type"] = "application/x-www-form-urlencoded";
+                req.body = "device=abc";
+            }
+            const HttpResponse r = send(http, req);
+            const long peakKb = statusKb("VmHWM:");
+            EXPECT_TRUE(r.networkError);
+            EXPECT_EQ(r.errorText, "answer too large");
+            // The body within its 16 MB, what the sockets hold and the allocator's slack of four runs.
+            EXPECT_LE(peakKb - idleKb, 48 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
+            EXPECT_LT(endlessServer.sent, 32LL << 20) << "the client stops reading at its limit";
+            std::cout << "[ figure ] " << method << (gzip ? " gzip" : " plain") << ": peak memory over idle "
+                      << (peakKb - idleKb) / 1024 << " MB, " << endlessServer.sent / 1024 << " kB sent\n";
+        }
+    }
 }
 
 TEST_F(HostileServer, AnswersAboveTheirLimitsAreNetworkErrors)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -253,9 +255,26 @@ TEST(ImageCache, ADamagedStoredPictureIsDecodedFromItsFileInstead)
     }
 }
 
-// A picture read back gives its pages back as it is drawn and still draws the same afterwards (they come
-// back from the file); a picture in the heap is never touched, whatever it is asked.
-TEST(ImageCache, APictureReadBackLetsGoOfItsPagesAndStillDrawsTheSame)
+// The stored file cut (or emptied) while its picture is on the screen: the next repaint draws the same
+// picture. It was a mapping of the file, and a repaint past the new end ended the client with SIGBUS.
+TEST(ImageCache, APictureReadBackOutlivesItsFileBeingCut)
+{
+    QTemporaryDir dir;
+    const QString splash = writeSplash(dir, "splash.jpg");
+    DrawnPictures store(dir.filePath("drawn"));
+    const QSize window(405, 720);
+    const QImage decoded = ImageCache(nullptr).scaled(splash, false, QRect(), window)->copy();
+    ASSERT_TRUE(store.save(splash, decoded));
+    const QImage shown = store.load(splash, window);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(::truncate(store.fileFor(splash).toLocal8Bit().constData(), 4096), 0);
+    QImage frame(window, QImage::Format_RGB32);
+    QPainter(&frame).drawImage(0, 0, shown);
+    EXPECT_EQ(frame, decoded.convertToFormat(QImage::Format_RGB32));
+}
+
+// A picture read back draws band by band (as the window draws it) the same as the decoded one.
+TEST(ImageCache, APictureReadBackDrawsTheSameAsTheDecodedOne)
 {
     QTemporaryDir dir;
     const QString splash = writeSplash(dir, "splash.jpg");
@@ -264,18 +283,8 @@ TEST(ImageCache, APictureReadBackLetsGoOfItsPagesAndStillDrawsTheSame)
     ImageCache decoder(nullptr);
     const QImage decoded = decoder.scaled(splash, false, QRect(), window)->copy();
     ASSERT_TRUE(store.save(splash, decoded));
+    EXPECT_EQ(store.load(splash, window), decoded);
 
-    const QImage mapped = store.load(splash, window);
-    ASSERT_FALSE(mapped.isNull());
-    for (const int rows : {64, 300, 720}) {
-        DrawnPictures::letGoOfDrawnRows(mapped, rows);
-        EXPECT_EQ(mapped, decoded) << rows;
-    }
-    QImage heap = decoded.copy();
-    DrawnPictures::letGoOfDrawnRows(heap, heap.height());
-    EXPECT_EQ(heap, decoded);
-
-    // The drawn picture is the same as the decoded one, band by band, on a frame like the window's.
     QImage frame(window, QImage::Format_RGB32), expected(window, QImage::Format_RGB32);
     ImageCache cache(nullptr);
     cache.useStartPictures(std::make_shared<DrawnPictures>(dir.filePath("drawn")));
@@ -283,10 +292,8 @@ TEST(ImageCache, APictureReadBackLetsGoOfItsPagesAndStillDrawsTheSame)
     ASSERT_NE(drawn, nullptr);
     {
         QPainter p(&frame);
-        for (int top = 0; top < window.height(); top += 64) {
+        for (int top = 0; top < window.height(); top += 64)
             p.drawImage(QPoint(0, top), *drawn, QRect(0, top, window.width(), 64));
-            DrawnPictures::letGoOfDrawnRows(*drawn, top + 64);
-        }
         QPainter q(&expected);
         q.drawImage(QPoint(0, 0), decoded);
     }

@@ -137,5 +137,44 @@ TEST(QtImages, AJpegsSizeComesFromItsHeaderWhateverStandsBeforeTheFrame)
     }
 }
 
+// The EXIF walk reads only inside its segment, whatever offsets and counts the segment claims: an IFD
+// offset near 2^32 once wrapped the bounds check and read four gigabytes before the body.
+TEST(QtImages, TheExifWalkStaysInsideItsSegmentWhateverItsOffsetsSay)
+{
+    const auto exif = [](const QByteArray& tiff) { return QByteArray("Exif\0\0", 6) + tiff; };
+    const auto walk = [](const QByteArray& body) {
+        return exifOrientation(reinterpret_cast<const unsigned char*>(body.constData()),
+                               static_cast<unsigned>(body.size()));
+    };
+    // One IFD at 8 with one SHORT entry 0x0112 = 6, in either byte order.
+    const QByteArray little("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 22);
+    const QByteArray big("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 22);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        std::optional<int> orientation;
+    } cases[] = {
+        {"little-endian", exif(little), 6},
+        {"big-endian", exif(big), 6},
+        {"IFD offset 0xFFFFFFFE, 14 bytes", exif(QByteArray("II*\0\xFE\xFF\xFF\xFF", 8)), std::nullopt},
+        {"IFD offset 0xFFFFFFFE, big-endian", exif(QByteArray("MM\0*\xFF\xFF\xFF\xFE", 8)), std::nullopt},
+        {"IFD offset 0xFFFFFFF8: the entries wrap", exif(QByteArray("II*\0\xF8\xFF\xFF\xFF", 8) + little.mid(8)),
+         std::nullopt},
+        {"IFD offset past the end", exif(QByteArray("II*\0\x40\0\0\0", 8) + little.mid(8)), std::nullopt},
+        {"more entries than the segment holds", exif(little.left(8) + QByteArray("\xFF\xFF", 2) + little.mid(10)), 6},
+        {"entry cut short", exif(little.left(20)), std::nullopt},
+        {"not EXIF", QByteArray("JFIF\0\0", 6) + little, std::nullopt},
+        {"shorter than a TIFF header", exif(QByteArray("II*\0", 4)), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(walk(c.body), c.orientation);
+    }
+    // The same 14-byte segment in a whole file: the header walk and Qt's reader both give the size.
+    const QString hostile = QStringLiteral(KV_TEST_DATA_DIR "/jpeg/exif-ifd-offset-wraps.jpg");
+    EXPECT_EQ(uprightJpegSize(hostile), QSize(24, 16));
+    EXPECT_EQ(QtImages().sizeOf(hostile.toStdString()).value_or(Size{}).width, 24);
+}
+
 } // namespace
 } // namespace kv

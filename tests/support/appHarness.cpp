@@ -5,7 +5,7 @@
 #include "platform/headless/headlessBackend.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 #include "ui/appScreen.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ void AppHarness::start()
     b.screenHeight = m_options.screenHeight;
     b.launchUrl = m_options.launchUrl;
     b.drive = false;
-    m_backend = std::make_unique<HeadlessBackend>(b);
+    m_backend = std::make_unique<HeadlessBackend>(b, m_options.surface);
     const Settings settings = m_settings;
     const auto extra = m_options.registerExtra;
     m_backend->run([settings, extra] {

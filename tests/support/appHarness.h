@@ -10,9 +10,11 @@
 //     EXPECT_EQ(app.requests("user/login").size(), 1u);
 //
 // Each harness has its own temporary data and temporary directories (removed at the end) and settings
-// pointing at its service. Only one harness may be alive at a time.
+// pointing at its service. Only one harness may be alive at a time. With options.surface it drives the
+// app in the real window instead, with the same commands.
 
 #include "app/settings.h"
+#include "platform/headless/headlessSession.h"
 #include "tests/support/driverCalls.h"
 #include "tests/support/scriptedService.h"
 
@@ -43,6 +45,9 @@ struct HarnessOptions {
     std::function<void(Settings&)> editSettings;
     // Registers screens of the test itself (after every screen of the app).
     std::function<void(ScreenManager&)> registerExtra;
+    // Where the driver's input goes: the stage (none given), or the real window (kv::makeWindowSurface of
+    // platform/qt/drivenWindow.h, with kv_window_support), where it is real input through Qt.
+    HeadlessSession::SurfaceFactory surface;
 };
 
 class AppHarness : public DriverCalls {

@@ -7,7 +7,7 @@
 #include "platform/qt/qtBackend.h"
 #include "platform/qt/qtNatives.h"
 #include "platform/qt/qtWindow.h"
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -44,7 +44,7 @@ TEST(Alerts, TheTermsOfUseScrollInsideAnAlertThatFitsTheScreenAndCloses)
     ASSERT_TRUE(app.waitFor([&] { return app.platform().natives->openAlerts().empty() && !app.openDialog(); }));
 }
 
-TEST(Alerts, AShortMessageNeedsNoScrollingAndEscapeClosesItsOnlyButton)
+TEST(Alerts, AShortMessageNeedsNoScrollingAndEscapeIsItsCancelButton)
 {
     WindowHarnessOptions options;
     options.handshake = loggedOut();
@@ -59,7 +59,14 @@ TEST(Alerts, AShortMessageNeedsNoScrollingAndEscapeClosesItsOnlyButton)
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(app.waitFor([&] { return pressed == 1; }));
 
+    // A confirmation: Escape is its cancel button, wherever that stands.
     app.platform().natives->showAlert("Bilgi!", "Devam?", {"Tamam", "İptal"}, [&](int i) { pressed = i; });
+    ASSERT_TRUE(app.waitFor([&] { return (dialog = app.openDialog()) != nullptr; }));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(app.waitFor([&] { return pressed == 2; })) << "Escape did not cancel the confirmation";
+
+    // Every button a real choice: Escape makes none of them.
+    app.platform().natives->showAlert("Seç", "Nereden?", {"Kameradan", "Galeriden"}, [&](int i) { pressed = i; });
     ASSERT_TRUE(app.waitFor([&] { return (dialog = app.openDialog()) != nullptr; }));
     QTest::keyClick(dialog, Qt::Key_Escape);
     app.settle();

@@ -4,6 +4,7 @@
 
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "platform/qt/qtWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -80,6 +81,21 @@ TEST(ContactLabels, ClickingTheWelcomeContactFieldClearsItsLabel)
     QTest::keyClicks(app.focusWidget(), "a@b.co");
     app.settle();
     EXPECT_EQ(widgetText(w).toStdString(), "a@b.co");
+}
+
+TEST(ContactLabels, AClickNearTheBottomOfTheMessageBoxTypesIntoTheMessage)
+{
+    auto app = openContactScreen();
+    const Rect b = app->field("aciklamaTextIletisim")->contentBounds();
+    app->clickAt(app->window().contentToWidget().map(QPointF(b.x + b.width / 2, b.y + 0.9 * b.height)).toPoint());
+    QWidget* w = app->fieldWidget("aciklamaTextIletisim");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(app->waitFor([&] { return w->isVisible() && w->hasFocus(); }, 3000))
+        << "a click low in the message box did not give it the keyboard";
+    QTest::keyClicks(app->focusWidget(), "Merhaba");
+    app->settle();
+    EXPECT_EQ(app->field("aciklamaTextIletisim")->text(), "Merhaba");
+    app->screenshot("contact-box-focused-after-a-click-near-its-bottom");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // kovalen-assetgen: draws the client's asset set, or a contact sheet of a drawn set.
 //   kovalen-assetgen --manifest M --source DIR --fonts DIR --font-notice F --licence F --lame EXE --out DIR
 //   kovalen-assetgen --contact-sheet OUT.png --manifest M --fonts DIR --in DIR
+//   kovalen-assetgen --app-icons DIR
 
+#include "appIcon.h"
 #include "contactSheet.h"
 #include "generator.h"
 #include "manifest.h"
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser cli;
     const QStringList names = {"manifest", "source", "fonts",         "font-notice", "licence",
-                               "lame",     "out",    "contact-sheet", "in"};
+                               "lame",     "out",    "contact-sheet", "in",          "app-icons"};
     for (const QString& n : names)
         cli.addOption(QCommandLineOption(n, n, "value"));
     cli.process(app);
@@ -28,6 +30,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kovalen-assetgen: %s\n", qPrintable(why));
         return 1;
     };
+    if (cli.isSet("app-icons")) {
+        const QString error = writeAppIcons(cli.value("app-icons"));
+        return error.isEmpty() ? 0 : fail(error);
+    }
     for (const char* required : {"manifest", "fonts"})
         if (!cli.isSet(required))
             return fail(QString("--%1 is required").arg(required));

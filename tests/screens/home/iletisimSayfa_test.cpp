@@ -21,6 +21,8 @@ std::string fieldText(AppHarness& app, const std::string& id)
 TEST(IletisimSayfa, PrefillsNameAndPhoneFromTheSignInFile)
 {
     auto app = openContact("3");
+    const auto heading = app->find("iletisimText");
+    EXPECT_TRUE(heading.value("visible", false)) << "the İLETİŞİM heading is not shown: " << heading.dump();
     EXPECT_EQ(fieldText(*app, "adSoyadTextIletisim"), "Ayşe Yılmaz");
     EXPECT_EQ(fieldText(*app, "gsmNoTextIletisim"), "5551234567");
     EXPECT_EQ(fieldText(*app, "emailTextletisim"), "E-POSTA");
@@ -31,6 +33,18 @@ TEST(IletisimSayfa, PrefillsNameAndPhoneFromTheSignInFile)
     EXPECT_EQ(alerts[0]["title"], "Hata");
     EXPECT_EQ(alerts[0]["message"], "Bu alanları boş bırakmayın\nE-POSTA\nAÇIKLAMA");
     EXPECT_TRUE(app->requests("contact").empty());
+}
+
+TEST(IletisimSayfa, ATapAnywhereInTheMessageBoxFocusesTheMessage)
+{
+    auto app = openContact("3");
+    const auto bounds = app->find("aciklamaTextIletisim").value("bounds", nlohmann::json::array());
+    ASSERT_EQ(bounds.size(), 4u);
+    const double x = bounds[0].get<double>() + bounds[2].get<double>() / 2;
+    app->touchAt(x, bounds[1].get<double>() + 0.8 * bounds[3].get<double>());
+    EXPECT_TRUE(app->driver({{"cmd", "field"}, {"id", "aciklamaTextIletisim"}}).value("focused", false))
+        << "a tap at 80% of the box's height left it unfocused";
+    EXPECT_EQ(fieldText(*app, "aciklamaTextIletisim"), "") << "the label goes when the box takes the keyboard";
 }
 
 TEST(IletisimSayfa, MessageKeepsAThousandBytesAndNeverSplitsALetter)

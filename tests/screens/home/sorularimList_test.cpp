@@ -307,6 +307,32 @@ TEST_F(QuestionList, ThumbnailsComeFromTheCacheOrOneDownloadEachAndBadOnesKeepTh
         << "not kept as if it were a picture";
 }
 
+// A thumbnail whose EXIF segment claims an IFD four gigabytes away (14 bytes a student can post) is
+// shown as the picture it is, beside an ordinary one, and the list lives on.
+TEST_F(QuestionList, AThumbnailWithAHostileExifSegmentIsShownAndTheListLivesOn)
+{
+    app = startHome("3");
+    const std::string files = app->service().filesUrl();
+    app->service().answerFile("question/2026/t1.jpg", fileBytes(KV_TEST_DATA_DIR "/jpeg/exif-ifd-offset-wraps.jpg"));
+    writeJpeg((app->tempDir().parent_path() / "t2.jpg").string(), 240, 180);
+    app->service().answerFile("question/2026/t2.jpg", fileBytes((app->tempDir().parent_path() / "t2.jpg").string()));
+    const nlohmann::json rows = {question(1, "waiting", "16", 0, files + "question/2026/t1.jpg"),
+                                 question(2, "waiting", "16", 0, files + "question/2026/t2.jpg")};
+    app->service().answer("question/my/list", [rows](const RecordedRequest& r) {
+        return CannedAnswer{200, nlohmann::json{{"status", 1},
+                                                {"data", r.formValue("start") == "0" ? rows : nlohmann::json::array()},
+                                                {"recordsFiltered", "2"}}
+                                     .dump()};
+    });
+    globalVars().sayfaTipi = "waiting";
+    ASSERT_TRUE(app->openScreen(SorularimList::kName));
+    app->advance(1500);
+    EXPECT_TRUE(hasThumbnail(1));
+    EXPECT_TRUE(hasThumbnail(2));
+    app->tap("soru-1");
+    EXPECT_TRUE(app->waitForScene("soruDetaySayfa"));
+}
+
 TEST_F(QuestionList, ARowOpensTheDetailAndTheBackButtonFindsTheSameListWithoutARequest)
 {
     start("answered", 25);

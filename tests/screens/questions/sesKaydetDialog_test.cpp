@@ -123,6 +123,20 @@ TEST_F(VoiceDialog, HoldingTwelveSecondsRecordsAfterTheStartSoundAndHandsTheFile
     EXPECT_EQ(r.extension, "wav");
 }
 
+TEST_F(VoiceDialog, WithoutAMicrophoneAPressSaysSoAndAsksNoPermission)
+{
+    app->driver({{"cmd", "microphone"}, {"present", false}});
+    open();
+    hold(1500);
+    EXPECT_EQ(app->state()["notice"], "Mikrofon bulunamadı.");
+    EXPECT_TRUE(app->alerts().empty()) << "a missing microphone is no refused permission";
+    EXPECT_EQ(buttonState(), State::recordOff);
+    EXPECT_FALSE(app->driver({{"cmd", "sound"}})["recording"].get<bool>());
+    app->key("back");
+    app->advance(100);
+    EXPECT_TRUE(app->state()["overlay"].is_null()) << "the back key closes the dialog";
+}
+
 TEST_F(VoiceDialog, APressUnderOneSecondRecordsNothing)
 {
     open();

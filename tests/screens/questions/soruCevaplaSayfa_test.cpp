@@ -216,7 +216,12 @@ TEST_F(Answering, EveryWayOutOfATakenQuestionGivesItBackOnceAndThenLeaves)
         way.act(*app);
         ASSERT_EQ(app->alerts().size(), 1u);
         EXPECT_EQ(app->alerts()[0]["message"], "Soruyu cevaplamadan çıkmak istediğinize emin misiniz? ");
-        way.act(*app); // a second try while the confirmation is open asks nothing more
+        // A second try while the confirmation is open asks nothing more: a tap reaches nothing behind the
+        // alert, and the back key, which does reach the screen, finds it asking already.
+        if (way.name == "back key")
+            way.act(*app);
+        else
+            EXPECT_EQ(app->driver({{"cmd", "tap"}, {"id", way.name}})["error"], "covered by an alert");
         EXPECT_EQ(app->alerts().size(), 1u);
         app->pressAlert("Çıkış");
         EXPECT_EQ(app->scene(), "soruCevaplaSayfa") << "the screen waits for the give-back's answer";

@@ -90,6 +90,7 @@ private:
     ContactFormOptions m_options;
     std::array<NativeField*, 4> m_fields{};
     std::array<TextObject*, 4> m_mirrorTexts{};
+    std::array<RectShape*, 4> m_boxes{};
     std::array<std::unique_ptr<GeciciPair>, 4> m_pairs;
     ImageButton* m_sendButton = nullptr;
     double m_height = 0;

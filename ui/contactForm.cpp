@@ -1,4 +1,4 @@
-#include "screens/contact/contactForm.h"
+#include "ui/contactForm.h"
 
 #include "app/globals.h"
 #include "app/serviceRequest.h"
@@ -111,6 +111,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
     box->setFill(kBoxFill);
     box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(6);
+    m_boxes[static_cast<std::size_t>(index)] = box;
 
     const double fieldWidth = m_options.width - 2 * kInnerPadding;
     const double fieldHeight = boxHeight - (setup.multiline ? 2 * kInnerPadding : 16);
@@ -152,7 +153,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
         // A line box shows one line of its value; the message box as many as it is tall.
         const int lines = setup.multiline ? linesWithin(entryFont(), boxHeight - 2 * kInnerPadding) : 1;
         m_pairs[static_cast<std::size_t>(index)] =
-            std::make_unique<GeciciPair>(*mirror, *field, kMirrorActions[index], lines);
+            std::make_unique<GeciciPair>(*mirror, *field, kMirrorActions[index], lines, box);
     }
 }
 
@@ -196,6 +197,9 @@ void ContactForm::removeListeners()
     for (auto* t : m_mirrorTexts)
         if (t)
             t->setOnTouch({});
+    for (auto* b : m_boxes)
+        if (b)
+            b->setOnTouch({});
 }
 
 void ContactForm::formGonderBtn()

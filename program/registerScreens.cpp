@@ -1,6 +1,12 @@
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 
 #include "platform/navigation/screenManager.h"
+#include "screens/account/accountScreens.h"
+#include "screens/contact/contactScreens.h"
+#include "screens/credit/creditScreens.h"
+#include "screens/detail/detailScreens.h"
+#include "screens/home/homeScreens.h"
+#include "screens/questions/questionScreens.h"
 #include "ui/imageViewer.h"
 
 #include <memory>

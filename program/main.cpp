@@ -5,7 +5,7 @@
 #include "app/privateFolder.h"
 #include "app/settings.h"
 #include "platform/backend.h"
-#include "screens/screens.h"
+#include "program/registerScreens.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +30,17 @@ std::string executableDir(const char* argv0)
     if (ec)
         self = fs::absolute(argv0, ec);
     return self.parent_path().string();
+}
+
+// The asset set: where the installed layout puts it relative to the program, else beside the build
+// tree's program (build/<preset>/assets).
+std::string defaultResourceDir(const std::string& programDir)
+{
+    std::error_code ec;
+    const std::string installed = programDir + "/" KOVALEN_ASSETS_FROM_PROGRAM;
+    if (fs::exists(installed + "/manifest.json", ec))
+        return installed;
+    return programDir + "/../assets";
 }
 
 bool ensureDir(const std::string& dir)
@@ -73,13 +84,14 @@ int main(int argc, char** argv)
     kv::BackendOptions b;
     b.argc = argc;
     b.argv = argv;
-    b.resourceDir = o.resourceDir.value_or(executableDir(argv[0]) + "/../assets");
-    // A headless run without the options gets fresh private folders from its session, removed at the
-    // end, so a test or a script never touches the user's own record.
-    if (o.dataDir || !o.headless)
+    b.resourceDir = o.resourceDir ? *o.resourceDir : defaultResourceDir(executableDir(argv[0]));
+    // A headless or driven run without the options gets fresh private folders from its session, removed
+    // at the end, so a test or a script never touches the user's own record.
+    const bool ownRun = o.headless || o.drive;
+    if (o.dataDir || !ownRun)
         b.documentsDir = o.dataDir.value_or(envOr("XDG_DATA_HOME", home + "/.local/share") + "/kovalen");
     kv::PrivateFolder temporary;
-    if (o.tempDir || !o.headless) {
+    if (o.tempDir || !ownRun) {
         temporary = kv::temporaryFolder(o.tempDir, envOr("XDG_RUNTIME_DIR", ""), envOr("TMPDIR", "/tmp"));
         if (!temporary.error.empty()) {
             std::cerr << "kovalen: " << temporary.error << "\n";
@@ -89,7 +101,7 @@ int main(int argc, char** argv)
     }
     // What can be made again (the splash as drawn): beside the data when a folder is given, so a test's
     // runs keep to themselves, else the user's cache folder.
-    if (!o.headless)
+    if (!ownRun)
         b.cacheDir = o.dataDir ? *o.dataDir + "/cache" : envOr("XDG_CACHE_HOME", home + "/.cache") + "/kovalen";
     b.platformName = o.platformName;
     b.screenWidth = o.screenWidth;
@@ -97,7 +109,7 @@ int main(int argc, char** argv)
     b.launchUrl = o.launchUrl;
     b.drive = o.drive;
     b.verbose = o.verbose;
-    b.singleInstance = !o.headless;
+    b.singleInstance = !ownRun;
     b.caCertificate = settings.caCertificate.value_or("");
     if (!b.documentsDir.empty() && !ensureDir(b.documentsDir)) {
         std::cerr << "kovalen: cannot create the directory " << b.documentsDir << "\n";
@@ -106,11 +118,13 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     {
-        // Only the real window is single: a second start hands its link to the open window and ends.
-        if (!o.headless && kv::handToRunningWindow(o.launchUrl))
+        // Only the person's window is single: a second start hands its link to the open window and ends.
+        if (!ownRun && kv::handToRunningWindow(o.launchUrl))
             return 0;
 
-        auto backend = o.headless ? kv::makeHeadlessBackend(b) : kv::makeQtBackend(b);
+        auto backend = o.headless ? kv::makeHeadlessBackend(b)
+                       : o.drive  ? kv::makeDrivenWindowBackend(b)
+                                  : kv::makeQtBackend(b);
         exitCode = backend->run([&settings] {
             auto& screens = *kv::platform().screens;
             kv::registerAppScreens(screens);

@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks that set the app and the service against their yardsticks, and writes
+docs/performance.md: one table, work | anchor | ours | ratio (min/median/max) | goal, with the machine,
+the date and the command of each row. Started by scripts/bench, which builds first.
+
+Whole processes are timed by hyperfine in rounds that alternate the two programs (A's runs, then B's,
+then A's again ...), so a machine that speeds up or slows down during the run moves both alike; a row's
+ratio is taken round by round. Peak memory is the kernel's account of each run (wait4's ru_maxrss), or,
+for a start to the first frame, what the first-frame hook read at that frame.
+"""
+import json, os, platform, re, shutil, socket, statistics, subprocess, sys, tempfile, time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'build/default'))
+ROUNDS = int(os.environ.get('KV_BENCH_ROUNDS', '8'))
+RUNS = 3  # runs of each program in a round
+WORK = tempfile.mkdtemp(prefix='kv-bench-')
+KEY, SECRET = 'BenchConsumerKeyAbcde', 'AAAAAA-BBBBBB-CCCCCC-DDDDDD-EEEEE-FFFFFF'
+rows = []
+
+
+def exe(path):
+    return os.path.join(BUILD, path)
+
+
+def settings(name, api='http://127.0.0.1:9/api/'):
+    path = os.path.join(WORK, name + '.json')
+    with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), 'w') as f:
+        json.dump({'apiUrl': api, 'consumerKey': KEY, 'consumerSecret': SECRET, 'analyticsTrackingId': 'UA-BENCH',
+                   'pushAppId': 'bench', 'pushSenderId': '1'}, f)
+    return path
+
+
+def spread(values):
+    return min(values), statistics.median(values), max(values)
+
+
+def fmt(triple, unit='', digits=2):
+    return ' / '.join(f'{v:.{digits}f}{unit}' for v in triple)
+
+
+def hyperfine_rounds(a, b, env=None, prepare_a=None):
+    """Wall seconds of a and b (shell-free command strings), RUNS each per round, ROUNDS rounds."""
+    times_a, times_b, ratios = [], [], []
+    for _ in range(ROUNDS):
+        out = os.path.join(WORK, 'round.json')
+        args = ['hyperfine', '-N', '--warmup', '1', '--runs', str(RUNS), '--export-json', out]
+        if prepare_a:
+            args += ['--prepare', prepare_a]
+        done = subprocess.run(args + [a, b], capture_output=True, text=True, env=env)
+        if done.returncode != 0:
+            raise RuntimeError(f"hyperfine failed: {done.stderr[-2000:]}")
+        results = json.load(open(out))['results']
+        ta, tb = results[0]['times'], results[1]['times']
+        times_a += ta
+        times_b += tb
+        ratios.append(statistics.median(ta) / statistics.median(tb))
+    return times_a, times_b, ratios
+
+
+def peak_kb(command, env=None, stdin=None, runs=5):
+    """Largest resident set of each of a few runs, in kB (the kernel's account at exit)."""
+    peaks = []
+    for _ in range(runs):
+        p = subprocess.Popen(command, env=env, stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if stdin:
+            p.stdin.write(stdin.encode())
+            p.stdin.close()
+        _, _, usage = os.wait4(p.pid, 0)
+        peaks.append(usage.ru_maxrss)
+    return peaks
+
+
+class Xvfb:
+    def __enter__(self):
+        self.display = ':%d' % (90 + os.getpid() % 400)
+        self.proc = subprocess.Popen(['Xvfb', self.display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1)
+        return self
+
+    def __exit__(self, *_):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def start_rows():
+    hook = exe('bench/anchors/first_frame_hook.so')
+    splash = exe('assets/images/kovalen-SplashScreen.jpg')
+    s = settings('start')
+    later, first = os.path.join(WORK, 'later'), os.path.join(WORK, 'first')
+    os.makedirs(os.path.join(later, 'tmp'), mode=0o700)
+    os.makedirs(os.path.join(first, 'tmp'), mode=0o700)
+    kovalen = f"{exe('app/kovalen')} --settings {s} --temp-dir {later}/tmp --data-dir {later}/data"
+    fresh = f"{exe('app/kovalen')} --settings {s} --temp-dir {first}/tmp --data-dir {first}/data"
+    anchor = f"{exe('bench/anchors/anchor_gui_splash')} {splash}"
+    widgets = f"{exe('bench/anchors/anchor_widgets_splash')} {splash}"
+    with Xvfb() as x:
+        log = os.path.join(WORK, 'frames.log')
+        env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM='xcb', LD_PRELOAD=hook, KV_FIRST_FRAME_LOG=log,
+                   XDG_RUNTIME_DIR=WORK)
+        env.pop('WAYLAND_DISPLAY', None)
+        # A start that finds the splash as the one before drew it (what every start but the first is).
+        subprocess.run(kovalen.split(), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+        def peaks(command):
+            open(log, 'w').close()
+            for _ in range(5):
+                subprocess.run(command.split(), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               timeout=30)
+            return [int(v) for v in open(log).read().split()]
+
+        for work, ours, other, goal, prepare in [
+            ('later start to the painted splash (xcb, Xvfb)', kovalen, anchor, '≤ 1.05×', None),
+            ('very first start to the painted splash (xcb, Xvfb)', fresh, anchor, '≤ 1.05×', f'rm -rf {first}/data'),
+            ('later start to the painted splash, Qt Widgets yardstick', kovalen, widgets, '—', None),
+        ]:
+            ta, tb, ratios = hyperfine_rounds(ours, other, env=env, prepare_a=prepare)
+            pa, pb = peaks(ours if not prepare else kovalen), peaks(other)
+            add(work, other.split()[0], ours.split()[0], f'{statistics.median(ta) * 1000:.1f} ms',
+                f'{statistics.median(tb) * 1000:.1f} ms', spread(ratios), goal,
+                f'peak {statistics.median(pa) / 1024:.1f} MiB against {statistics.median(pb) / 1024:.1f} MiB '
+                f'({statistics.median(pa) / statistics.median(pb):.2f}×)',
+                'hyperfine -N (first-frame hook preloaded)')
+
+
+def headless_row():
+    s = settings('headless')
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    quit_line = os.path.join(WORK, 'quit.txt')
+    open(quit_line, 'w').write('{"cmd":"quit"}\n')
+    ours = f"{exe('app/kovalen')} --headless --drive --settings {s}"
+    other = exe('bench/anchors/anchor_line_quit')
+    # hyperfine -N cannot feed standard input: a small shell does, for both alike.
+    ta, tb, ratios = hyperfine_rounds(f"sh -c 'exec {ours} < {quit_line}'", f"sh -c 'exec {other} < {quit_line}'",
+                                      env=env)
+    pa = peak_kb(ours.split(), env=env, stdin='{"cmd":"quit"}\n')
+    pb = peak_kb([other, '-platform', 'offscreen'], env=env, stdin='{"cmd":"quit"}\n')
+    add('`--headless --drive` start and quit', 'anchor_line_quit', 'kovalen', f'{statistics.median(ta) * 1000:.1f} ms',
+        f'{statistics.median(tb) * 1000:.1f} ms', spread(ratios), '≤ 1.0×, peak ≤ 1.05×',
+        f'peak {statistics.median(pa) / 1024:.1f} MiB against {statistics.median(pb) / 1024:.1f} MiB '
+        f'({statistics.median(pa) / statistics.median(pb):.2f}×)', 'hyperfine -N')
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def wrk(url, headers, seconds=5):
+    args = ['wrk', '-t4', '-c64', f'-d{seconds}s', '--latency']
+    for h in headers:
+        args += ['-H', h]
+    out = subprocess.run(args + [url], capture_output=True, text=True, check=True).stdout
+    rate = float(re.search(r'Requests/sec:\s+([\d.]+)', out).group(1))
+    p99 = re.search(r'99%\s+([\d.]+)(us|ms|s)', out)
+    p99_ms = float(p99.group(1)) * {'us': 0.001, 'ms': 1, 's': 1000}[p99.group(2)]
+    return rate, p99_ms
+
+
+def service_row():
+    d = os.path.join(WORK, 'service')
+    os.makedirs(d)
+    port = free_port()
+    svc = subprocess.Popen([exe('service/kovalen-service'), '--port', str(port), '--db', d + '/s.db', '--seed',
+                            '--consumer-key', KEY, '--consumer-secret', SECRET],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        api = f'http://127.0.0.1:{port}/api/'
+        for _ in range(100):
+            try:
+                socket.create_connection(('127.0.0.1', port), 0.2).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+        pair = ['-H', f'CONSUMERKEY: {KEY}', '-H', f'CONSUMERSECRET: {SECRET}']
+        curl = ['curl', '-s'] + pair
+        token = json.loads(subprocess.run(curl + ['--data-urlencode', 'device={"uuid":"bench","platform":"Linux"}',
+                                                  api + 'token'], capture_output=True, text=True).stdout)
+        auth = token['Authorization']
+        subprocess.run(curl + ['-H', f'Auth: {auth}', '-d', 'mobilePhone=5550000001&password=ogrenci123',
+                               api + 'user/login'], capture_output=True, check=True)
+        body = subprocess.run(curl + ['-H', f'Auth: {auth}', api + 'user/meta/check'], capture_output=True,
+                              check=True).stdout
+        open(d + '/meta.json', 'wb').write(body)
+        headers = [f'CONSUMERKEY: {KEY}', f'CONSUMERSECRET: {SECRET}', f'Auth: {auth}']
+        bare_port = free_port()
+        bare = subprocess.Popen([exe('bench/anchors/anchor_bare_server'), str(bare_port), d + '/meta.json'])
+        time.sleep(0.3)
+        try:
+            ours, theirs, ratios = [], [], []
+            for _ in range(3):
+                a = wrk(api + 'user/meta/check', headers)
+                b = wrk(f'http://127.0.0.1:{bare_port}/api/user/meta/check', headers)
+                ours.append(a)
+                theirs.append(b)
+                ratios.append(a[0] / b[0])
+        finally:
+            bare.terminate()
+            bare.wait()
+        add('`user/meta/check`, 64 connections (requests/s)', 'anchor_bare_server', 'kovalen-service',
+            f'{statistics.median(r for r, _ in ours):,.0f}/s', f'{statistics.median(r for r, _ in theirs):,.0f}/s',
+            spread(ratios), '≥ 0.25×, p99 ≤ 10 ms',
+            f'p99 {statistics.median(p for _, p in ours):.1f} ms against {statistics.median(p for _, p in theirs):.1f} ms',
+            'wrk -t4 -c64 -d5s --latency, three pairs')
+    finally:
+        svc.terminate()
+        svc.wait()
+
+
+def list_rows():
+    out = subprocess.run([sys.executable, os.path.join(ROOT, 'bench/app/list_scroll.py')], capture_output=True,
+                         text=True, env=dict(os.environ, KV_BUILD=BUILD), cwd=ROOT, timeout=600).stdout
+    found = re.findall(r'(\d+) questions: screenshot while scrolling median ([\d.]+) ms; peak RSS ([\d.]+) -> ([\d.]+) MB',
+                       out)
+    if len(found) != 2:
+        add('scrolling frame, 1,000 rows against 20', '20 rows', '1,000 rows', '—', '—', None, '≤ 1.05×',
+            'list_scroll.py gave no figures', 'python3 bench/app/list_scroll.py')
+        return
+    (n20, t20, s20, e20), (n1000, t1000, s1000, e1000) = found
+    t20, t1000 = float(t20), float(t1000)
+    add('scrolling frame (screenshot), 1,000 rows against 20', f'{n20} rows', f'{n1000} rows', f'{t1000:.1f} ms',
+        f'{t20:.1f} ms', (t1000 / t20,) * 3, '≤ 1.05×',
+        f'memory while scrolling +{float(e20) - float(s20):.0f} MB ({n20} rows), +{float(e1000) - float(s1000):.0f} MB '
+        f'({n1000} rows); goal ≤ 20 MB from 20 to 1,000', 'python3 bench/app/list_scroll.py (one run of each)')
+
+
+def add(work, anchor, ours, ours_figure, anchor_figure, ratio, goal, note, command):
+    rows.append({'work': work, 'anchor': anchor, 'ours': ours, 'ours_figure': ours_figure,
+                 'anchor_figure': anchor_figure, 'ratio': ratio, 'goal': goal, 'note': note, 'command': command})
+    print(f'{work}: {ours_figure} against {anchor_figure}, ratio {fmt(ratio, "×") if ratio else "—"}; {note}',
+          flush=True)
+
+
+def write(path):
+    cpu = next((l.split(':', 1)[1].strip() for l in open('/proc/cpuinfo') if l.startswith('model name')), '?')
+    lines = ['# Performance', '',
+             'Written by `scripts/bench` (do not edit by hand). Ratios are ours against the yardstick, per round of',
+             'alternating runs, as min / median / max; times and memory are medians.', '',
+             f'Machine: {cpu}, {os.cpu_count()} processors, {platform.system()} {platform.release()}. '
+             f'Date: {time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())}. Rounds: {ROUNDS} × {RUNS} runs.', '',
+             '| Work | Anchor | Ours | Ratio (min / median / max) | Goal | Also | Command |',
+             '|---|---|---|---|---|---|---|']
+    for r in rows:
+        ratio = fmt(r['ratio'], '×') if r['ratio'] else '—'
+        lines.append(f"| {r['work']} | `{os.path.basename(r['anchor'])}` {r['anchor_figure']} | "
+                     f"`{os.path.basename(r['ours'])}` {r['ours_figure']} | {ratio} | {r['goal']} | {r['note']} | "
+                     f"`{r['command']}` |")
+    lines += ['', 'The yardsticks are in `bench/anchors/`: `anchor_gui_splash` (QGuiApplication and QRasterWindow',
+              'painting the splash JPEG at the window size), `anchor_widgets_splash` (the same with Qt Widgets),',
+              '`anchor_line_quit` (a QGuiApplication that reads one line and quits) and `anchor_bare_server` (a bare',
+              'cpp-httplib server answering the bytes the service answers). The first frame is the first image put to',
+              'the X server, seen by `first_frame_hook.so` preloaded into both programs alike.', '']
+    open(path, 'w').write('\n'.join(lines))
+
+
+def main():
+    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list').split(',')
+    try:
+        for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
+                         ('list', list_rows)]:
+            if name in only:
+                fn()
+        write(os.path.join(ROOT, 'docs/performance.md'))
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+if __name__ == '__main__':
+    main()

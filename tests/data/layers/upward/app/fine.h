@@ -1,0 +1,3 @@
+#pragma once
+// Pointing down is fine.
+#include "platform/display/group.h"
