@@ -97,7 +97,7 @@ std::optional<AccessibleNode> scrolledOnto(Stage& stage, ScrollView& view, const
     return std::nullopt;
 }
 
-void focusOn(const AccessibleNode& target, Natives& natives)
+void giveFocusTo(const AccessibleNode& target, Natives& natives)
 {
     if (ScrollView* view = scrollViewOf(*target.object))
         scrollIntoView(*view, *target.object);
@@ -152,7 +152,7 @@ void KeyboardFocus::followDialogs(const Stage& stage, Natives& natives, bool ass
             const DisplayObject* opener = std::exchange(s_opener, nullptr);
             for (const AccessibleNode& n : usableControls(stage)) {
                 if (n.object == opener) {
-                    focusOn(n, natives);
+                    giveFocusTo(n, natives);
                     return;
                 }
             }
@@ -164,7 +164,7 @@ void KeyboardFocus::followDialogs(const Stage& stage, Natives& natives, bool ass
     for (const AccessibleNode& n : usableControls(stage)) {
         if (n.dialog == dialog) {
             s_entering = false;
-            focusOn(n, natives);
+            giveFocusTo(n, natives);
             return;
         }
     }
@@ -196,14 +196,25 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
                 lastInView = scrollViewOf(*controls[i].object) != view;
             if (lastInView) {
                 if (auto scrolled = scrolledOnto(stage, *view, *it->object, backwards)) {
-                    focusOn(*scrolled, natives);
+                    giveFocusTo(*scrolled, natives);
                     return true;
                 }
             }
         }
         next = backwards ? (index + count - 1) % count : (index + 1) % count;
+        // Going round: a list that starts (ends) the walk goes back to its own start (end) first.
+        const bool wrapped = backwards ? index == 0 : index + 1 == count;
+        if (ScrollView* view = wrapped ? scrollViewOf(*controls[next].object) : nullptr;
+            view && canScroll(*view, !backwards)) {
+            view->scrollTo(backwards ? view->lowestOffset() : 0);
+            const auto again = usableControls(stage);
+            if (!again.empty()) {
+                giveFocusTo(backwards ? again.back() : again.front(), natives);
+                return true;
+            }
+        }
     }
-    focusOn(controls[next], natives);
+    giveFocusTo(controls[next], natives);
     return true;
 }
 

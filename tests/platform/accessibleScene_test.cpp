@@ -373,6 +373,10 @@ TEST(KeyboardFocus, TabScrollsAListSoEveryRowIsReachedAndShown)
             << "row " << i << " has the focus out of view";
     }
     EXPECT_EQ(reached, rows);
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(KeyboardFocus::drawnFocus(stage)->object, rows[0]) << "round again from the list's own start";
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
+    EXPECT_EQ(KeyboardFocus::drawnFocus(stage)->object, rows[11]) << "and back round to its end";
     for (int i = 10; i >= 0; --i) {
         ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
         ASSERT_TRUE(KeyboardFocus::drawnFocus(stage));
