@@ -101,10 +101,14 @@ class Road:
 
     def tab_to(self, role, name, limit=120):
         """Tab until the screen reader announces the control; regex names start with '~'."""
+        lost = 0
         for _ in range(limit):
             f = atspi.focused(self.app)
             if f is not None and (role is None or f.getRoleName() == role) and self._names(f, name):
                 return f
+            lost = lost + 1 if f is None else 0
+            if lost == 8:  # the X focus went with a closed window: what a window manager gives back
+                atspi.give_window_focus()
             key(TAB, 0.12)
         raise Blocked('Tab never reaches %s "%s"' % (role or "a control", name))
 
