@@ -317,17 +317,33 @@ def buy_by_card(road):
         road.press("push button", "Güncelle")
         road.answer_alert("Tamam")
     road.audit("Ödeme")
-    road.fill("~(?i)kart üzerindeki", "Deniz Ak")
-    road.fill("~(?i)kart numarası", "4111111111111111")
-    road.press(None, "~(?i)^ay$")
-    road.press("list item", "12")
-    road.press(None, "~(?i)^yıl$")
-    road.press("list item", "2030")
+    road.fill("Ad Soyad", "Deniz Ak")
+    road.fill("KREDİ KARTI NUMARASI", "4111111111111111")
+    road.press(None, "AY")
+    road.press("list item", "~^12")
+    road.press(None, "YIL")
+    road.press("list item", "~^2030")
     road.fill("CVC", "123")
     road.press("check box", "~(?i)sözleşme")
     road.answer_alert("Tamam")
     road.press("push button", "Ödeme Yap")
-    road.read("~.", None)
+    # The bank's page: its form must take the focus and Tab, not the screen behind it.
+    end = time.time() + 20
+    while time.time() < end:
+        pages = [a for _, a in atspi.nodes(atspi.main_window(road.app))
+                 if a.getRoleName() in ("document web", "frame", "internal frame", "embedded")]
+        if pages:
+            print("    the bank page shows: " + atspi.describe(pages[0]))
+            f = atspi.focused(road.app)
+            inside = f
+            while inside is not None and inside != pages[0]:
+                inside = inside.parent
+            if inside is None:
+                raise Blocked("the focus is not in the bank page's form but on " + atspi.describe(f) +
+                              ", behind the page")
+            return
+        time.sleep(0.5)
+    raise Blocked("no bank page came to the tree")
 
 
 def redeem_code(road):
@@ -392,10 +408,11 @@ def main(argv):
         ("ask a question with a photo", lambda r: ask_question(r, photo)),
         ("open the answered question and read the answer's note", read_answer),
         ("rate the answer", rate),
-        ("buy a package by card up to the bank page", buy_by_card),
         ("redeem a prepaid code", redeem_code),
         ("edit the profile name", edit_profile),
         ("send the contact form", send_contact),
+        # Last of the student's: the bank's page is left only by the bank's answer.
+        ("buy a package by card up to the bank page", buy_by_card),
     ]
     first = 0
     if "--from" in argv:  # for working on one part of the road: the demo student signs in, then on from there
