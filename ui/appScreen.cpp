@@ -55,8 +55,8 @@ void AppScreen::show(Phase phase, const nlohmann::json& params)
 {
     if (phase == Phase::Will) {
         registerBackKey(); // a kept screen shown again lost its listener when it was hidden
-        if (!m_screenTitle.empty())
-            platform().stage->setScreenTitle(m_screenTitle);
+        // Even an untitled screen: the window must not keep the name of the screen before it.
+        platform().stage->setScreenTitle(m_screenTitle);
         onWillShow(params);
         return;
     }
@@ -103,7 +103,12 @@ void AppScreen::geriBtnReleased()
 void AppScreen::logScreenName(const std::string& name)
 {
     platform().analytics->logScreen(name);
-    m_screenTitle = titleFromScreenName(name);
+    setScreenTitle(titleFromScreenName(name));
+}
+
+void AppScreen::setScreenTitle(std::string title)
+{
+    m_screenTitle = std::move(title);
     platform().stage->setScreenTitle(m_screenTitle);
 }
 

@@ -74,6 +74,8 @@ protected:
     void geriBtnReleased();
 
     void logScreenName(const std::string& name);
+    // The title a screen reader announces, for a screen or panel that logs no analytics name as it shows.
+    void setScreenTitle(std::string title);
     void setActive(bool on) { m_active = on; }
 
     // A clean-up step run on will-hide and on destroy (once each registration).

@@ -7,7 +7,7 @@
 namespace kv {
 
 GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines,
-                       DisplayObject* box)
+                       DisplayObject* box, std::string label)
     : m_text(&text), m_field(&field),
       m_action(std::move(geciciActionName)), m_fit{.maxWidth = text.wrapWidth() > 0 ? text.wrapWidth()
                                                                                     : field.contentSize().width,
@@ -15,6 +15,11 @@ GeciciPair::GeciciPair(TextObject& text, NativeField& field, std::string geciciA
                                                    .designSize = text.style().size}
 {
     fitText(*m_text, m_fit);
+    m_label = label.empty() ? field.accessible().name : std::move(label);
+    m_text->setAccessibleRole(AccessibleRole::TextEntry);
+    m_text->setAccessibleName(m_label);
+    if (m_field->accessible().name.empty())
+        m_field->setAccessibleName(m_label);
     m_field->setVisible(false);
     m_text->setVisible(true);
     for (DisplayObject* target : {static_cast<DisplayObject*>(m_text), box}) {
@@ -50,6 +55,7 @@ void GeciciPair::switchToText()
 void GeciciPair::mirror(const std::string& fieldText)
 {
     setFittedText(*m_text, fieldText, m_fit);
+    m_text->setAccessibleName(m_label); // fitting names a cut text by its whole value; the pair keeps its label
 }
 
 } // namespace kv

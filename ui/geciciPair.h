@@ -18,8 +18,10 @@ class GeciciPair {
 public:
     // Neither is owned: both live in the screen's view. The field starts hidden, the text shown.
     // `box`, when given, is the frame around the pair: a touch on it acts as one on the text.
+    // To assistive technology and the keyboard the pair is one editable text named `label` (by default
+    // the field's own accessible name, its label-as-placeholder): Tab onto the text opens the field.
     GeciciPair(TextObject& text, NativeField& field, std::string geciciActionName, int maxLines = 1,
-               DisplayObject* box = nullptr);
+               DisplayObject* box = nullptr, std::string label = {});
 
     // Text to field: records the action, hides the text, shows the field, gives it the focus.
     void switchToField();
@@ -35,6 +37,7 @@ private:
     TextObject* m_text;
     NativeField* m_field;
     std::string m_action;
+    std::string m_label;
     TextFit m_fit;
 };
 

@@ -77,6 +77,7 @@ ImageViewer::~ImageViewer()
 
 void ImageViewer::create(Group& view, const nlohmann::json& params)
 {
+    view.setAccessibleName("Fotoğraf");
     Platform& p = platform();
     p.stage->setMultitouch(true);
     const Rect area = p.stage->actualContentArea();

@@ -13,6 +13,7 @@ namespace kv {
 namespace {
 constexpr Size kFrameImage{585, 440};
 constexpr double kTapTravel = 10;
+constexpr const char* kPhotoName = "Sorunun fotoğrafı";
 } // namespace
 
 PhotoFrame::PhotoFrame(PhotoFrameSpec setup) : m_spec(std::move(setup))
@@ -82,6 +83,7 @@ bool PhotoFrame::showPhoto(const std::string& path)
     photo->setPosition(clip.width / 2, clip.height / 2);
     m_photoPath = path;
     m_prompt->setVisible(false);
+    setAccessibleName(kPhotoName); // the prompt's picture names the frame only while it shows
     return true;
 }
 
@@ -90,6 +92,7 @@ void PhotoFrame::clearPhoto()
     m_clip->removeAll();
     m_photoPath.clear();
     m_prompt->setVisible(true);
+    setAccessibleName({});
 }
 
 bool PhotoFrame::hasPhoto() const

@@ -141,6 +141,7 @@ void PickerDialog::create(Group& view, const nlohmann::json& params)
     request.IDs = arrayOf(params, "IDs");
     request.title = textOf(params, "title");
     request.textfield = hedefFrom(params);
+    view.setAccessibleName(request.title);
     build(view, request);
     m_request = std::move(request);
     m_keys = std::make_unique<OverlayBackKey>([this] { dismiss(false); });

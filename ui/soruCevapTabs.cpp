@@ -26,6 +26,7 @@ SoruCevapTabs::SoruCevapTabs(std::function<void(Tab)> onPress) : m_onPress(std::
     const auto make = [&](Tab tab, const char* id, const char* text, double x) {
         auto* group = add<Group>();
         group->setId(id);
+        group->setAccessibleRole(AccessibleRole::PageTab);
         group->setPosition(x, 0);
         auto* image = group->add<ImageObject>(std::string(frames::kDetailTabs.path), w, m_height);
         image->setAnchor(0, 0);
@@ -50,6 +51,8 @@ void SoruCevapTabs::redraw()
     const bool soru = m_selected == Tab::Soru;
     m_soru->setSourceRect(frameRect(soru ? 1 : 2));
     m_cevap->setSourceRect(frameRect(soru ? 4 : 3));
+    m_soru->parent()->setAccessibleSelected(soru);
+    m_cevap->parent()->setAccessibleSelected(!soru);
 }
 
 bool SoruCevapTabs::touch(Tab tab, const TouchEvent& e)

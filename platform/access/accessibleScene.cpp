@@ -12,6 +12,7 @@
 #include "platform/widget/tabBar.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace kv {
@@ -41,6 +42,10 @@ std::optional<AccessibleKind> kindFromRole(AccessibleRole role)
         return AccessibleKind::ListItem;
     case AccessibleRole::Picture:
         return AccessibleKind::Picture;
+    case AccessibleRole::Dialog:
+        return AccessibleKind::Dialog;
+    case AccessibleRole::TextEntry:
+        return AccessibleKind::TextEntry;
     case AccessibleRole::Inferred:
     case AccessibleRole::Ignored:
         break;
@@ -81,8 +86,13 @@ private:
         const AccessibleInfo& info = obj.accessible();
         if (info.role == AccessibleRole::Ignored)
             return;
+        if (info.role == AccessibleRole::Dialog && obj.kind() == ObjectKind::Group) {
+            visitDialog(static_cast<const Group&>(obj));
+            return;
+        }
         if (auto node = nodeFor(obj, tabBar)) {
             node->bounds = visibleExtent(obj);
+            node->dialog = m_dialog;
             if (!node->bounds.isEmpty()) {
                 m_nodes.push_back(std::move(*node));
                 m_nodeDrawIndex.push_back(m_drawIndex);
@@ -91,8 +101,81 @@ private:
             }
             return;
         }
-        if (obj.kind() == ObjectKind::Group)
-            visitChildren(static_cast<const Group&>(obj), dynamic_cast<const TabBar*>(&obj));
+        if (obj.kind() == ObjectKind::Group) {
+            const auto& group = static_cast<const Group&>(obj);
+            if (visitDrawnAroundRow(group))
+                return;
+            visitChildren(group, dynamic_cast<const TabBar*>(&obj));
+        }
+    }
+
+    // A row whose pressable holds only its background, with the texts drawn beside it in the same group
+    // (a question list's card): the pressable is the row, named by what a sighted user reads on it.
+    bool visitDrawnAroundRow(const Group& group)
+    {
+        Pressable* press = nullptr;
+        for (const auto& child : group.children()) {
+            auto* p = dynamic_cast<Pressable*>(child.get());
+            if (!p)
+                continue;
+            if (press || dynamic_cast<ImageButton*>(p) || !onlyShapesInside(*p))
+                return false;
+            press = p;
+        }
+        if (!press || !press->isVisible() || press->alpha() <= 0 || press->accessible().role == AccessibleRole::Ignored)
+            return false;
+        for (const auto& child : group.children()) {
+            if (child.get() != press && (holdsControls(*child) || isControlItself(*child)))
+                return false;
+        }
+        auto node = nodeFor(*press, nullptr);
+        if (!node)
+            return false;
+        if (node->name.empty())
+            node->name = textsInside(group);
+        node->bounds = visibleExtent(*press);
+        node->dialog = m_dialog;
+        if (!node->bounds.isEmpty()) {
+            m_nodes.push_back(std::move(*node));
+            m_nodeDrawIndex.push_back(m_drawIndex);
+        }
+        m_drawIndex += countInside(group);
+        return true;
+    }
+
+    static bool onlyShapesInside(const Group& group)
+    {
+        return std::all_of(group.children().begin(), group.children().end(),
+                           [](const auto& child) { return child->kind() == ObjectKind::Rect; });
+    }
+
+    static bool isControlItself(const DisplayObject& c)
+    {
+        return dynamic_cast<const Pressable*>(&c) || dynamic_cast<const Switch*>(&c) ||
+               dynamic_cast<const TabBar*>(&c) || c.kind() == ObjectKind::NativeField ||
+               (!c.id().empty() && c.hasInputListener());
+    }
+
+    void visitDialog(const Group& dialog)
+    {
+        AccessibleNode node;
+        node.object = const_cast<Group*>(&dialog);
+        node.kind = AccessibleKind::Dialog;
+        node.name = dialog.accessible().name;
+        node.bounds = visibleExtent(dialog);
+        node.dialog = m_dialog;
+        if (node.bounds.isEmpty())
+            return;
+        // Everything drawn so far lies under the dialog, wherever it is.
+        m_covers.push_back({Rect{-1e9, -1e9, 2e9, 2e9}, m_drawIndex});
+        m_nodes.push_back(std::move(node));
+        m_nodeDrawIndex.push_back(m_drawIndex);
+        const std::size_t index = m_nodes.size() - 1;
+        const DisplayObject* outer = m_dialog;
+        m_dialog = &dialog;
+        visitChildren(dialog, nullptr);
+        m_dialog = outer;
+        m_dialogEnds[index] = m_drawIndex; // its own panel, drawn inside it, does not hide it
     }
 
     // The node obj is, or nothing when obj is only a container of other things.
@@ -138,7 +221,11 @@ private:
         node.kind = *kind;
         if (info.selected)
             node.selected = *info.selected;
+        if (info.checked)
+            node.checked = *info.checked;
         node.name = nameOf(obj);
+        if (node.kind == AccessibleKind::TextEntry && obj.kind() == ObjectKind::Text)
+            node.value = static_cast<const TextObject&>(obj).text();
         if (node.kind == AccessibleKind::Picture && node.name.empty())
             return std::nullopt; // a decoration says nothing
         if (node.kind == AccessibleKind::StaticText && node.name.empty())
@@ -269,8 +356,10 @@ private:
     [[nodiscard]] bool isCovered(std::size_t node) const
     {
         const Point centre = m_nodes[node].bounds.center();
+        const auto end = m_dialogEnds.find(node);
+        const int last = end != m_dialogEnds.end() ? end->second : m_nodeDrawIndex[node];
         for (const Cover& cover : m_covers) {
-            if (cover.drawIndex > m_nodeDrawIndex[node] && cover.bounds.contains(centre))
+            if (cover.drawIndex > last && cover.bounds.contains(centre))
                 return true;
         }
         return false;
@@ -293,9 +382,11 @@ private:
     };
     const Stage& m_stage;
     std::vector<AccessibleNode> m_nodes;
-    std::vector<int> m_nodeDrawIndex; // parallel to m_nodes
+    std::vector<int> m_nodeDrawIndex;        // parallel to m_nodes
+    std::map<std::size_t, int> m_dialogEnds; // a dialog node's index: the draw index of its last object
     std::vector<Cover> m_covers;
     int m_drawIndex = 0;
+    const DisplayObject* m_dialog = nullptr; // the dialog being read, while its children are
 };
 
 } // namespace

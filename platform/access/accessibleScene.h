@@ -8,6 +8,9 @@
 // with an id that takes touches (itself, or through a child without an id: its hit area) a button. An object's
 // AccessibleInfo overrides the role and the name. Texts inside a control are its name, not separate
 // entries. Hidden, clipped and transparent objects are left out, like anything a person cannot see.
+// A group with the dialog role is a node of its own, the nodes inside it name it as their dialog, and
+// nothing drawn before it is read while it shows: a modal layer hides the screen from a screen reader
+// even where its dimming lets the eye see through.
 
 #include "platform/display/accessible.h"
 #include "platform/display/geometry.h"
@@ -21,20 +24,33 @@ namespace kv {
 class DisplayObject;
 class Stage;
 
-enum class AccessibleKind { Button, StaticText, CheckBox, RadioButton, PageTab, ListItem, Picture, Field };
+enum class AccessibleKind {
+    Button,
+    StaticText,
+    CheckBox,
+    RadioButton,
+    PageTab,
+    ListItem,
+    Picture,
+    Field, // a native field: object is the NativeField
+    Dialog,
+    TextEntry, // a drawn stand-in for a field: taking the keyboard focus taps it open
+};
 
 struct AccessibleNode {
     DisplayObject* object = nullptr;
     AccessibleKind kind = AccessibleKind::StaticText;
     std::string name;
-    Rect bounds; // the visible part, in content units
+    std::string value; // what a stand-in for a field shows (its label's text is the name)
+    Rect bounds;       // the visible part, in content units
     bool checked = false;
     bool selected = false;
     bool pressed = false;
     bool disabled = false;
+    const DisplayObject* dialog = nullptr; // the dialog this node is inside, if any
     [[nodiscard]] bool isControl() const
     {
-        return kind != AccessibleKind::StaticText && kind != AccessibleKind::Picture;
+        return kind != AccessibleKind::StaticText && kind != AccessibleKind::Picture && kind != AccessibleKind::Dialog;
     }
 };
 

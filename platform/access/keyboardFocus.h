@@ -36,6 +36,11 @@ public:
     [[nodiscard]] static const DisplayObject* focusedIdentity();
     // Drops the ring (a click or a touch elsewhere, another screen).
     static void clear();
+    // After a scene change: a dialog that came up takes the focus on its first control (when the keyboard
+    // was in use, or a screen reader is), and when the last dialog goes the focus goes back to the control
+    // that had it before, if that is still shown. While a dialog is up, Tab stays inside it: nothing
+    // under it is read.
+    static void followDialogs(const Stage& stage, Natives& natives, bool assistiveTechnology);
 };
 
 } // namespace kv

@@ -19,12 +19,15 @@ enum class AccessibleRole {
     PageTab,
     ListItem,
     Picture,
+    Dialog,    // a modal layer named by its title: what lies under it is not read while it is up
+    TextEntry, // a drawn text standing in for a hidden field: an editable text, the keyboard opens the field
 };
 
 struct AccessibleInfo {
     AccessibleRole role = AccessibleRole::Inferred;
     std::string name;             // "" takes the texts inside the object, in reading order
     std::optional<bool> selected; // a tab drawn by a screen says whether it is the selected one
+    std::optional<bool> checked;  // a check box drawn from a sprite says whether it is ticked
 };
 
 } // namespace kv

@@ -103,6 +103,12 @@ public:
     void setAccessibleRole(AccessibleRole role) { m_accessible.role = role; }
     void setAccessibleName(std::string name) { m_accessible.name = std::move(name); }
     void setAccessibleSelected(bool on) { m_accessible.selected = on; }
+    void setAccessibleChecked(bool on)
+    {
+        m_accessible.role = AccessibleRole::CheckBox;
+        m_accessible.checked = on;
+        markSceneChanged(); // announced as a state change
+    }
 
     // Process-wide change counter: backends repaint only when it moved.
     [[nodiscard]] static std::uint64_t sceneGeneration() { return s_generation; }

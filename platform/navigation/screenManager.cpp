@@ -310,6 +310,7 @@ void ScreenManager::Impl::showOverlay(const std::string& name, const Transition&
     blocker = block;
 
     l->view = overlayLayer->add<Group>();
+    l->view->setAccessibleRole(AccessibleRole::Dialog); // the overlay names it after its title
     l->screen->m_name = name;
     l->screen->m_view = l->view;
     overlay = std::move(l);

@@ -44,6 +44,10 @@ QAccessible::Role roleOf(AccessibleKind kind)
         return QAccessible::Graphic;
     case AccessibleKind::Field:
         return QAccessible::EditableText;
+    case AccessibleKind::Dialog:
+        return QAccessible::Dialog;
+    case AccessibleKind::TextEntry:
+        return QAccessible::EditableText;
     }
     return QAccessible::NoRole;
 }
@@ -55,7 +59,15 @@ public:
     DrawnAccessible(SceneAccessible& scene, AccessibleNode node) : m_scene(&scene), m_node(std::move(node)) {}
 
     void update(AccessibleNode node) { m_node = std::move(node); }
-    void detach() { m_scene = nullptr; }
+    void detach()
+    {
+        m_scene = nullptr;
+        m_dialog = nullptr;
+        m_children.clear();
+    }
+    // A drawn dialog holds the drawn nodes inside it; the rest hang from the window.
+    void placeIn(DrawnAccessible* dialog) { m_dialog = dialog; }
+    void setChildren(std::vector<QAccessibleInterface*> children) { m_children = std::move(children); }
     [[nodiscard]] const AccessibleNode& node() const { return m_node; }
 
     bool isValid() const override { return m_scene != nullptr; }
@@ -64,12 +76,24 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index >= 0 && index < static_cast<int>(m_children.size()) ? m_children[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+    }
+    int childCount() const override { return static_cast<int>(m_children.size()); }
+    int indexOfChild(const QAccessibleInterface* iface) const override
+    {
+        const auto it = std::find(m_children.begin(), m_children.end(), iface);
+        return it == m_children.end() ? -1 : static_cast<int>(it - m_children.begin());
+    }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? QString::fromStdString(m_node.name) : QString();
+        if (t == QAccessible::Name)
+            return QString::fromStdString(m_node.name);
+        if (t == QAccessible::Value && m_node.kind == AccessibleKind::TextEntry && m_node.object)
+            return QString::fromStdString(m_node.value);
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
@@ -87,7 +111,9 @@ public:
         s.checked = m_node.checked;
         s.selectable = m_node.kind == AccessibleKind::PageTab;
         s.selected = m_node.selected;
-        s.readOnly = !m_node.isControl();
+        s.readOnly = !m_node.isControl() && m_node.kind != AccessibleKind::Dialog;
+        s.modal = m_node.kind == AccessibleKind::Dialog;
+        s.editable = m_node.kind == AccessibleKind::TextEntry;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -109,6 +135,8 @@ public:
 private:
     [[nodiscard]] bool isFocused() const;
     SceneAccessible* m_scene;
+    DrawnAccessible* m_dialog = nullptr;
+    std::vector<QAccessibleInterface*> m_children;
     AccessibleNode m_node;
 };
 
@@ -163,6 +191,10 @@ public:
         for (QAccessibleInterface* c : m_children) {
             if (c->state().focused)
                 return c;
+            for (int i = 0; c->role() == QAccessible::Dialog && i < c->childCount(); ++i) {
+                if (c->child(i)->state().focused)
+                    return c->child(i);
+            }
         }
         return nullptr;
     }
@@ -174,7 +206,7 @@ public:
     void refresh(bool announce = false) const
     {
         const std::pair gen{DisplayObject::sceneGeneration(), NativeField::generation()};
-        if (gen == m_generation)
+        if (gen == m_generation && !aListedWidgetIsGone())
             return;
         m_generation = gen;
         const_cast<SceneAccessible*>(this)->rebuild(announce);
@@ -182,6 +214,13 @@ public:
 
 private:
     void rebuild(bool announce);
+    // A widget can go between two scene changes (a deleted line edit); its interface goes with it, so
+    // the list is made again before anyone is handed a dangling child.
+    [[nodiscard]] bool aListedWidgetIsGone() const
+    {
+        return std::any_of(m_listedWidgets.begin(), m_listedWidgets.end(),
+                           [](const QPointer<QWidget>& w) { return w.isNull(); });
+    }
     void clear()
     {
         for (auto& [object, drawn] : m_drawn) {
@@ -190,12 +229,14 @@ private:
         }
         m_drawn.clear();
         m_children.clear();
+        m_listedWidgets.clear();
     }
 
     QtWindow* m_window;
     mutable std::pair<std::uint64_t, std::uint64_t> m_generation{0, 0};
     std::map<const DisplayObject*, DrawnAccessible*> m_drawn;
     std::vector<QAccessibleInterface*> m_children;
+    std::vector<QPointer<QWidget>> m_listedWidgets; // the widgets among m_children
     std::string m_lastTitle;
     const DisplayObject* m_lastFocused = nullptr;
 };
@@ -207,6 +248,8 @@ QWindow* DrawnAccessible::window() const
 
 QAccessibleInterface* DrawnAccessible::parent() const
 {
+    if (m_dialog)
+        return m_dialog;
     return m_scene ? m_scene->self() : nullptr;
 }
 
@@ -279,14 +322,34 @@ void SceneAccessible::rebuild(bool announce)
         kept[drawn->node().object] = drawn;
         children.push_back(drawn);
     }
+    // Drawn nodes inside a drawn dialog are its children, in their reading order. A field stays the
+    // window's child wherever it shows: its widget's parent is the window, and a node has one parent.
+    std::map<const DisplayObject*, std::vector<QAccessibleInterface*>> inDialog;
+    std::erase_if(children, [&](QAccessibleInterface* c) {
+        if (c->object())
+            return false;
+        auto* drawn = static_cast<DrawnAccessible*>(c);
+        auto dialog = kept.find(drawn->node().dialog);
+        drawn->placeIn(dialog == kept.end() ? nullptr : dialog->second);
+        if (dialog == kept.end())
+            return false;
+        inDialog[dialog->first].push_back(c);
+        return true;
+    });
+    for (auto& [object, drawn] : kept)
+        drawn->setChildren(std::move(inDialog[object]));
+    // A dialog (an alert) is a window of its own, a child of the application in the tree, however
+    // its widget is parented: listed here too it would have two parents.
     for (QObject* o : m_window->children()) {
         auto* widget = qobject_cast<QWidget*>(o);
-        if (!widget || !widget->isVisible() ||
+        if (!widget || !widget->isVisible() || widget->isWindow() ||
             std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
             continue;
+        listedWidgets.push_back(widget);
         if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
             children.push_back(iface);
     }
+    m_listedWidgets.assign(listedWidgets.begin(), listedWidgets.end());
     for (auto& [object, gone] : m_drawn) {
         gone->detach();
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(gone));

@@ -415,6 +415,10 @@ void QtNatives::focusChanged(NativeField* field)
 {
     if (field) {
         if (QWidget* w = widgetFor(field)) {
+            // What taking the focus changed in the field (a password's label gives way to hidden text)
+            // is on the widget before the focus is announced: a screen reader speaks typed characters of
+            // a field it was told is plain text.
+            updateWidget(field, *m_fields[field]);
             m_syncing = true;
             w->setFocus(Qt::OtherFocusReason);
             m_syncing = false;

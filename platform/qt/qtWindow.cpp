@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -161,8 +162,10 @@ void QtWindow::syncAfterChange()
         return;
     m_syncedGeneration = gen;
     m_syncedFields = fields;
-    if (m_natives)
+    if (m_natives) {
+        KeyboardFocus::followDialogs(*m_platform.stage, *m_platform.natives, QAccessible::isActive());
         m_natives->syncFields();
+    }
     if (gen != m_paintedGeneration)
         update();
     if (m_onSceneChanged)
@@ -247,6 +250,8 @@ void QtWindow::runAfterFirstFrame()
         fn();
 }
 
+const QColor QtWindow::kFocusRingColour{0, 72, 74};
+
 void QtWindow::paintFocusRing(QPainter& painter)
 {
     // Over the frame, not in it: the ring belongs to the keyboard of this window, not to the scene.
@@ -254,12 +259,21 @@ void QtWindow::paintFocusRing(QPainter& painter)
     if (!focus)
         return;
     const Rect& b = focus->bounds;
-    const QRectF ring = contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).adjusted(-3, -3, 3, 3);
+    // Around the control, but never past the window's edge: a full-width row gets its ring drawn just
+    // inside its own edges instead of half cut off.
+    constexpr qreal kHalo = 3.5; // half the white halo's width
+    const QRectF window = QRectF(rect()).adjusted(kHalo, kHalo, -kHalo, -kHalo);
+    const QRectF ring =
+        contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).adjusted(-3, -3, 3, 3).intersected(window);
+    if (ring.isEmpty())
+        return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(255, 255, 255), 5));
+    painter.setPen(QPen(QColor(255, 255, 255), 2 * kHalo));
     painter.drawRoundedRect(ring, 8, 8);
-    painter.setPen(QPen(QColor(1, 170, 173), 3));
+    // A dark teal: 3.6:1 against the accent teal and 10:1 against white, so it shows on both; the white
+    // halo keeps it apart from dark pictures.
+    painter.setPen(QPen(kFocusRingColour, 3));
     painter.drawRoundedRect(ring, 8, 8);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/desktopPinch.h"
 #include "platform/qt/sceneRenderer.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -57,6 +58,8 @@ public:
 
     [[nodiscard]] std::uint64_t paintedFrames() const { return m_paintedFrames; }
     [[nodiscard]] QTransform contentToWidget() const;
+    // The keyboard focus ring's colour, drawn over a white halo.
+    static const QColor kFocusRingColour;
     [[nodiscard]] SceneRenderer& renderer() { return m_renderer; }
     [[nodiscard]] const Stage& stage() const;
     [[nodiscard]] Platform& platform() { return m_platform; }

@@ -37,6 +37,8 @@ public:
     // Content offset: 0 at the top, negative when scrolled down.
     [[nodiscard]] double contentOffset() const;
     void scrollTo(double offset, double ms = 0);
+    // The offset with the end of the content at the bottom of the window (0 when it all fits).
+    [[nodiscard]] double lowestOffset() const { return minOffset(); }
     void scrollToTop(double ms = 0) { scrollTo(0, ms); }
     void setScrollHeight(double h);
     [[nodiscard]] double scrollHeight() const;

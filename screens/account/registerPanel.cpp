@@ -46,6 +46,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     // The class is a choice, not typed text: a framed box like the fields whose touch opens the picker.
     m_sinifGroup = root().add<Group>();
     m_sinifGroup->setPosition(0, y);
+    m_sinifGroup->setAccessibleRole(AccessibleRole::Button); // read by its text: "SINIF", then the class chosen
     auto* box = m_sinifGroup->add<RectShape>(width, kFieldHeight);
     box->setAnchor(0, 0);
     box->setFill(palette::kFieldBoxGrey);
@@ -95,6 +96,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     m_termsImage = terms->add<ImageObject>("images/kullanimSozlesmesiSprite.png", 540, 42);
     m_termsImage->setAnchor(0, 0);
     m_termsImage->setSourceRect(kTermsOff);
+    terms->setAccessibleChecked(false);
     terms->setOnTouch([this](const TouchEvent& e) {
         if (e.phase == TouchPhase::Began)
             setTermsAccepted(!m_termsAccepted);
@@ -111,6 +113,7 @@ void RegisterPanel::setTermsAccepted(bool on)
 {
     m_termsAccepted = on;
     m_termsImage->setSourceRect(on ? kTermsOn : kTermsOff);
+    m_termsImage->parent()->setAccessibleChecked(on);
     if (on)
         showOkAlert("Kullanım Sözleşmesi", m_termsText);
 }

@@ -47,6 +47,7 @@ SifreDegistirDialog::~SifreDegistirDialog()
 
 void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
 {
+    view.setAccessibleName("Şifre Değiştir");
     const Stage& stage = *platform().stage;
     const double w = stage.contentWidth();
     const double h = stage.contentHeight();

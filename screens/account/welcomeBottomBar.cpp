@@ -24,6 +24,7 @@ WelcomeBottomBar::WelcomeBottomBar(Group& parent, double x, double bottom, doubl
     const auto makeArea = [&](const char* id, const char* label, double left, std::function<void()> onRelease) {
         auto* area = parent.add<Group>();
         area->setId(id);
+        area->setAccessibleRole(AccessibleRole::PageTab); // the two halves switch the form below, as tabs do
         area->setPosition(left, bottom - kHeight);
         auto* hit = area->add<RectShape>(width / 2, kHeight);
         hit->setAnchor(0, 0);
@@ -59,6 +60,8 @@ void WelcomeBottomBar::setActive(Active active)
     const Color black{0, 0, 0, 1};
     m_giris->setColor(active == Active::Giris ? kAccentTeal : black);
     m_kayitOl->setColor(active == Active::KayitOl ? kAccentTeal : black);
+    m_giris->parent()->setAccessibleSelected(active == Active::Giris);
+    m_kayitOl->parent()->setAccessibleSelected(active == Active::KayitOl);
     // Off the screen to the left when neither half is active.
     const double x = active == Active::Giris ? m_x : active == Active::KayitOl ? m_x + m_width / 2 : m_x - m_width;
     Tweens::cancelAll(m_underline);

@@ -20,6 +20,7 @@
 #include "ui/classList.h"
 #include "ui/contactForm.h"
 #include "ui/pickerDialog.h"
+#include "ui/screenTitle.h"
 #include "ui/textFieldRules.h"
 
 namespace kv {
@@ -59,6 +60,7 @@ void WelcomePage::onCreate(Group& view, const nlohmann::json& /*params*/)
              {PanelId::Login, PanelId::ForgotPassword, PanelId::Register, PanelId::Sms, PanelId::NewPassword})
             panel(id).resetFieldBackgrounds();
     });
+    setScreenTitle(titleFromScreenName("/girisYap")); // the login form is what shows first
     buildHeader(view);
     buildTabs(view);
     loadClassList();

@@ -175,7 +175,7 @@ void CardForm::buildEntry(std::size_t index, Group& card, double y, double width
     mirror->setAnchor(0, 0);
     mirror->setPosition(kPadding + kInner, boxTop + 8 + 12);
     m_mirrors[index] = mirror;
-    m_pairs[index] = std::make_unique<GeciciPair>(*mirror, *field, setup.mirrorId);
+    m_pairs[index] = std::make_unique<GeciciPair>(*mirror, *field, setup.mirrorId, 1, nullptr, setup.label);
     // The mirror lies in the scroll view: a finger that moves on it scrolls the form instead.
     mirror->setOnTouch([this, index](const TouchEvent& e) {
         if (e.phase == TouchPhase::Moved)

@@ -31,6 +31,7 @@ ContractSwitch::ContractSwitch(Group& parent, double x, double y)
     m_image = m_root->add<ImageObject>(kSheet, kWidth, kHeight);
     m_image->setAnchor(0, 0);
     m_image->setSourceRect(kOff);
+    m_root->setAccessibleChecked(false);
     m_root->setOnTouch([this](const TouchEvent& e) {
         if (e.phase == TouchPhase::Began)
             toggle();
@@ -42,6 +43,7 @@ void ContractSwitch::toggle()
 {
     m_accepted = !m_accepted;
     m_image->setSourceRect(m_accepted ? kOn : kOff);
+    m_root->setAccessibleChecked(m_accepted);
     if (m_accepted)
         platform().natives->showAlert("Mesafeli Satış Sözleşmesi", m_contract, {"Tamam"});
 }

@@ -44,8 +44,12 @@ EksikProfilPanel::EksikProfilPanel(Group& parent, const nlohmann::json& userInfo
     const Rect area = stage.actualContentArea();
 
     m_root = parent.add<Group>();
+    // Modal over the card form: a screen reader reads the panel alone until it is done.
+    m_root->setAccessibleRole(AccessibleRole::Dialog);
+    m_root->setAccessibleName("Eksik Profil Bilgileri");
     auto* dim = m_root->add<ImageObject>("sorunBildirDialog/images/seffafBg.png", area.width, area.height);
     dim->setId("eksikProfilBg");
+    dim->setAccessibleRole(AccessibleRole::Ignored);
     dim->setAnchor(0, 0);
     dim->setPosition(area.x, area.y);
     dim->setOnTouch([](const TouchEvent&) { return true; });

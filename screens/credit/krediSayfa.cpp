@@ -230,6 +230,10 @@ void KrediSayfa::placeOffer(const nlohmann::json& offer, const std::string& path
     press.onRelease = [this, offer](const TouchEvent&) { offerTapped(offer); };
     auto* button = m_scroll->content().add<Pressable>(std::move(press));
     button->setPosition(x, y);
+    // The offer is drawn in its picture; a screen reader reads it from the offer itself.
+    const std::string name = textOf(offer, "name");
+    button->setAccessibleName(!name.empty() ? name
+                                            : std::to_string(wholeNumberOf(offer, "credit").value_or(0)) + " Kredi");
     auto* face = button->add<RectShape>(tileWidth, tileHeight);
     face->setAnchor(0, 0);
     face->setFill(kWhite);

@@ -117,6 +117,8 @@ void PromosyonSayfa::buildBoxes(Group& card, double top, double cardWidth)
 
         auto* box = card.add<TextField>(boxWidth - 12, kBoxHeight - 16);
         box->setId("kod" + std::to_string(i + 1));
+        // The label above names the four boxes together; each says which four digits it holds.
+        box->setAccessibleName("Kod, " + std::to_string(i + 1) + ". dört hane");
         box->setAnchor(0, 0);
         box->setPosition(x + 6, top + 8);
         TextStyle font = style(38);

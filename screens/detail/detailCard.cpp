@@ -45,11 +45,14 @@ void DetailCard::showPhoto(const std::string& path, Size pixels, const std::stri
     setup.scroller = &m_page; // a finger that moves on the photo scrolls the page instead
     setup.onRelease = [onTap = std::move(onTap)](const TouchEvent&) { onTap(); };
     auto* photoButton = m_card->add<Pressable>(std::move(setup));
+    photoButton->setAccessibleRole(AccessibleRole::Button);
+    photoButton->setAccessibleName("Fotoğrafı büyüt");
     auto* photo = photoButton->add<ImageObject>(path, m_width, height, BaseDir::Temporary);
     photo->setAnchor(0, 0);
     photo->setAlpha(0);
     Tweens::to(photo, TweenSpec{.alpha = 1.0, .time = kFadeInMs});
     auto* hint = m_card->add<ImageObject>("images/soruDetaySayfa/touchicon.png");
+    hint->setAccessibleRole(AccessibleRole::Ignored); // the photo's own name says it enlarges
     hint->setPosition(m_width - hint->width() / 2 - 16, height - hint->height() / 2 - 16);
     m_mediaHeight = height;
 }

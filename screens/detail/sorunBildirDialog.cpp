@@ -54,6 +54,7 @@ SorunBildirDialog::~SorunBildirDialog() = default;
 void SorunBildirDialog::create(Group& view, const nlohmann::json& params)
 {
     m_view = &view;
+    view.setAccessibleName("RAPOR ET");
     m_questionID = idOf(params, "questionID");
     buildDialog(view);
     m_keys = std::make_unique<OverlayBackKey>([this] {

@@ -76,6 +76,7 @@ SesKaydetDialog::~SesKaydetDialog()
 
 void SesKaydetDialog::create(Group& view, const nlohmann::json& params)
 {
+    view.setAccessibleName("SES KAYDET");
     m_params.kayit = flagOf(params, "kayit");
     m_params.questionEditParam = flagOf(params, "questionEditParam");
     m_params.saniye = wholeNumberOf(params, "saniye");

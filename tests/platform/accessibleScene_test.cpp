@@ -216,3 +216,173 @@ TEST(KeyboardFocus, TabWalksFieldsAndDrawnControlsInReadingOrderAndWrapsRound)
 }
 
 } // namespace kv
+
+namespace kv {
+
+// A dialog over a dimmed screen: the eye still sees the screen, a screen reader reads only the dialog;
+// Tab goes in when it opens, stays inside and goes back to the opener when it closes.
+TEST(KeyboardFocus, ADialogTakesTheFocusHidesTheScreenAndGivesTheFocusBack)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* opener = stage.add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 200, .height = 80, .label = "SINIF", .id = "sinifBtn"});
+    opener->setPosition(360, 200);
+    auto* terms = stage.add<Group>();
+    terms->setId("kutu");
+    terms->setOnTouch([](const TouchEvent&) { return true; });
+    terms->add<RectShape>(40, 40);
+    terms->setPosition(100, 400);
+    terms->setAccessibleName("Kullanım sözleşmesini okudum, kabul ediyorum");
+    terms->setAccessibleChecked(true);
+
+    Natives& natives = t.natives();
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    ASSERT_EQ(KeyboardFocus::focusedIdentity(), opener);
+
+    auto* dialog = stage.add<Group>();
+    dialog->setAccessibleRole(AccessibleRole::Dialog);
+    dialog->setAccessibleName("Sınıf Seçin");
+    auto* dim = dialog->add<RectShape>(720, 1280);
+    dim->setAnchor(0, 0);
+    dim->setFill(Color{0, 0, 0, 0.45});
+    auto* panel = dialog->add<RectShape>(600, 400); // opaque, inside the dialog: hides nothing of it
+    panel->setAnchor(0, 0);
+    panel->setPosition(60, 400);
+    panel->setFill(Color{1, 1, 1, 1});
+    auto* first = dialog->add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 300, .height = 80, .label = "8. Sınıf", .id = "pickerItem-1"});
+    first->setPosition(360, 500);
+    auto* second = dialog->add<ImageButton>(ImageButtonSpec{
+        .defaultImage = "images/a.png", .width = 300, .height = 80, .label = "9. Sınıf", .id = "pickerItem-2"});
+    second->setPosition(360, 600);
+
+    const auto nodes = accessibleNodes(stage);
+    ASSERT_EQ(read(stage), (std::vector<std::pair<AccessibleKind, std::string>>{
+                               {AccessibleKind::Dialog, "Sınıf Seçin"},
+                               {AccessibleKind::Button, "8. Sınıf"},
+                               {AccessibleKind::Button, "9. Sınıf"},
+                           }))
+        << "the screen under the dialog is not read";
+    EXPECT_EQ(nodes[1].dialog, dialog);
+    EXPECT_FALSE(KeyboardFocus::drawnFocus(stage)) << "no ring on the covered opener";
+
+    KeyboardFocus::followDialogs(stage, natives, false);
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), first) << "the focus goes into the dialog";
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), first) << "Tab goes round inside the dialog";
+
+    dialog->setVisible(false);
+    KeyboardFocus::followDialogs(stage, natives, false);
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), opener) << "the focus goes back to the control that opened it";
+    const auto after = accessibleNodes(stage);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].kind, AccessibleKind::CheckBox);
+    EXPECT_TRUE(after[1].checked);
+    KeyboardFocus::clear();
+}
+
+} // namespace kv
+
+namespace kv {
+
+// A list card drawn around its pressable (the pressable holds only the background, the texts are its
+// siblings) reads as one row named by its texts; a display text standing in for a hidden field reads
+// as an editable text named by the field's label, and Tab onto it opens the field.
+TEST(AccessibleScene, ARowDrawnAroundItsPressableAndAFieldsStandInReadAsOneControl)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* list = stage.add<ScrollView>(ScrollViewSpec{.width = 720, .height = 600, .scrollHeight = 600});
+    auto* card = list->content().add<Group>();
+    card->setPosition(0, 100);
+    auto* press = card->add<Pressable>(PressableSpec{.id = "soru-3", .scroller = list});
+    auto* background = press->add<RectShape>(700, 170);
+    background->setAnchor(0, 0);
+    addText(*card, "Matematik", 20, 20);
+    addText(*card, "Cevaplandı", 340, 30);
+    addText(*card, "2 gün önce", 500, 140);
+
+    auto* field = stage.add<NativeField>(500, 60, false);
+    field->setPosition(360, 900);
+    field->setAccessibleName("AD SOYAD");
+    auto* mirror = addText(stage, "Ayşe Yılmaz", 200, 900);
+    mirror->setAccessibleRole(AccessibleRole::TextEntry);
+    mirror->setAccessibleName("AD SOYAD");
+    bool opened = false;
+    mirror->setOnTouch([&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended) {
+            mirror->setVisible(false);
+            t.natives().setKeyboardFocus(field);
+            opened = true;
+        }
+        return true;
+    });
+    field->setVisible(false);
+
+    const auto nodes = accessibleNodes(stage);
+    ASSERT_EQ(read(stage), (std::vector<std::pair<AccessibleKind, std::string>>{
+                               {AccessibleKind::ListItem, "Matematik Cevaplandı 2 gün önce"},
+                               {AccessibleKind::TextEntry, "AD SOYAD"},
+                           }));
+    EXPECT_EQ(nodes[0].object, press);
+    EXPECT_EQ(nodes[1].value, "Ayşe Yılmaz");
+
+    ASSERT_TRUE(KeyboardFocus::move(stage, t.natives(), false));
+    ASSERT_TRUE(KeyboardFocus::move(stage, t.natives(), false));
+    EXPECT_TRUE(opened) << "Tab onto the stand-in opens its field";
+    EXPECT_EQ(t.natives().keyboardFocus(), field);
+    KeyboardFocus::clear();
+}
+
+} // namespace kv
+
+namespace kv {
+
+// Tab past the last row showing in a list scrolls the list on: every row of a long list is reached in
+// its order and is in view when it has the focus; Shift+Tab comes back up the same way.
+TEST(KeyboardFocus, TabScrollsAListSoEveryRowIsReachedAndShown)
+{
+    TestPlatform t;
+    Stage& stage = t.stage();
+    stage.setActualContentArea({0, 0, 720, 1280});
+    auto* list = stage.add<ScrollView>(ScrollViewSpec{.width = 720, .height = 300, .scrollHeight = 1200});
+    list->setPosition(0, 200);
+    std::vector<const DisplayObject*> rows;
+    for (int i = 0; i < 12; ++i) {
+        auto* row = list->content().add<Pressable>(PressableSpec{.id = "sehir-" + std::to_string(i), .scroller = list});
+        row->setPosition(0, 100.0 * i);
+        auto* box = row->add<RectShape>(700, 100);
+        box->setAnchor(0, 0);
+        addText(*row, "Şehir " + std::to_string(i), 100, 50);
+        rows.push_back(row);
+    }
+    Natives& natives = t.natives();
+    const Rect window{0, 200, 720, 300};
+    std::vector<const DisplayObject*> reached;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+        const auto ring = KeyboardFocus::drawnFocus(stage);
+        ASSERT_TRUE(ring) << "step " << i;
+        reached.push_back(ring->object);
+        const Rect b = ring->object->contentBounds();
+        EXPECT_TRUE(b.y >= window.y - 0.5 && b.y + b.height <= window.y + window.height + 0.5)
+            << "row " << i << " has the focus out of view";
+    }
+    EXPECT_EQ(reached, rows);
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    EXPECT_EQ(KeyboardFocus::drawnFocus(stage)->object, rows[0]) << "round again from the list's own start";
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
+    EXPECT_EQ(KeyboardFocus::drawnFocus(stage)->object, rows[11]) << "and back round to its end";
+    for (int i = 10; i >= 0; --i) {
+        ASSERT_TRUE(KeyboardFocus::move(stage, natives, true));
+        ASSERT_TRUE(KeyboardFocus::drawnFocus(stage));
+        EXPECT_EQ(KeyboardFocus::drawnFocus(stage)->object, rows[static_cast<std::size_t>(i)]);
+    }
+    KeyboardFocus::clear();
+}
+
+} // namespace kv

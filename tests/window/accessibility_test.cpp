@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,29 @@ const Seen* findIn(const std::vector<Seen>& seen, QAccessible::Role role, const 
             return &s;
     }
     return nullptr;
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether some pixel of row y between x0 and x1 is the ring's colour.
+bool ringRowSeen(const QImage& shot, int x0, int x1, int y, const QColor& ring)
+{
+    for (int x = std::max(0, x0); x <= std::min(shot.width() - 1, x1); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
+            std::abs(c.blue() - ring.blue()) < 30)
+            return true;
+    }
+    return false;
 }
 
 // What the driver can tap: an object with an id that takes touches, some part of it on screen, and a tap
@@ -109,7 +133,13 @@ TEST(Accessibility, WelcomeScreenListsNamedControlsAndThePressActionSignsIn)
     EXPECT_NE(findIn(seen, QAccessible::PageTab, "Anasayfa"), nullptr);
     EXPECT_NE(findIn(seen, QAccessible::PageTab, "İletişim"), nullptr);
     EXPECT_TRUE(findIn(seen, QAccessible::PageTab, "Anasayfa")->iface->state().selected);
-    EXPECT_NE(findIn(seen, QAccessible::Button, "KAYIT OL"), nullptr);
+    // The bottom halves switch the form as tabs do, and say which one is on.
+    ASSERT_NE(findIn(seen, QAccessible::PageTab, "GİRİŞ"), nullptr);
+    ASSERT_NE(findIn(seen, QAccessible::PageTab, "KAYIT OL"), nullptr);
+    EXPECT_TRUE(findIn(seen, QAccessible::PageTab, "GİRİŞ")->iface->state().selected);
+    EXPECT_FALSE(findIn(seen, QAccessible::PageTab, "KAYIT OL")->iface->state().selected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&app.window())->text(QAccessible::Name).toStdString(), "Giriş Yap")
+        << "the window is named after the form that shows";
 
     // The fields are the real line edits, named by their labels.
     const Seen* phone = findIn(seen, QAccessible::EditableText, "TELEFON NUMARASI");
@@ -136,6 +166,45 @@ TEST(Accessibility, WelcomeScreenListsNamedControlsAndThePressActionSignsIn)
               (FormFields{{"mobilePhone", "5550000001"}, {"password", "ogrenci123"}}));
 }
 
+// The ring on the teal login button shows against the teal, and on a control at the window's edge
+// (the first tab, against the left and top edges) it is drawn inside the window, not cut off.
+TEST(Accessibility, TheFocusRingShowsOnTealAndStaysInsideTheWindowAtItsEdge)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    WindowHarness app(options);
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    const auto ringOn = [&](const std::string& id) {
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(app.focusWidget(), Qt::Key_Tab);
+            app.settle();
+            const auto ring = KeyboardFocus::drawnFocus(*app.platform().stage);
+            if (ring && ring->object->id() == id)
+                return true;
+        }
+        return false;
+    };
+    const QColor ringColour = QtWindow::kFocusRingColour;
+    ASSERT_TRUE(ringOn("loginBtn"));
+    app.screenshot("focus-ring-teal-button");
+    QImage shot = app.window().grab().toImage();
+    Rect b = KeyboardFocus::drawnFocus(*app.platform().stage)->bounds;
+    QRect around = app.window().contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
+    EXPECT_TRUE(ringRowSeen(shot, around.left(), around.right(), around.top() - 3, ringColour));
+
+    ASSERT_TRUE(ringOn("tab1"));
+    app.screenshot("focus-ring-edge-tab");
+    shot = app.window().grab().toImage();
+    b = KeyboardFocus::drawnFocus(*app.platform().stage)->bounds;
+    around = app.window().contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
+    ASSERT_LE(around.left(), 0) << "the tab should touch the window's left edge";
+    bool leftSideSeen = false;
+    for (int x = 0; x < 8 && !leftSideSeen; ++x)
+        leftSideSeen = ringRowSeen(shot, x, x, around.center().y(), ringColour);
+    EXPECT_TRUE(leftSideSeen) << "the ring's left side is cut off at the window's edge";
+}
+
 TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)
 {
     WindowHarnessOptions options;
@@ -150,6 +219,45 @@ TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)
     EXPECT_EQ(alert->text(QAccessible::Name).toStdString(), "Hata");
     EXPECT_EQ(alert->text(QAccessible::Description).toStdString(),
               "Bu alanları boş bırakmayın\nTELEFON NUMARASI\nŞİFRE");
+}
+
+// A screen reader walks the tree both ways: each child's parent lists it at its index. An alert is a
+// window of its own, a child of the application, so it is never one of the scene's children; and once it
+// is closed and gone, nothing in the scene still points at it.
+TEST(Accessibility, AnAlertIsAWindowOfTheApplicationAndLeavesNothingBehindInTheScene)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    WindowHarness app(options);
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&app.window());
+    app.click("loginBtn");
+    ASSERT_TRUE(app.waitFor([&] { return app.openDialog() != nullptr; }));
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(static_cast<QObject*>(app.openDialog()));
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* c = root->child(i);
+        ASSERT_NE(c, alert) << "the alert is listed as a child of the scene";
+        ASSERT_EQ(c->parent(), root) << c->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(root->indexOfChild(c), i);
+    }
+    QAccessibleInterface* application = alert->parent();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->role(), QAccessible::Application);
+    EXPECT_GE(application->indexOfChild(alert), 0) << "the alert is missing from the application's windows";
+
+    // Tab to the button, Return: the alert closes and its widgets are deleted; the scene is asked again
+    // before anything else in it changed, as a screen reader does right after the alert goes.
+    const int before = root->childCount();
+    QTest::keyClick(app.openDialog(), Qt::Key_Return);
+    ASSERT_TRUE(app.waitFor([&] { return app.openDialog() == nullptr; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(root->childCount(), before);
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* c = root->child(i);
+        ASSERT_TRUE(c && c->isValid());
+        EXPECT_EQ(c->parent()->indexOfChild(c), i) << c->text(QAccessible::Name).toStdString();
+    }
 }
 
 TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
@@ -184,16 +292,16 @@ TEST(Accessibility, TabReachesDrawnControlsWithARingAndSpacePressesThem)
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->text(QAccessible::Name).toStdString(), "Menü");
 
-    // The ring is painted around it, in the accent colour, on top of the frame.
+    // The ring is painted around it, on top of the frame, in a colour that stands out from white and
+    // from the accent teal alike (at least 3:1).
+    const QColor ringColour = QtWindow::kFocusRingColour;
+    EXPECT_GE(contrast(ringColour, QColor(255, 255, 255)), 3.0);
+    EXPECT_GE(contrast(ringColour, QColor(1, 170, 173)), 3.0);
     const QImage shot = app->window().grab().toImage();
     const Rect b = ring->bounds;
     const QRect around = app->window().contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
-    bool ringSeen = false;
-    for (int x = around.left() - 4; x <= around.right() + 4 && !ringSeen; ++x) {
-        const QColor c = shot.pixelColor(x, around.top() - 3);
-        ringSeen = std::abs(c.red() - 1) < 40 && std::abs(c.green() - 170) < 40 && std::abs(c.blue() - 173) < 40;
-    }
-    EXPECT_TRUE(ringSeen) << "no focus ring above the menu button";
+    EXPECT_TRUE(ringRowSeen(shot, around.left() - 4, around.right() + 4, around.top() - 3, ringColour))
+        << "no focus ring above the menu button";
 
     // Tab on to the credit card, Space opens the credit screen.
     for (int i = 0; i < 10 && KeyboardFocus::drawnFocus(*app->platform().stage)->object->id() != "krediGroup"; ++i) {
