@@ -12,7 +12,6 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWidget window;
     window.resize(720, 1280);
