@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <fstream>
 #include <thread>
 
 using nlohmann::json;
@@ -113,6 +114,31 @@ TEST(VirtualTime, AnswersArriveAtTheStepAfterTheRequestWasSent)
     EXPECT_EQ(order, std::vector<std::string>{"send"});
     run.ok({{"cmd", "advance"}, {"ms", 16}});
     EXPECT_EQ(order, (std::vector<std::string>{"send", "answer", "timer 20"}));
+}
+
+bool libraryMapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(VirtualTime, QtNetworkIsLoadedWithTheFirstRequestNotAtStart)
+{
+    if (libraryMapped("libQt6Network"))
+        GTEST_SKIP() << "an earlier test in this process loaded the network module";
+    LoopbackServer server;
+    DemoRun run;
+    run.ok({{"cmd", "advance"}, {"ms", 100}});
+    EXPECT_FALSE(libraryMapped("libQt6Network"));
+
+    std::string body;
+    run.platform().http->send({"GET", server.url("/ping"), {}, {}}, [&](const HttpResponse& r) { body = r.body; });
+    run.ok({{"cmd", "advance"}, {"ms", 0}});
+    EXPECT_EQ(body, "pong");
+    EXPECT_TRUE(libraryMapped("libQt6Network"));
 }
 
 TEST(VirtualTime, AnImmediateResendLoopCostsOneRoundTripPerFrame)
