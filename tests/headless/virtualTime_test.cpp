@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -219,6 +220,45 @@ TEST(VirtualTime, ChannelPushesArriveAtStepBoundaries)
     }
     EXPECT_EQ(user, "player-9");
     EXPECT_EQ(messages, std::vector<std::string>{"Cevap:5:active"});
+    run.backend.reset();
+    server.stop();
+    thread.join();
+}
+
+// A service that refuses the channel is asked again after 3 s, then after twice as long each time, up
+// to a minute; the waits are on virtual time.
+TEST(VirtualTime, ARefusedChannelIsAskedAgainLessAndLessOften)
+{
+    httplib::Server server;
+    std::atomic<int> attempts = 0;
+    server.Get("/push", [&](const httplib::Request&, httplib::Response& res) {
+        ++attempts;
+        res.status = 503;
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    DemoRun run(720, 1280, [&] { platform().push->setChannel("http://127.0.0.1:" + std::to_string(port) + "/push"); });
+    std::vector<double> at; // virtual seconds of each attempt
+    for (int step = 0; step < 2400 && at.size() < 8; ++step) {
+        run.ok({{"cmd", "advance"}, {"ms", 100}});
+        // Real time passes too, for the refusal to come back over loopback.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (static_cast<int>(at.size()) == attempts)
+            continue;
+        at.push_back(run.platform().scheduler.now() / 1000);
+        // The refusal comes back before virtual time moves on, however busy the machine.
+        for (int i = 0; i < 50; ++i) {
+            run.ok({{"cmd", "advance"}, {"ms", 0}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_EQ(at.size(), 8u) << "attempts in 240 virtual seconds";
+    const double waits[] = {3, 6, 12, 24, 48, 60, 60};
+    for (size_t i = 0; i < std::size(waits); ++i)
+        EXPECT_NEAR(at[i + 1] - at[i], waits[i], 0.5) << "wait before attempt " << i + 2;
     run.backend.reset();
     server.stop();
     thread.join();
