@@ -66,6 +66,8 @@ struct Dashboard {
     {
         const TextStyle title{"fonts/Roboto-Regular.ttf", 30, Color{0.1, 0.1, 0.1, 1}};
         const TextStyle small{"fonts/Roboto-Regular.ttf", 22, Color{0.4, 0.4, 0.4, 1}};
+        // The home's card figures: 110 px at DPR 2, past the size Qt caches glyphs at.
+        const TextStyle value{"fonts/Roboto-Regular.ttf", 55, Color{0.1, 0.1, 0.1, 1}};
         at(stage->add<RectShape>(720, 1280), 0, 0)->setFill(Color::rgb255(220, 221, 223));
         at(stage->add<ImageObject>("images/header.png", 720, 120), 0, 0);
         at(stage->add<ImageObject>("images/logo.png", 200, 57), 260, 31);
@@ -76,7 +78,7 @@ struct Dashboard {
             at(card->add<ImageObject>("images/icon.png", 90, 90), 20, 20);
             at(card->add<ImageObject>("images/badge.png", 40, 40), 270, 20);
             at(card->add<TextObject>("Kalan Kredi", title), 20, 130);
-            at(card->add<TextObject>(std::to_string(12 + i), title), 250, 130);
+            at(card->add<TextObject>(std::to_string(12 + i), value), 230, 110);
             at(card->add<TextObject>("Son güncelleme bugün", small), 20, 185);
         }
         auto* list = at(stage->add<Group>(), 20, 680);
@@ -128,6 +130,7 @@ void BM_PlainQPainterFrame(benchmark::State& state)
         badge(root + "badge.png"), thumb(root + "thumb.jpg");
     QFont titleFont = d.fonts->font("fonts/Roboto-Regular.ttf", 30);
     QFont smallFont = d.fonts->font("fonts/Roboto-Regular.ttf", 22);
+    QFont valueFont = d.fonts->font("fonts/Roboto-Regular.ttf", 55);
     QImage img = target(dpr);
     for (auto _ : state) {
         QPainter p(&img);
@@ -146,7 +149,8 @@ void BM_PlainQPainterFrame(benchmark::State& state)
             p.setPen(QColor(25, 25, 25));
             p.setFont(titleFont);
             p.drawText(o + QPointF(20, 160), "Kalan Kredi");
-            p.drawText(o + QPointF(250, 160), QString::number(12 + i));
+            p.setFont(valueFont);
+            p.drawText(o + QPointF(230, 170), QString::number(12 + i));
             p.setPen(QColor(100, 100, 100));
             p.setFont(smallFont);
             p.drawText(o + QPointF(20, 210), "Son güncelleme bugün");
