@@ -174,6 +174,41 @@ void BM_PlainQPainterFrame(benchmark::State& state)
     }
 }
 
+// A scrolled list of n rows in its clipping window, of which eight show: a frame should cost what the
+// shown rows cost, whatever n is.
+void BM_RendererList(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    Dashboard& d = dashboard();
+    Stage stage(720, 1280);
+    const TextStyle small{"fonts/Roboto-Regular.ttf", 22, Color{0.4, 0.4, 0.4, 1}};
+    auto* window = Dashboard::at(stage.add<Group>(), 20, 100);
+    window->setClip(680, 580);
+    auto* content = Dashboard::at(window->add<Group>(), 0, 0);
+    for (int r = 0; r < rows; ++r) {
+        auto* row = Dashboard::at(content->add<Group>(), 0, r * 72);
+        Dashboard::at(row->add<RectShape>(680, 68), 0, 0);
+        auto* thumbClip = Dashboard::at(row->add<Group>(), 8, 6);
+        thumbClip->setClip(56, 56);
+        Dashboard::at(thumbClip->add<ImageObject>("images/thumb.jpg", 75, 56), -10, 0);
+        Dashboard::at(row->add<TextObject>("Matematik sorusu " + std::to_string(r + 1), small), 80, 20);
+    }
+    content->setY(-72.0 * (rows / 2));
+    QImage img = target(2);
+    for (auto _ : state) {
+        QPainter p(&img);
+        d.renderer->render(p, stage, QRectF(0, 0, 720, 1280));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+BENCHMARK(BM_RendererList)
+    ->Arg(20)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RendererFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainQPainterFrame)
     ->Arg(1)
