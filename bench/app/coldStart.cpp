@@ -6,8 +6,8 @@
 
 #include "app/application.h"
 #include "app/settings.h"
-#include "main/registerScreens.h"
 #include "platform/backend.h"
+#include "program/registerScreens.h"
 
 #include <QApplication>
 #include <QEvent>

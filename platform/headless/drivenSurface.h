@@ -24,6 +24,9 @@ public:
     // Runs what the window system has queued and shows the frame; once per step of time and after
     // every action. Nothing to do without a window.
     virtual void pump() {}
+    // Whether every step of time must run, quiet or not: a window's event loop runs once a step (a page
+    // loading, the window system's own events), so no step is skipped for it.
+    [[nodiscard]] virtual bool runsEveryStep() const { return false; }
 
     // What touches the screen: in a window the mouse (one finger) or a touch screen's points (pinch).
     enum class Pointer { Mouse, TouchPoint };

@@ -5,6 +5,7 @@
 #include "platform/device/recordingConsole.h"
 #include "platform/display/removal.h"
 #include "platform/headless/drivenPush.h"
+#include "platform/headless/drivenSurface.h"
 #include "platform/headless/guiApplication.h"
 #include "platform/headless/headlessDevice.h"
 #include "platform/headless/simulatedAudio.h"
@@ -194,7 +195,7 @@ void HeadlessSession::advance(double ms)
 bool HeadlessSession::isQuiet() const
 {
     const Scheduler& s = m_platform.scheduler;
-    if (s.hasFrameListeners() || s.hasPosted() || m_push->hasChannel())
+    if (s.hasFrameListeners() || s.hasPosted() || m_push->hasChannel() || m_surface->runsEveryStep())
         return false;
     const SteppedHttp* http = m_qt->http;
     return !http || (http->inFlight() == 0 && http->readyCount() == 0);

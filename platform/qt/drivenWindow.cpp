@@ -63,18 +63,28 @@ bool cursorAtEnd(QWidget* w)
     return true;
 }
 
+// The touch screen the driver's touch points come from: one for the process, registered with Qt once.
+QPointingDevice* driverTouchScreen()
+{
+    static QPointingDevice* device = [] {
+        auto* d = new QPointingDevice("kovalen driver touch screen", 0x6b760001, QInputDevice::DeviceType::TouchScreen,
+                                      QPointingDevice::PointerType::Finger,
+                                      QInputDevice::Capability::Position | QInputDevice::Capability::Area |
+                                          QInputDevice::Capability::NormalizedPosition,
+                                      10, 0, QString(), QPointingDeviceUniqueId(), qApp);
+        QWindowSystemInterface::registerInputDevice(d);
+        return d;
+    }();
+    return device;
+}
+
 } // namespace
 
 WindowSurface::WindowSurface(HeadlessSession& session) : m_session(session)
 {
     m_window = openAppWindow(session.platform(), session.fonts(), session.options());
     m_window->useVirtualClock();
-    m_touchScreen = new QPointingDevice("kovalen driver touch screen", 0x6b760001,
-                                        QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
-                                        QInputDevice::Capability::Position | QInputDevice::Capability::Area |
-                                            QInputDevice::Capability::NormalizedPosition,
-                                        10, 0);
-    QWindowSystemInterface::registerInputDevice(m_touchScreen);
+    m_touchScreen = driverTouchScreen();
     m_window->show();
     m_window->setFocus(Qt::OtherFocusReason);
     activate(m_window->windowHandle());
@@ -329,6 +339,10 @@ std::unique_ptr<DrivenSurface> makeWindowSurface(HeadlessSession& session)
 
 std::unique_ptr<Backend> makeDrivenWindowBackend(const BackendOptions& options)
 {
+    // Driven with no display to show it on (a server, CI), the window is drawn all the same, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureQtApplication(options);
     return std::make_unique<HeadlessBackend>(options, makeWindowSurface);
 }

@@ -34,6 +34,7 @@ public:
     WindowSurface& operator=(const WindowSurface&) = delete;
 
     void pump() override;
+    [[nodiscard]] bool runsEveryStep() const override { return true; }
     bool touch(TouchPhase phase, Point at, int finger, Pointer pointer) override;
     void focus(NativeField& field) override;
     void clear(NativeField& field) override;

@@ -109,9 +109,10 @@ void QtWindow::pump()
         return;
     m_inPump = true;
     Scheduler& s = m_platform.scheduler;
-    if (m_virtualClock)
+    if (m_virtualClock) {
         s.runPosted();
-    else
+        SpriteObject::playingSpritesShown(); // a playing sprite's frame follows the driver's clock
+    } else
         s.advanceTo(std::max(s.now(), elapsedMs()));
     m_inPump = false;
     syncAfterChange();

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the screens of this folder (packages, card payment, prepaid codes) with the screen manager; main/registerScreens.cpp
-// calls it at start-up.
+// Registers the screens of this folder (packages, card payment, prepaid codes) with the screen manager;
+// program/registerScreens.cpp calls it at start-up.
 
 namespace kv {
 

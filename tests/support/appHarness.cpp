@@ -2,10 +2,10 @@
 #include "tests/support/harnessSetUp.h"
 
 #include "app/application.h"
-#include "main/registerScreens.h"
 #include "platform/headless/headlessBackend.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
+#include "program/registerScreens.h"
 #include "ui/appScreen.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "main/registerScreens.h"
+#include "program/registerScreens.h"
 
 #include "platform/navigation/screenManager.h"
 #include "screens/account/accountScreens.h"
