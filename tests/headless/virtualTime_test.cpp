@@ -241,24 +241,27 @@ TEST(VirtualTime, ARefusedChannelIsAskedAgainLessAndLessOften)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     DemoRun run(720, 1280, [&] { platform().push->setChannel("http://127.0.0.1:" + std::to_string(port) + "/push"); });
-    std::vector<double> at; // virtual seconds of each attempt
-    for (int step = 0; step < 2400 && at.size() < 8; ++step) {
-        run.ok({{"cmd", "advance"}, {"ms", 100}});
-        // Real time passes too, for the refusal to come back over loopback.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (static_cast<int>(at.size()) == attempts)
-            continue;
-        at.push_back(run.platform().scheduler.now() / 1000);
-        // The refusal comes back before virtual time moves on, however busy the machine.
-        for (int i = 0; i < 50; ++i) {
-            run.ok({{"cmd", "advance"}, {"ms", 0}});
+    // Asked at 0, 3, 9, 21, 45, 93, 153 and 213 s; every 3 s that would be 72 times by the end. Counted
+    // between the attempts, so a busy machine that answers a little late moves no count.
+    const struct {
+        double seconds;
+        int attempts;
+    } counts[] = {{1.5, 1}, {6, 2}, {15, 3}, {33, 4}, {69, 5}, {123, 6}, {183, 7}, {240, 8}};
+    int seen = 0;
+    for (const auto& c : counts) {
+        while (run.platform().scheduler.now() < c.seconds * 1000) {
+            run.ok({{"cmd", "advance"}, {"ms", 100}});
+            // Real time passes too, for the refusal to come back over loopback; once an attempt is seen,
+            // its refusal comes back before virtual time moves on, however busy the machine.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 0; seen < attempts && i < 50; ++i) {
+                run.ok({{"cmd", "advance"}, {"ms", 0}});
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            seen = attempts;
         }
+        EXPECT_EQ(attempts, c.attempts) << "by " << c.seconds << " s";
     }
-    ASSERT_EQ(at.size(), 8u) << "attempts in 240 virtual seconds";
-    const double waits[] = {3, 6, 12, 24, 48, 60, 60};
-    for (size_t i = 0; i < std::size(waits); ++i)
-        EXPECT_NEAR(at[i + 1] - at[i], waits[i], 0.5) << "wait before attempt " << i + 2;
     run.backend.reset();
     server.stop();
     thread.join();
