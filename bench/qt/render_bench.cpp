@@ -66,6 +66,8 @@ struct Dashboard {
     {
         const TextStyle title{"fonts/Roboto-Regular.ttf", 30, Color{0.1, 0.1, 0.1, 1}};
         const TextStyle small{"fonts/Roboto-Regular.ttf", 22, Color{0.4, 0.4, 0.4, 1}};
+        // The home's card figures: 110 px at DPR 2, past the size Qt caches glyphs at.
+        const TextStyle value{"fonts/Roboto-Regular.ttf", 55, Color{0.1, 0.1, 0.1, 1}};
         at(stage->add<RectShape>(720, 1280), 0, 0)->setFill(Color::rgb255(220, 221, 223));
         at(stage->add<ImageObject>("images/header.png", 720, 120), 0, 0);
         at(stage->add<ImageObject>("images/logo.png", 200, 57), 260, 31);
@@ -76,7 +78,7 @@ struct Dashboard {
             at(card->add<ImageObject>("images/icon.png", 90, 90), 20, 20);
             at(card->add<ImageObject>("images/badge.png", 40, 40), 270, 20);
             at(card->add<TextObject>("Kalan Kredi", title), 20, 130);
-            at(card->add<TextObject>(std::to_string(12 + i), title), 250, 130);
+            at(card->add<TextObject>(std::to_string(12 + i), value), 230, 110);
             at(card->add<TextObject>("Son güncelleme bugün", small), 20, 185);
         }
         auto* list = at(stage->add<Group>(), 20, 680);
@@ -128,6 +130,7 @@ void BM_PlainQPainterFrame(benchmark::State& state)
         badge(root + "badge.png"), thumb(root + "thumb.jpg");
     QFont titleFont = d.fonts->font("fonts/Roboto-Regular.ttf", 30);
     QFont smallFont = d.fonts->font("fonts/Roboto-Regular.ttf", 22);
+    QFont valueFont = d.fonts->font("fonts/Roboto-Regular.ttf", 55);
     QImage img = target(dpr);
     for (auto _ : state) {
         QPainter p(&img);
@@ -146,7 +149,8 @@ void BM_PlainQPainterFrame(benchmark::State& state)
             p.setPen(QColor(25, 25, 25));
             p.setFont(titleFont);
             p.drawText(o + QPointF(20, 160), "Kalan Kredi");
-            p.drawText(o + QPointF(250, 160), QString::number(12 + i));
+            p.setFont(valueFont);
+            p.drawText(o + QPointF(230, 170), QString::number(12 + i));
             p.setPen(QColor(100, 100, 100));
             p.setFont(smallFont);
             p.drawText(o + QPointF(20, 210), "Son güncelleme bugün");
@@ -170,6 +174,41 @@ void BM_PlainQPainterFrame(benchmark::State& state)
     }
 }
 
+// A scrolled list of n rows in its clipping window, of which eight show: a frame should cost what the
+// shown rows cost, whatever n is.
+void BM_RendererList(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    Dashboard& d = dashboard();
+    Stage stage(720, 1280);
+    const TextStyle small{"fonts/Roboto-Regular.ttf", 22, Color{0.4, 0.4, 0.4, 1}};
+    auto* window = Dashboard::at(stage.add<Group>(), 20, 100);
+    window->setClip(680, 580);
+    auto* content = Dashboard::at(window->add<Group>(), 0, 0);
+    for (int r = 0; r < rows; ++r) {
+        auto* row = Dashboard::at(content->add<Group>(), 0, r * 72);
+        Dashboard::at(row->add<RectShape>(680, 68), 0, 0);
+        auto* thumbClip = Dashboard::at(row->add<Group>(), 8, 6);
+        thumbClip->setClip(56, 56);
+        Dashboard::at(thumbClip->add<ImageObject>("images/thumb.jpg", 75, 56), -10, 0);
+        Dashboard::at(row->add<TextObject>("Matematik sorusu " + std::to_string(r + 1), small), 80, 20);
+    }
+    content->setY(-72.0 * (rows / 2));
+    QImage img = target(2);
+    for (auto _ : state) {
+        QPainter p(&img);
+        d.renderer->render(p, stage, QRectF(0, 0, 720, 1280));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+BENCHMARK(BM_RendererList)
+    ->Arg(20)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RendererFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainQPainterFrame)
     ->Arg(1)

@@ -12,7 +12,6 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWidget window;
     window.resize(720, 1280);
@@ -23,7 +22,10 @@ int main(int argc, char** argv)
         {file.fileName().toStdString(), file.absolutePath().toStdString()}, [](const std::string&) { return true; },
         [](const std::string&) { QCoreApplication::exit(1); });
     // The module's view is a QWebEngineView this program knows only by name.
-    QWidget* view = window.findChild<QWidget*>();
+    QWidget* view = nullptr;
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (QByteArray(child->metaObject()->className()) == "QWebEngineView")
+            view = child;
     if (!view || !QObject::connect(view, SIGNAL(loadFinished(bool)), &app, SLOT(quit()), Qt::QueuedConnection))
         return 3;
     loader.place(window.rect());

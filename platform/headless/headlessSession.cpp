@@ -33,7 +33,7 @@ struct HeadlessSession::QtParts {
     std::shared_ptr<QtFonts> fonts;
     std::unique_ptr<QtTextMeasurer> measurer;
     std::unique_ptr<SceneRenderer> renderer;
-    SteppedHttp* http = nullptr; // owned by the platform; nullptr without the network module
+    SteppedHttp* http = nullptr; // owned by the platform
 };
 
 namespace {
@@ -78,17 +78,12 @@ HeadlessSession::HeadlessSession(const BackendOptions& options, const SurfaceFac
     p.natives = std::make_unique<Natives>();
     p.files = std::make_unique<Files>(m_options.resourceDir, m_options.documentsDir, m_options.temporaryDir);
 
-    // The network pieces come from the same module as the window's, loaded at once here: a driven run
-    // talks to the service from its first step.
+    // The network pieces come from the same module as the window's, loaded with the first request (a run
+    // that sends none never maps Qt Network); from then on a driven run talks to the service at once.
     const NetworkSetup network{eventThreadOf(p.scheduler), m_console, options.caCertificate, {}};
-    if (auto http = loadSteppedHttp(network)) {
-        m_qt->http = http.get();
-        p.http = std::move(http);
-    } else {
-        auto none = std::make_unique<DeferredHttp>(network.thread);
-        none->attach(nullptr); // every request fails, as with no network at all
-        p.http = std::move(none);
-    }
+    auto http = std::make_unique<LazySteppedHttp>(network);
+    m_qt->http = http.get();
+    p.http = std::move(http);
     p.images = std::make_unique<QtImages>();
 
     auto camera = std::make_unique<SimulatedCamera>(*p.files);

@@ -134,6 +134,22 @@ std::unique_ptr<SteppedHttp> loadSteppedHttp(const NetworkSetup& setup)
     return std::unique_ptr<SteppedHttp>(create ? create(&setup) : nullptr);
 }
 
+int LazySteppedHttp::awaitInFlight(int maxMsEach)
+{
+    if (!m_kept.attached()) {
+        auto real = loadSteppedHttp(m_setup);
+        m_real = real.get();
+        m_kept.attach(std::move(real));
+    }
+    return m_real ? m_real->awaitInFlight(maxMsEach) : 0;
+}
+
+void LazySteppedHttp::deliverReady()
+{
+    if (m_real)
+        m_real->deliverReady();
+}
+
 std::unique_ptr<Push> loadPush(const NetworkSetup& setup)
 {
     auto create = networkFunction<KvCreatePush>(KV_PUSH_FACTORY);

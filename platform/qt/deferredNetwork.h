@@ -62,6 +62,30 @@ private:
     bool m_attached = false;
 };
 
+// The headless backend's client. Requests are kept until a step first waits for answers, and the module
+// is loaded then, so a run that ends before that (a start and quit) never maps Qt Network nor the
+// Kerberos and proxy libraries behind it. Without the module every request completes as a network
+// error, as with DeferredHttp.
+class LazySteppedHttp final : public SteppedHttp {
+public:
+    explicit LazySteppedHttp(NetworkSetup setup) : m_setup(std::move(setup)), m_kept(m_setup.thread) {}
+
+    void send(HttpRequest request, Completion done) override { m_kept.send(std::move(request), std::move(done)); }
+    void download(const std::string& url, const std::string& path, Completion done) override
+    {
+        m_kept.download(url, path, std::move(done));
+    }
+    [[nodiscard]] int inFlight() const override { return m_kept.inFlight(); }
+    int awaitInFlight(int maxMsEach) override;
+    void deliverReady() override;
+    [[nodiscard]] int readyCount() const override { return m_real ? m_real->readyCount() : 0; }
+
+private:
+    NetworkSetup m_setup;
+    DeferredHttp m_kept;
+    SteppedHttp* m_real = nullptr; // owned by m_kept once loaded
+};
+
 // Loads the kv_network module and attaches both stand-ins to what it makes.
 void loadNetworkModule(const NetworkSetup& setup, DeferredHttp& http, DeferredPush& push);
 // What the module makes for the headless backend, at once; nullptr (and a console line) without it.

@@ -27,7 +27,8 @@ class DrawnPictures;
 
 class ImageCache {
 public:
-    explicit ImageCache(Console* console, std::int64_t maxScaledBytes = 96ll << 20);
+    // The scaled copies' budget: a few screens' worth at DPR 2 (a full-screen picture is about 15 MB).
+    explicit ImageCache(Console* console, std::int64_t maxScaledBytes = 32ll << 20);
 
     // The whole decoded file, or a null image when it cannot be read (reported once). `mutableFile`
     // files (documents and temporary directories) are checked for changes on each call.

@@ -37,8 +37,9 @@ void ensureQtApplication(const BackendOptions& options)
 {
     if (QCoreApplication::instance())
         return;
-    // WebEngine, loaded later with the web page module, needs shared GL contexts from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it makes the application build a global OpenGL context before the
+    // first frame (with a software renderer, tens of MiB of it). The web page module, the one user of
+    // OpenGL, sets up what WebEngine needs when it loads (webPageModule.cpp).
     static int argc = options.argc > 0 ? options.argc : 1;
     static char fallbackName[] = "kovalen";
     static char* fallbackArgv[] = {fallbackName, nullptr};

@@ -89,25 +89,25 @@ void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& 
     m_base = toTarget * painter.worldTransform();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    paintObject(painter, stage, 1.0);
+    paintObject(painter, stage, 1.0, stage.contentTransform());
     painter.restore();
 }
 
-void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha)
+void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content)
 {
     if (!obj.isVisible())
         return;
     alpha *= obj.alpha();
     if (alpha <= 0)
         return;
-    const QTransform t = toQt(obj.contentTransform()) * m_base;
+    const QTransform t = toQt(content) * m_base;
     switch (obj.kind()) {
     case ObjectKind::Group: {
         const auto& group = static_cast<const Group&>(obj);
         if (!group.mask().empty())
-            paintMaskedGroup(p, group, t, alpha);
+            paintMaskedGroup(p, group, content, t, alpha);
         else
-            paintGroup(p, group, t, alpha);
+            paintGroup(p, group, content, t, alpha);
         break;
     }
     case ObjectKind::Rect: {
@@ -167,7 +167,8 @@ void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double al
     }
 }
 
-void SceneRenderer::paintGroup(QPainter& p, const Group& group, const QTransform& t, double alpha)
+void SceneRenderer::paintGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t,
+                               double alpha)
 {
     const auto clip = group.clip();
     const std::optional<Rect> outerCull = m_cull;
@@ -175,22 +176,31 @@ void SceneRenderer::paintGroup(QPainter& p, const Group& group, const QTransform
         p.save();
         p.setWorldTransform(t);
         p.setClipRect(QRectF(0, 0, clip->width, clip->height), Qt::IntersectClip);
-        const Rect window = group.contentTransform().mapBounds({0, 0, clip->width, clip->height});
+        const Rect window = content.mapBounds({0, 0, clip->width, clip->height});
         m_cull = m_cull ? m_cull->intersected(window) : window;
     }
     for (const auto& child : group.children()) {
+        if (!child->isVisible())
+            continue;
+        // Each child's place follows from its parent's, passed down, rather than from a walk up the tree
+        // for every object of every frame.
+        const Transform childContent = child->localTransform().then(content);
         // Inside a clipping window (a long scrolled list) only what the window shows is painted, so a
         // list costs what its visible rows cost, and pictures out of sight are never decoded.
-        if (m_cull && child->isVisible() && child->contentBounds().intersected(*m_cull).isEmpty())
-            continue;
-        paintObject(p, *child, alpha);
+        if (m_cull) {
+            const Size box = child->contentSize();
+            if (childContent.mapBounds({0, 0, box.width, box.height}).intersected(*m_cull).isEmpty())
+                continue;
+        }
+        paintObject(p, *child, alpha, childContent);
     }
     if (clip)
         p.restore();
     m_cull = outerCull;
 }
 
-void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const QTransform& t, double alpha)
+void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t,
+                                     double alpha)
 {
     const Size box = group.clip().value_or(group.contentSize());
     if (box.width <= 0 || box.height <= 0)
@@ -210,7 +220,7 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const QTra
         const QTransform savedBase = m_base;
         const QTransform shift = QTransform::fromTranslate(-bounds.x(), -bounds.y());
         m_base = m_base * shift;
-        paintGroup(lp, group, t * shift, alpha);
+        paintGroup(lp, group, content, t * shift, alpha);
         m_base = savedBase;
         const QImage& mask = m_images.source(resolve(group.mask(), static_cast<int>(BaseDir::Resource)), false);
         if (!mask.isNull()) {

@@ -46,9 +46,10 @@ public:
     [[nodiscard]] ImageCache& imageCache() { return m_images; }
 
 private:
-    void paintObject(QPainter& p, const DisplayObject& obj, double alpha);
-    void paintGroup(QPainter& p, const Group& group, const QTransform& t, double alpha);
-    void paintMaskedGroup(QPainter& p, const Group& group, const QTransform& t, double alpha);
+    // content: obj's own contentTransform(), worked out by the caller from the parent's.
+    void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content);
+    void paintGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
+    void paintMaskedGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
     void paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source, const QRectF& box,
                     const QTransform& t, double alpha);
     void paintZoomable(QPainter& p, const QString& path, bool mutableFile, const Size& largest, const QRectF& box,

@@ -7,21 +7,21 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv {
 
 SsePushClient::SsePushClient(EventThread thread, Console* console, const std::string& extraCaFile, int reconnectMs,
                              qsizetype maxEventBytes)
     : m_thread(std::move(thread)), m_console(console), m_reconnectMs(reconnectMs), m_maxEventBytes(maxEventBytes),
-      m_extraCaFile(extraCaFile), m_reconnect(new QTimer(this))
+      m_extraCaFile(extraCaFile)
 {
-    m_reconnect->setSingleShot(true);
-    connect(m_reconnect, &QTimer::timeout, this, &SsePushClient::connectStream);
 }
 
 SsePushClient::~SsePushClient()
@@ -127,11 +127,13 @@ void SsePushClient::dropOversized()
     reply->abort();
     reply->deleteLater();
     m_reply = nullptr;
-    m_reconnect->start(m_reconnectMs);
+    scheduleReconnect();
 }
 
 void SsePushClient::handleLine(const QByteArray& line)
 {
+    // A line from the service, even a ping: it is there, and the next break starts the waits afresh.
+    m_quietEnds = 0;
     if (line.isEmpty()) {
         dispatchEvent();
         return;
@@ -204,7 +206,21 @@ void SsePushClient::streamEnded()
                                 "), reconnecting");
     m_reply->deleteLater();
     m_reply = nullptr;
-    m_reconnect->start(m_reconnectMs);
+    scheduleReconnect();
+}
+
+void SsePushClient::scheduleReconnect()
+{
+    constexpr double kLongestWaitMs = 60'000;
+    const double wait = std::min(kLongestWaitMs, m_reconnectMs * std::pow(2.0, std::min(m_quietEnds, 16)));
+    ++m_quietEnds;
+    const int number = ++m_reconnectNumber;
+    if (m_wake)
+        m_wake();
+    m_thread.after(wait, [this, number, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock() && number == m_reconnectNumber)
+            connectStream();
+    });
 }
 
 void SsePushClient::post(std::function<void()> fn)

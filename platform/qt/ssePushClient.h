@@ -8,7 +8,9 @@
 //
 // An event (or a line) above 1 MB ends the stream as a broken one: the channel cannot make the app hold
 // more than that. The stream is reopened 3 s after it ends, with the player id learnt so far, so the service keeps
-// addressing the same device. Callbacks go through the scheduler, so they land on the event thread at a
+// addressing the same device; each further attempt that ends without a word from the service waits twice
+// as long, up to a minute, so a service that is away is not asked every 3 s. The wait is on the app's
+// clock (virtual time in headless mode). Callbacks go through the scheduler, so they land on the event thread at a
 // step boundary in headless mode too. Without a channel the client does nothing.
 
 #include "platform/device/push.h"
@@ -22,11 +24,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QNetworkAccessManager;
-class QTimer;
 
 namespace kv {
 
@@ -64,6 +66,7 @@ private:
     void handleLine(const QByteArray& line);
     void dispatchEvent();
     void post(std::function<void()> fn);
+    void scheduleReconnect();
 
     EventThread m_thread;
     Console* m_console;
@@ -72,7 +75,9 @@ private:
     std::string m_extraCaFile;
     QNetworkAccessManager* m_nam = nullptr;
     std::optional<QSslConfiguration> m_ssl;
-    QTimer* m_reconnect;
+    int m_quietEnds = 0;       // streams ended in a row without a line from the service
+    int m_reconnectNumber = 0; // the pending reconnect; an older one that fires does nothing
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QPointer<QNetworkReply> m_reply;
     std::string m_channel;
     std::map<std::string, std::string> m_headers;

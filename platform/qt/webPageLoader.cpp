@@ -8,12 +8,28 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QOpenGLContext>
 #include <QShortcut>
 #include <QWidget>
+#include <QtGui/private/qopenglcontext_p.h>
 
 namespace kv {
 
 namespace {
+
+// WebEngine shares its textures through the application's global OpenGL context. The application is made
+// without Qt::AA_ShareOpenGLContexts, which would build that context before the first frame of every
+// start (with a software renderer, libLLVM and tens of MiB); it is made here instead, before WebEngine
+// loads and looks for it, so only a start that opens a web page pays for it.
+void shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create(); // may fail (no OpenGL at all): WebEngine then draws in software
+    qt_gl_set_global_share_context(context);
+}
 
 class PageWindow : public QWidget {
 public:
@@ -68,6 +84,7 @@ bool WebPageLoader::load()
     if (m_triedLoad)
         return m_factory != nullptr;
     m_triedLoad = true;
+    shareOpenGLContexts();
     m_factory = moduleFunction(QStringLiteral(KV_WEBPAGE_MODULE_DIR), "kv_webpage", KV_WEBPAGE_FACTORY);
     if (m_factory)
         return true;

@@ -8,6 +8,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <fstream>
 #include <thread>
 
 using nlohmann::json;
@@ -115,6 +117,31 @@ TEST(VirtualTime, AnswersArriveAtTheStepAfterTheRequestWasSent)
     EXPECT_EQ(order, (std::vector<std::string>{"send", "answer", "timer 20"}));
 }
 
+bool libraryMapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(VirtualTime, QtNetworkIsLoadedWithTheFirstRequestNotAtStart)
+{
+    if (libraryMapped("libQt6Network"))
+        GTEST_SKIP() << "an earlier test in this process loaded the network module";
+    LoopbackServer server;
+    DemoRun run;
+    run.ok({{"cmd", "advance"}, {"ms", 100}});
+    EXPECT_FALSE(libraryMapped("libQt6Network"));
+
+    std::string body;
+    run.platform().http->send({"GET", server.url("/ping"), {}, {}}, [&](const HttpResponse& r) { body = r.body; });
+    run.ok({{"cmd", "advance"}, {"ms", 0}});
+    EXPECT_EQ(body, "pong");
+    EXPECT_TRUE(libraryMapped("libQt6Network"));
+}
+
 TEST(VirtualTime, AnImmediateResendLoopCostsOneRoundTripPerFrame)
 {
     LoopbackServer server;
@@ -193,6 +220,48 @@ TEST(VirtualTime, ChannelPushesArriveAtStepBoundaries)
     }
     EXPECT_EQ(user, "player-9");
     EXPECT_EQ(messages, std::vector<std::string>{"Cevap:5:active"});
+    run.backend.reset();
+    server.stop();
+    thread.join();
+}
+
+// A service that refuses the channel is asked again after 3 s, then after twice as long each time, up
+// to a minute; the waits are on virtual time.
+TEST(VirtualTime, ARefusedChannelIsAskedAgainLessAndLessOften)
+{
+    httplib::Server server;
+    std::atomic<int> attempts = 0;
+    server.Get("/push", [&](const httplib::Request&, httplib::Response& res) {
+        ++attempts;
+        res.status = 503;
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    DemoRun run(720, 1280, [&] { platform().push->setChannel("http://127.0.0.1:" + std::to_string(port) + "/push"); });
+    // Asked at 0, 3, 9, 21, 45, 93, 153 and 213 s; every 3 s that would be 72 times by the end. Counted
+    // between the attempts, so a busy machine that answers a little late moves no count.
+    const struct {
+        double seconds;
+        int attempts;
+    } counts[] = {{1.5, 1}, {6, 2}, {15, 3}, {33, 4}, {69, 5}, {123, 6}, {183, 7}, {240, 8}};
+    int seen = 0;
+    for (const auto& c : counts) {
+        while (run.platform().scheduler.now() < c.seconds * 1000) {
+            run.ok({{"cmd", "advance"}, {"ms", 100}});
+            // Real time passes too, for the refusal to come back over loopback; once an attempt is seen,
+            // its refusal comes back before virtual time moves on, however busy the machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int i = 0; seen < attempts && i < 50; ++i) {
+                run.ok({{"cmd", "advance"}, {"ms", 0}});
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            seen = attempts;
+        }
+        EXPECT_EQ(attempts, c.attempts) << "by " << c.seconds << " s";
+    }
     run.backend.reset();
     server.stop();
     thread.join();

@@ -66,8 +66,9 @@ TEST(SsePushClient, DeliversIdsAndNotificationsAndReconnectsWithThePlayerId)
     };
     while (clock.elapsed() < 5000 && (connections() < 2 || received.empty())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Callbacks wait for the event thread's turn, like every other delivery.
-        scheduler.runPosted();
+        // Callbacks wait for the event thread's turn, like every other delivery; the reconnect waits on
+        // the app's clock.
+        scheduler.advanceTo(static_cast<double>(clock.elapsed()));
     }
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids[0].first, "player-7");
