@@ -15,6 +15,8 @@
 #include "app/formEncoding.h"
 #include "platform/core/scheduler.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>

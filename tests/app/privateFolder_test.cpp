@@ -1,6 +1,8 @@
 #include "app/privateFolder.h"
 #include "platform/core/jsonParse.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 #include "serviceProcess.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QGuiApplication>
 
