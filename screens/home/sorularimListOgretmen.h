@@ -33,10 +33,6 @@ class TextObject;
 struct ListRow;
 struct ServiceAnswer;
 
-// The topic box's text for a choice: longer than 28 bytes gives at most 27 bytes, cut at a character
-// boundary, and "...".
-[[nodiscard]] std::string konuKutusuText(const std::string& label);
-
 class SorularimListOgretmen : public AppScreen {
 public:
     static constexpr double kCheckMs = 3000;
