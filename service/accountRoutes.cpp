@@ -31,6 +31,26 @@ void countInWindow(Database& db, const std::string& scope, const std::string& su
             {scope, subject, now, now - window, now - window});
 }
 
+// Takes back one count (a sign-in whose password matched was counted as a failure in advance).
+void uncountInWindow(Database& db, const std::string& scope, const std::string& subject)
+{
+    db.exec("UPDATE rate_counts SET count = count - 1 WHERE scope = ? AND subject = ? AND count > 0", {scope, subject});
+}
+
+// A sign-in attempt counts as a failure from before its password is checked, in the same locked step as
+// the check of the limits: otherwise concurrent guesses all read the count before any of them raised it
+// (16 of 16 were judged against a limit of 4). A matching password takes its count back.
+bool takeLoginTry(Database& db, const AccountLimits& limits, const std::string& phone, const std::string& device)
+{
+    auto guard = db.lock();
+    if (countedInWindow(db, "login:number", phone, limits.loginWindowSeconds) >= limits.loginFailuresPerNumber ||
+        countedInWindow(db, "login:device", device, limits.loginWindowSeconds) >= limits.loginFailuresPerDevice)
+        return false;
+    countInWindow(db, "login:number", phone, limits.loginWindowSeconds);
+    countInWindow(db, "login:device", device, limits.loginWindowSeconds);
+    return true;
+}
+
 std::string codeHash(Api& api, const std::string& purpose, const std::string& phone, const std::string& code)
 {
     return secrets::keyedHash(api.config().codeKey, purpose + ":" + phone + ":" + code);
@@ -131,6 +151,16 @@ void Api::mountAccount(httplib::Server& server)
             }
         }
         if (token.empty()) {
+            // New tokens are paced per address (one caller made 5,484 rows a second), and devices that have
+            // nobody signed in and were not seen for long are forgotten.
+            const auto& limits = m_config.accounts;
+            auto guard = m_db.lock();
+            if (countedInWindow(m_db, "device:address", call.req.remote_addr, limits.newDeviceWindowSeconds) >=
+                limits.newDevicesPerAddress)
+                throw Refusal{"Bu adresten çok fazla yeni cihaz kaydı yapıldı. Lütfen biraz sonra tekrar deneyin."};
+            countInWindow(m_db, "device:address", call.req.remote_addr, limits.newDeviceWindowSeconds);
+            m_db.exec("DELETE FROM devices WHERE userID IS NULL AND lastSeen < ?",
+                      {now() - limits.unusedDeviceSeconds});
             token = secrets::randomHex(24);
             m_db.exec("INSERT INTO devices (tokenHash, deviceInfo, createdAt, lastSeen) VALUES (?, ?, ?, ?)",
                       {secrets::sha256Hex(token), device.dump(), now(), now()});
@@ -150,9 +180,7 @@ void Api::mountAccount(httplib::Server& server)
         std::string phone = requirePhone(call.form.get("mobilePhone"));
         // Guessing is limited per number (from any number of devices) and per device (across numbers).
         const auto& limits = m_config.accounts;
-        if (countedInWindow(m_db, "login:number", phone, limits.loginWindowSeconds) >= limits.loginFailuresPerNumber ||
-            countedInWindow(m_db, "login:device", call.caller.tokenHash, limits.loginWindowSeconds) >=
-                limits.loginFailuresPerDevice)
+        if (!takeLoginTry(m_db, limits, phone, call.caller.tokenHash))
             throw Refusal{"Çok fazla hatalı giriş denemesi yapıldı. Lütfen " +
                           std::to_string((limits.loginWindowSeconds + 59) / 60) + " dakika sonra tekrar deneyin."};
         std::int64_t userID = 0, confirmed = 0;
@@ -171,10 +199,12 @@ void Api::mountAccount(httplib::Server& server)
         // are registered.
         bool match = secrets::verifyPassword(call.form.get("password"),
                                              stored.empty() ? secrets::standInPasswordHash() : stored);
-        if (stored.empty() || !match) {
-            countInWindow(m_db, "login:number", phone, limits.loginWindowSeconds);
-            countInWindow(m_db, "login:device", call.caller.tokenHash, limits.loginWindowSeconds);
+        if (stored.empty() || !match)
             throw Refusal{"Telefon numarası veya şifre hatalı."};
+        {
+            auto guard = m_db.lock();
+            uncountInWindow(m_db, "login:number", phone);
+            uncountInWindow(m_db, "login:device", call.caller.tokenHash);
         }
         // Hashes of earlier versions are replaced while the password is at hand.
         if (secrets::needsRehash(stored))

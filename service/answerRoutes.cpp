@@ -1,5 +1,6 @@
 // Answers: one photo or one sound per answer, edits that replace the medium only when a file is sent, ratings.
 #include "api.h"
+#include "photoMetadata.h"
 
 namespace kv {
 
@@ -13,21 +14,24 @@ struct Medium {
 };
 
 // The one file part of an answer upload; nothing when none was sent.
-std::optional<Medium> answerMedium(const httplib::Request& req)
+std::optional<Medium> answerMedium(const Call& call)
 {
-    bool photo = req.has_file("answerPhoto") && !req.get_file_value("answerPhoto").filename.empty();
-    bool sound = req.has_file("answerSound") && !req.get_file_value("answerSound").filename.empty();
+    bool photo = call.hasFile("answerPhoto");
+    bool sound = call.hasFile("answerSound");
     if (photo && sound)
         throw Refusal{"Bir cevaba yalnızca bir fotoğraf ya da bir ses kaydı eklenebilir."};
     if (!photo && !sound)
         return std::nullopt;
-    const auto& content = req.get_file_value(photo ? "answerPhoto" : "answerSound").content;
+    const auto& content = call.fileContent(photo ? "answerPhoto" : "answerSound");
     if (content.size() > MediaStore::kMaxUploadBytes)
         throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
     if (photo) {
         if (!MediaStore::looksLikeJpeg(content))
             throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
-        return Medium{content, "jpg", "image"};
+        auto clean = withoutPhotoMetadata(content);
+        if (!clean)
+            throw Refusal{"Fotoğraf okunamadı, lütfen tekrar çekin."};
+        return Medium{std::move(*clean), "jpg", "image"};
     }
     auto extension = MediaStore::soundExtension(content);
     if (!extension)
@@ -52,7 +56,7 @@ void Api::mountAnswers(httplib::Server& server)
         std::int64_t teacher = *call.caller.userID;
         std::int64_t questionID = requireId(call.form.get("questionID"), "soru numarası");
         std::int64_t catID = requireId(call.form.get("catID"), "konu");
-        auto medium = answerMedium(call.req);
+        auto medium = answerMedium(call);
         if (!medium)
             throw Refusal{"Lütfen cevabınıza bir fotoğraf ya da ses kaydı ekleyin."};
         requireCategoryOf(m_db, catID, questionID);
@@ -88,7 +92,7 @@ void Api::mountAnswers(httplib::Server& server)
         std::int64_t questionID = requireId(call.form.get("questionID"), "soru numarası");
         std::int64_t answerID = requireId(call.form.get("answerID"), "cevap numarası");
         std::int64_t catID = requireId(call.form.get("catID"), "konu");
-        auto medium = call.req.is_multipart_form_data() ? answerMedium(call.req) : std::nullopt;
+        auto medium = call.req.is_multipart_form_data() ? answerMedium(call) : std::nullopt;
         requireCategoryOf(m_db, catID, questionID);
         std::string newFile = medium ? m_media.store("answer", medium->extension, medium->bytes) : "";
         std::string oldFile;

@@ -1,5 +1,6 @@
 #include "api.h"
 
+#include "guardedServer.h"
 #include "secrets.h"
 
 #include <chrono>
@@ -15,8 +16,10 @@ std::size_t maxBytesFor(const std::string& key)
 {
     if (key == "errorMessage" || key == "errorTrace")
         return 64 * 1024;
-    if (key == "device" || key == "questions")
+    if (key == "questions")
         return 16 * 1024;
+    if (key == "device") // kept in a row per device
+        return 2 * 1024;
     if (key == "message" || key == "content")
         return 4000;
     return 500;
@@ -145,34 +148,31 @@ Caller Api::identify(const httplib::Request& req)
 void Api::route(httplib::Server& server, const std::string& method, const std::string& path, Access access,
                 Handler handler)
 {
-    auto wrapped = [this, access, handler, path](const httplib::Request& req, httplib::Response& res) {
-        if (!consumerPairMatches(req)) {
-            res.status = 401;
-            refuse(res, "Uygulama doğrulanamadı.");
-            return;
-        }
+    auto serve = [this, access, handler, path](const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader* body) {
+        bool bodyRead = body == nullptr;
         try {
-            std::optional<FormBody> form = FormBody();
-            if (req.method == "POST" && !req.is_multipart_form_data()) {
-                form = FormBody::parse(req.body);
-                if (!form)
-                    throw Refusal{"İstek çözümlenemedi."};
-            } else if (req.is_multipart_form_data()) {
-                for (const auto& [name, part] : req.files)
-                    if (part.filename.empty())
-                        form->set(name, part.content);
+            if (!consumerPairMatches(req)) {
+                res.status = 401;
+                throw Refusal{"Uygulama doğrulanamadı."};
             }
-            for (const auto& [key, value] : form->values())
-                if (value.size() > maxBytesFor(key))
-                    throw Refusal{"Gönderilen alan çok uzun: " + key};
-            Call call{req, res, std::move(*form), identify(req)};
-            bool signedIn = call.caller.userID.has_value();
+            // Who may not make this call is refused before a byte of the body is read.
+            Caller caller = identify(req);
+            bool signedIn = caller.userID.has_value();
             if (access != Access::Anyone && !signedIn)
                 throw Refusal{"Bu işlem için giriş yapmalısınız."};
-            if (access == Access::Student && call.caller.group != "3")
+            if (access == Access::Student && caller.group != "3")
                 throw Refusal{"Bu işlem yalnızca öğrenciler içindir."};
-            if (access == Access::Teacher && call.caller.group != "2")
+            if (access == Access::Teacher && caller.group != "2")
                 throw Refusal{"Bu işlem yalnızca öğretmenler içindir."};
+            Call call{req, res, FormBody(), std::move(caller), {}};
+            if (body) {
+                readBody(call, *body);
+                bodyRead = true;
+            }
+            for (const auto& [key, value] : call.form.values())
+                if (value.size() > maxBytesFor(key))
+                    throw Refusal{"Gönderilen alan çok uzun: " + key};
             handler(call);
         } catch (const Refusal& refusal) {
             refuse(res, refusal.error, refusal.extra);
@@ -182,12 +182,59 @@ void Api::route(httplib::Server& server, const std::string& method, const std::s
             res.status = 500;
             refuse(res, "Beklenmeyen bir hata oluştu, lütfen tekrar deneyin.");
         }
+        // What is left of an unread body would be taken for the next request.
+        if (!bodyRead)
+            GuardedServer::closeAfterThisRequest();
     };
     std::string full = "/api/" + path;
     if (method == "GET")
-        server.Get(full, wrapped);
+        server.Get(full, [serve](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); });
     else
-        server.Post(full, wrapped);
+        server.Post(full, [serve](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& body) { serve(req, res, &body); });
+}
+
+void Api::readBody(Call& call, const httplib::ContentReader& body)
+{
+    // Read here rather than by httplib, which refuses a form above 8 kB (an error report with its trace)
+    // as if it were a file above 10 MB.
+    if (call.req.is_multipart_form_data()) {
+        auto current = call.parts.end();
+        bool whole = body(
+            [&](const httplib::MultipartFormData& part) {
+                current = call.parts.emplace(part.name, part);
+                return true;
+            },
+            [&](const char* data, std::size_t size) {
+                if (current == call.parts.end())
+                    return false;
+                current->second.content.append(data, size);
+                return true;
+            });
+        if (!whole) // httplib answers 413 for a body above the upload limit
+            throw Refusal{call.res.status == 413 ? "Dosya 10 MB'tan büyük olamaz." : "İstek çözümlenemedi."};
+        // The first part of a name wins, as the first key of a form does.
+        for (const auto& [name, part] : call.parts)
+            if (part.filename.empty() && !call.form.has(name))
+                call.form.set(name, part.content);
+        return;
+    }
+    std::string text;
+    bool tooLarge = false;
+    bool whole = body([&](const char* data, std::size_t size) {
+        tooLarge = text.size() + size > kMaxFormBytes;
+        if (!tooLarge)
+            text.append(data, size);
+        return !tooLarge;
+    });
+    if (tooLarge) {
+        call.res.status = 413;
+        throw Refusal{"Gönderilen istek çok büyük."};
+    }
+    auto form = whole ? FormBody::parse(text) : std::nullopt;
+    if (!form)
+        throw Refusal{"İstek çözümlenemedi."};
+    call.form = std::move(*form);
 }
 
 json Api::userRecord(std::int64_t userID)

@@ -38,9 +38,21 @@ struct Call {
     httplib::Response& res;
     FormBody form;
     Caller caller;
+    httplib::MultipartFormDataMap parts; // of a multipart upload, files and plain values alike
     std::string pathId(std::size_t index = 1) const
     {
         return req.matches.size() > index ? std::string(req.matches[index]) : "";
+    }
+    // A part that carries a file (one with a file name), as the client sends photos and sounds.
+    [[nodiscard]] bool hasFile(const std::string& name) const
+    {
+        auto it = parts.find(name);
+        return it != parts.end() && !it->second.filename.empty();
+    }
+    // The bytes of a file part; call only after hasFile.
+    [[nodiscard]] const std::string& fileContent(const std::string& name) const
+    {
+        return parts.find(name)->second.content;
     }
 };
 
@@ -52,6 +64,9 @@ struct Refusal {
 
 class Api {
 public:
+    // The largest form body (error reports carry two values of 64 kB, percent-encoded up to three times).
+    static constexpr std::size_t kMaxFormBytes = 1024 * 1024;
+
     Api(Database& db, MediaStore& media, PushHub& push, const ServiceConfig& config);
     void mount(httplib::Server& server);
 
@@ -60,6 +75,8 @@ public:
 
     // The consumer pair of the request matches the service's (compared in constant time).
     [[nodiscard]] bool consumerPairMatches(const httplib::Request& req) const;
+    // The request's device token names a signed-in device.
+    [[nodiscard]] bool signedIn(const httplib::Request& req) { return identify(req).userID.has_value(); }
 
     // Shared by the routes.
     static void ok(httplib::Response& res, const std::string& message, nlohmann::json extra = nlohmann::json::object());
@@ -93,6 +110,7 @@ private:
     void route(httplib::Server& server, const std::string& method, const std::string& path, Access access,
                Handler handler);
     [[nodiscard]] Caller identify(const httplib::Request& req);
+    static void readBody(Call& call, const httplib::ContentReader& body);
 
     void mountAccount(httplib::Server& server);
     void mountLookups(httplib::Server& server);

@@ -29,12 +29,19 @@ std::string escape(const std::string& text)
 const char* const kStatuses[] = {"waiting", "solving", "answered", "deleted", "declined"};
 } // namespace
 
-void mountDevPage(httplib::Server& server, Api& api)
+void mountDevPage(httplib::Server& server, Api& api, const std::string& key)
 {
-    // Each form of the page carries this token, which no other page can read; a POST without it must come
-    // with this service's own Origin.
-    auto token = std::make_shared<const std::string>(secrets::randomHex(16));
-    server.Get("/dev/", [&api, token](const httplib::Request&, httplib::Response& res) {
+    // The page shows live SMS codes and reset links: it opens only with the key of the link printed at
+    // start, which another user of this machine cannot read. Its forms carry the key as well.
+    auto token = std::make_shared<const std::string>(key);
+    auto refused = [](httplib::Response& res) {
+        res.status = 403;
+        res.set_content("Bu sayfa yalnızca kovalen-service'in başlarken yazdığı bağlantıyla açılır.",
+                        "text/plain; charset=utf-8");
+    };
+    server.Get("/dev/", [&api, token, refused](const httplib::Request& req, httplib::Response& res) {
+        if (!secrets::equalConstantTime(req.get_param_value("key"), *token))
+            return refused(res);
         std::string html =
             "<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\"><title>kovalen-service</title>"
             "<style>body{font-family:sans-serif;margin:24px}td,th{padding:4px 10px;border-bottom:1px solid "
@@ -55,7 +62,7 @@ void mountDevPage(httplib::Server& server, Api& api)
                 html += "<tr><td>" + id + "</td><td>" + escape(st.text(1)) + "</td><td>" + escape(st.text(2)) +
                         "</td><td>" + escape(st.text(3)) +
                         "</td><td><form method=\"post\" action=\"/dev/question/status\">"
-                        "<input type=\"hidden\" name=\"devToken\" value=\"" +
+                        "<input type=\"hidden\" name=\"key\" value=\"" +
                         *token +
                         "\">"
                         "<input type=\"hidden\" name=\"questionID\" value=\"" +
@@ -69,15 +76,16 @@ void mountDevPage(httplib::Server& server, Api& api)
         res.set_content(html, "text/html; charset=utf-8");
     });
 
-    server.Post("/dev/question/status", [&api, token](const httplib::Request& req, httplib::Response& res) {
-        // A page of another site must not change data through the browser of whoever runs the service:
-        // a foreign Origin is refused, and without an Origin the page's token must come along.
+    server.Post("/dev/question/status", [&api, token, refused](const httplib::Request& req, httplib::Response& res) {
+        // The key must come along; and a page of another site must not change data through the browser of
+        // whoever runs the service, so a foreign Origin is refused too.
         auto form = FormBody::parse(req.body);
+        if (!form || !secrets::equalConstantTime(form->get("key"), *token))
+            return refused(res);
         std::string origin = req.get_header_value("Origin");
         std::string port = ":" + std::to_string(api.config().port);
         bool ownOrigin = origin == api.config().baseUrl() || origin == "http://localhost" + port;
-        bool tokenShown = form && secrets::equalConstantTime(form->get("devToken"), *token);
-        if ((!origin.empty() && !ownOrigin) || (!ownOrigin && !tokenShown)) {
+        if (!origin.empty() && !ownOrigin) {
             res.status = 403;
             res.set_content("İstek bu sayfadan gelmiyor.", "text/plain; charset=utf-8");
             return;
@@ -95,7 +103,7 @@ void mountDevPage(httplib::Server& server, Api& api)
         // Leaving "solving" frees the hold; entering it from here gives nobody the question.
         api.db().exec("UPDATE questions SET status = ?, holderID = NULL, holdUntil = ? WHERE id = ?",
                       {status, status == "solving" ? Api::now() + 15 * 60 : 0, std::stoll(id)});
-        res.set_redirect("/dev/", 303);
+        res.set_redirect("/dev/?key=" + *token, 303);
     });
 }
 

@@ -1,9 +1,12 @@
 #include "guardedServer.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -17,11 +20,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 thread_local bool t_closeAfterRequest = false;
+thread_local std::size_t t_bodyCap = std::numeric_limits<std::size_t>::max();
 
 constexpr int kWriteTimeoutMs = 5000;
 // A kept-alive client usually sends its next request right after the answer: a worker waits this long for
 // it before giving the connection back to the gate, which saves two thread hops per request.
 constexpr int kFollowUpMs = 2;
+// A connection refused before its body was read is closed for writing and drained, for this long and up to
+// the body limit, before it is closed: closing with unread bytes would reset it and the client would lose
+// the answer.
+constexpr std::chrono::milliseconds kLinger{2000};
+// Passed as the request count of a connection that the gate only drains.
+constexpr std::size_t kLingering = std::numeric_limits<std::size_t>::max();
+// What a large body freed below glibc's mmap threshold stays in its arenas until they are trimmed (main
+// sets the threshold): a worker that read a body this large trims them.
+constexpr std::size_t kTrimAfterBodyBytes = 1024 * 1024;
 
 int msUntil(Clock::time_point t)
 {
@@ -52,6 +65,13 @@ bool waitFor(int fd, short events, int timeoutMs)
     }
 }
 
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 void closeSocket(int fd)
 {
     ::shutdown(fd, SHUT_RDWR);
@@ -73,20 +93,28 @@ void ipAndPort(const sockaddr_storage& addr, std::string& ip, int& port)
     ip = text;
 }
 
+std::string peerAddress(int fd)
+{
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    std::string ip;
+    int port = 0;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        ipAndPort(addr, ip, port);
+    return ip;
+}
+
 // One request as httplib reads it: first the bytes the gate read already, then the socket. Everything
-// past the header counts against the body limit and the body deadline.
+// past the header counts against the body limit, the body deadline and the minimum body rate.
 class GuardedStream : public httplib::Stream {
 public:
     GuardedStream(socket_t sock, std::string buffer, const ConnectionLimits& limits)
         : m_sock(sock), m_buffer(std::move(buffer)), m_headerBytes(headerEnd(m_buffer)), m_limits(limits),
-          m_deadline(Clock::now() + limits.bodyDeadline)
+          m_start(Clock::now()), m_deadline(m_start + limits.bodyDeadline), m_received(m_buffer.size())
     {
     }
 
-    bool is_readable() const override
-    {
-        return m_pos < m_buffer.size() || waitFor(m_sock, POLLIN, msUntil(m_deadline));
-    }
+    bool is_readable() const override { return m_pos < m_buffer.size() || waitFor(m_sock, POLLIN, msUntil(readBy())); }
     bool is_writable() const override { return waitFor(m_sock, POLLOUT, kWriteTimeoutMs); }
 
     ssize_t read(char* ptr, size_t size) override
@@ -94,7 +122,7 @@ public:
         if (m_pos == m_buffer.size() && !fill())
             return -1;
         std::size_t n = std::min(size, m_buffer.size() - m_pos);
-        if (m_served + n > m_headerBytes + m_limits.maxBodyBytes) {
+        if (m_served + n > m_headerBytes + std::min(m_limits.maxBodyBytes, t_bodyCap)) {
             m_broken = true;
             return -1;
         }
@@ -141,12 +169,24 @@ public:
     }
     socket_t socket() const override { return m_sock; }
 
+    [[nodiscard]] std::size_t received() const { return m_received; }
     // The bytes read past this request: the start of the next one on a kept-alive connection.
     [[nodiscard]] std::string leftover() const { return m_buffer.substr(m_pos); }
     // A body over its limit or its deadline, an ended or failed socket: the connection cannot go on.
     [[nodiscard]] bool broken() const { return m_broken; }
 
 private:
+    // When the next bytes must have arrived: within the body deadline, and after the grace not later than
+    // the minimum rate allows for what came so far.
+    [[nodiscard]] Clock::time_point readBy() const
+    {
+        if (m_limits.minBodyBytesPerSecond == 0)
+            return m_deadline;
+        std::size_t body = m_received > m_headerBytes ? m_received - m_headerBytes : 0;
+        auto earned = std::chrono::milliseconds(body * 1000 / m_limits.minBodyBytesPerSecond);
+        return std::min(m_deadline, m_start + m_limits.bodyGrace + earned);
+    }
+
     bool fill()
     {
         m_buffer.clear();
@@ -156,11 +196,12 @@ private:
             ssize_t n = ::recv(m_sock, chunk, sizeof chunk, 0);
             if (n > 0) {
                 m_buffer.assign(chunk, static_cast<std::size_t>(n));
+                m_received += static_cast<std::size_t>(n);
                 return true;
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(m_sock, POLLIN, msUntil(m_deadline)))
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(m_sock, POLLIN, msUntil(readBy())))
                 continue;
             m_broken = true;
             return false;
@@ -173,7 +214,9 @@ private:
     std::size_t m_headerBytes;
     std::size_t m_served = 0;
     const ConnectionLimits& m_limits;
+    Clock::time_point m_start;
     Clock::time_point m_deadline;
+    std::size_t m_received; // from the socket, header included
     bool m_broken = false;
 };
 } // namespace
@@ -224,6 +267,11 @@ void GuardedServer::closeAfterThisRequest()
     t_closeAfterRequest = true;
 }
 
+void GuardedServer::limitBodyOfThisRequest(std::size_t bytes)
+{
+    t_bodyCap = bytes;
+}
+
 std::size_t GuardedServer::waitingConnections() const
 {
     std::lock_guard guard(m_mutex);
@@ -239,9 +287,9 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
 void GuardedServer::admit(socket_t sock, std::string buffer, std::size_t served)
 {
     {
+        // The gate makes room among the waiting ones; only a gate that has fallen this far behind refuses.
         std::lock_guard guard(m_mutex);
-        if (!m_stopping && m_waitingCount < m_limits.maxWaiting) {
-            ++m_waitingCount;
+        if (!m_stopping && m_incoming.size() < m_limits.maxWaiting) {
             m_incoming.emplace_back(sock, std::move(buffer), served);
             sock = INVALID_SOCKET;
         }
@@ -268,10 +316,21 @@ void GuardedServer::gateLoop()
         for (auto& [sock, buffer, served] : incoming) {
             ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
             Waiting w;
-            w.started = !buffer.empty();
-            w.deadline = Clock::now() + (w.started ? m_limits.headerDeadline : m_limits.idleKeepAlive);
+            w.lingering = served == kLingering;
+            w.started = !buffer.empty() && !w.lingering;
+            w.since = Clock::now();
+            w.deadline = w.since + (w.lingering ? kLinger
+                                    : w.started ? m_limits.headerDeadline
+                                                : m_limits.idleKeepAlive);
             w.buffer = std::move(buffer);
             w.served = served;
+            w.source = peerAddress(sock);
+            makeRoomFor(w.source);
+            m_bySource[w.source].emplace(w.since, sock);
+            {
+                std::lock_guard guard(m_mutex);
+                ++m_waitingCount;
+            }
             auto& placed = m_waiting[sock] = std::move(w);
             epoll_event ev{};
             ev.events = EPOLLIN | EPOLLRDHUP;
@@ -314,28 +373,40 @@ void GuardedServer::gateLoop()
 
 void GuardedServer::readWaiting(socket_t sock, Waiting& w)
 {
+    if (w.lingering) {
+        char chunk[16 * 1024];
+        for (;;) {
+            ssize_t n = ::recv(sock, chunk, sizeof chunk, 0);
+            if (n > 0 && (w.drained += static_cast<std::size_t>(n)) <= m_limits.maxBodyBytes)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            return drop(sock, nullptr);
+        }
+    }
     for (;;) {
         std::size_t end = headerEnd(w.buffer);
         std::size_t headerPart = end == std::string::npos ? w.buffer.size() : end;
         std::size_t lines = static_cast<std::size_t>(std::count(w.buffer.begin(), w.buffer.begin() + headerPart, '\n'));
         if (headerPart > m_limits.maxHeaderBytes || lines > m_limits.maxHeaderLines + 1)
             return drop(sock, "431 Request Header Fields Too Large");
-        if (end != std::string::npos) {
+        std::size_t whole = end == std::string::npos ? std::string::npos : gateRequestEnd(w.buffer);
+        if (whole <= w.buffer.size()) {
             ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, sock, nullptr);
             std::string buffer = std::move(w.buffer);
             std::size_t served = w.served;
-            m_waiting.erase(sock);
-            {
-                std::lock_guard guard(m_mutex);
-                --m_waitingCount;
-            }
+            forget(sock);
             m_workers->enqueue([this, sock, buffer = std::move(buffer), served]() mutable {
                 answerOneRequest(sock, std::move(buffer), served);
             });
             return;
         }
-        char chunk[8 * 1024];
-        std::size_t room = m_limits.maxHeaderBytes + 1 - w.buffer.size();
+        // Up to the end of the header's limit, or of the small body once the header is in (the header
+        // arrived within its limit, so there is room for at least one byte).
+        char chunk[16 * 1024];
+        std::size_t room = (end == std::string::npos ? m_limits.maxHeaderBytes + 1 : whole) - w.buffer.size();
         ssize_t n = ::recv(sock, chunk, std::min(room, sizeof chunk), 0);
         if (n > 0) {
             if (!w.started) {
@@ -353,19 +424,74 @@ void GuardedServer::readWaiting(socket_t sock, Waiting& w)
     }
 }
 
+void GuardedServer::forget(socket_t sock)
+{
+    auto it = m_waiting.find(sock);
+    if (it == m_waiting.end())
+        return;
+    auto source = m_bySource.find(it->second.source);
+    if (source != m_bySource.end()) {
+        source->second.erase({it->second.since, sock});
+        if (source->second.empty())
+            m_bySource.erase(source);
+    }
+    m_waiting.erase(it);
+    std::lock_guard guard(m_mutex);
+    --m_waitingCount;
+}
+
+void GuardedServer::makeRoomFor(const std::string& source)
+{
+    // A source at its share gives up its own longest waiting connection; a full gate takes it from the
+    // source holding the most.
+    auto own = m_bySource.find(source);
+    if (own != m_bySource.end() && own->second.size() >= m_limits.maxWaitingPerSource)
+        return drop(own->second.begin()->second, nullptr);
+    if (m_waiting.size() < m_limits.maxWaiting || m_bySource.empty())
+        return;
+    auto largest = std::max_element(m_bySource.begin(), m_bySource.end(),
+                                    [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    drop(largest->second.begin()->second, nullptr);
+}
+
 void GuardedServer::drop(socket_t sock, const char* statusLine)
 {
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, sock, nullptr);
-    if (m_waiting.erase(sock)) {
-        std::lock_guard guard(m_mutex);
-        --m_waitingCount;
-    }
+    forget(sock);
     if (statusLine) {
         std::string answer =
             std::string("HTTP/1.1 ") + statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         (void)!::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     closeSocket(sock);
+}
+
+std::size_t GuardedServer::gateRequestEnd(const std::string& buffer) const
+{
+    std::size_t end = headerEnd(buffer);
+    if (end == std::string::npos)
+        return end;
+    // A chunked body, or a client waiting for "100 Continue" before it sends, goes to a worker as it is.
+    std::size_t length = 0;
+    std::size_t at = buffer.find('\n');
+    while (at != std::string::npos && at + 1 < end) {
+        std::size_t next = buffer.find('\n', at + 1);
+        std::string line = buffer.substr(at + 1, (next == std::string::npos ? end : next) - at - 1);
+        std::size_t colon = line.find(':');
+        std::string name = lowered(line.substr(0, colon));
+        if (colon != std::string::npos && (name == "transfer-encoding" || name == "expect"))
+            return end;
+        if (colon != std::string::npos && name == "content-length") {
+            std::size_t digits = line.find_first_not_of(" \t", colon + 1);
+            std::size_t digitsEnd = line.find_first_not_of("0123456789", digits);
+            std::string value = digits == std::string::npos ? "" : line.substr(digits, digitsEnd - digits);
+            if (value.empty() || value.size() > 12)
+                return end; // httplib refuses it
+            length = std::stoull(value);
+        }
+        at = next;
+    }
+    return length <= m_limits.gateBodyBytes ? end + length : end;
 }
 
 bool GuardedServer::headerWithinLimits(const std::string& buffer) const
@@ -383,7 +509,15 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
         bool last = served + 1 >= m_limits.requestsPerConnection;
         bool closedByPeer = false;
         t_closeAfterRequest = false;
+        t_bodyCap = std::numeric_limits<std::size_t>::max();
         bool answered = process_request(stream, last, closedByPeer, nullptr);
+        if (stream.received() > kTrimAfterBodyBytes)
+            ::malloc_trim(0);
+        if (answered && t_closeAfterRequest && !stream.broken() && is_running()) {
+            ::shutdown(sock, SHUT_WR);
+            admit(sock, {}, kLingering);
+            return;
+        }
         if (!answered || closedByPeer || last || t_closeAfterRequest || stream.broken() || !is_running()) {
             closeSocket(sock);
             return;
@@ -399,7 +533,8 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
         }
         // Only a whole header within its limits is answered here; anything else waits in the gate, which
         // applies the deadline and refuses what is too large.
-        if (headerEnd(buffer) == std::string::npos || !headerWithinLimits(buffer)) {
+        if (headerEnd(buffer) == std::string::npos || !headerWithinLimits(buffer) ||
+            gateRequestEnd(buffer) > buffer.size()) {
             admit(sock, std::move(buffer), served);
             return;
         }

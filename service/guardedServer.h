@@ -4,8 +4,12 @@
 // nothing, or one endless header, held every worker or all memory. Here a connection first waits in the
 // gate: one thread reads requests' headers from every waiting connection at once, with a cap on their
 // size and lines and a deadline for the whole header. Only a complete header takes a worker, for exactly
-// one request; a kept-alive connection then goes back to the gate for its next one. A body is cut off at
-// its limit, chunked or not, while it is read.
+// one request; a kept-alive connection then goes back to the gate for its next one. A small body (a form)
+// is read in the gate with its header, so a body sent a byte at a time holds no worker either; a larger
+// one is read by the worker, cut off at its limit, chunked or not, and must keep up a minimum rate. Each
+// source address holds at most a share of the gate: past it, or when the gate is full, the connection
+// that has waited longest gives way, so one process holding thousands of silent connections does not
+// keep out the next request.
 #include <httplib.h>
 
 #include <chrono>
@@ -15,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -27,7 +32,11 @@ struct ConnectionLimits {
     std::chrono::milliseconds idleKeepAlive{5000};   // a kept-alive connection waiting for its next request
     std::chrono::milliseconds bodyDeadline{120000};  // the whole body, once the header is in
     std::size_t maxBodyBytes = 11 * 1024 * 1024;     // as sent, chunk framing included
-    std::size_t maxWaiting = 4096;                   // connections in the gate at once
+    std::size_t gateBodyBytes = 64 * 1024;           // a body of at most this Content-Length is read in the gate
+    std::size_t minBodyBytesPerSecond = 16 * 1024;   // a body read by a worker, on average after bodyGrace
+    std::chrono::milliseconds bodyGrace{5000};
+    std::size_t maxWaiting = 4096;          // connections in the gate at once
+    std::size_t maxWaitingPerSource = 1024; // of them from one address
     std::size_t requestsPerConnection = 100;
     std::size_t workers = 32;
 };
@@ -41,6 +50,9 @@ public:
     void shutdownWorkers();
     // The request being answered on this thread closes its connection afterwards (its body was not read).
     static void closeAfterThisRequest();
+    // The body of the request being answered on this thread ends at bytes (below maxBodyBytes): set by the
+    // pre-routing handler for callers that may send only a form.
+    static void limitBodyOfThisRequest(std::size_t bytes);
 
     [[nodiscard]] std::size_t waitingConnections() const;
 
@@ -48,7 +60,11 @@ private:
     struct Waiting {
         std::string buffer; // bytes read so far, the start of the next request
         std::chrono::steady_clock::time_point deadline;
-        bool started = false; // a byte of the request arrived
+        std::chrono::steady_clock::time_point since; // in the gate since; the longest waiting gives way first
+        std::string source;                          // the peer's address
+        bool started = false;                        // a byte of the request arrived
+        bool lingering = false;                      // answered and closed for writing; what still comes is dropped
+        std::size_t drained = 0;                     // bytes dropped so far while lingering
         std::size_t served = 0;
     };
 
@@ -58,7 +74,12 @@ private:
     void readWaiting(socket_t sock, Waiting& w);
     void answerOneRequest(socket_t sock, std::string buffer, std::size_t served);
     void drop(socket_t sock, const char* statusLine);
+    void forget(socket_t sock); // out of the gate's books, still open
+    void makeRoomFor(const std::string& source);
     [[nodiscard]] bool headerWithinLimits(const std::string& buffer) const;
+    // Where the request at the start of buffer ends when its body is read in the gate: past the header, or
+    // past a small body; npos while it has not all arrived.
+    [[nodiscard]] std::size_t gateRequestEnd(const std::string& buffer) const;
 
     ConnectionLimits m_limits;
     int m_epoll = -1;
@@ -66,6 +87,8 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::tuple<socket_t, std::string, std::size_t>> m_incoming;
     std::map<socket_t, Waiting> m_waiting; // gate thread only
+    // Each source's waiting connections, longest waiting first; gate thread only.
+    std::map<std::string, std::set<std::pair<std::chrono::steady_clock::time_point, socket_t>>> m_bySource;
     std::size_t m_waitingCount = 0;
     bool m_stopping = false;
     std::unique_ptr<httplib::ThreadPool> m_workers;

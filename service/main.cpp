@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <thread>
 
 namespace {
@@ -22,7 +23,8 @@ const char* const kHelp =
     "  --files DIR              folder for uploaded and generated files (default FILE.files)\n"
     "  --seed                   fill an empty database with demo data and print the demo accounts\n"
     "  --dev                    print SMS codes and reset links, serve the push channel (/dev/push)\n"
-    "                           and the admin page (/dev/); only with a loopback --host\n"
+    "                           and the admin page at the link printed at start (/dev/?key=KEY, a new\n"
+    "                           key each start); only with a loopback --host\n"
     "  --settings FILE          JSON file with consumerKey and consumerSecret\n"
     "  --consumer-key K         the consumer key the client must send\n"
     "  --consumer-secret S      the consumer secret the client must send\n"
@@ -102,6 +104,13 @@ kv::ServiceConfig parse(int argc, char** argv)
 int main(int argc, char** argv)
 {
     kv::ServiceConfig config = parse(argc, argv);
+    // Bodies of up to 10 MB are read by 32 workers at once. By default glibc raises its mmap threshold past
+    // each large block freed and then keeps such blocks in its arenas: 32 uploads of 10 MB left the service
+    // at 798 MB. A fixed threshold keeps blocks of 4 MB and more mapped, so they go back when freed (166 MB
+    // after the same uploads); the trim threshold is set with it so that smaller bodies do not give back and
+    // fault in their pages on every request.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 
     // The demo pictures are drawn with text, which needs a GUI application object; no window is opened.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,5 +1,6 @@
 // Questions: asking (one credit each), the lists of both roles, the pool's status check and the hold.
 #include "api.h"
+#include "photoMetadata.h"
 
 namespace kv {
 
@@ -139,9 +140,9 @@ void Api::mountQuestions(httplib::Server& server)
     route(server, "POST", "question/post", Access::Student, [this](Call& call) {
         if (!call.req.is_multipart_form_data())
             throw Refusal{"Soru fotoğrafı eksik."};
-        if (!call.req.has_file("questionPhoto") || call.req.get_file_value("questionPhoto").filename.empty())
+        if (!call.hasFile("questionPhoto"))
             throw Refusal{"Soru fotoğrafı eksik."};
-        const auto& photo = call.req.get_file_value("questionPhoto").content;
+        const auto& photo = call.fileContent("questionPhoto");
         if (photo.size() > MediaStore::kMaxUploadBytes)
             throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
         if (!MediaStore::looksLikeJpeg(photo))
@@ -154,7 +155,10 @@ void Api::mountQuestions(httplib::Server& server)
             throw Refusal{"Lütfen sınıfınıza ait bir ders seçin."};
         if (m_db.queryInt("SELECT credits FROM users WHERE id = ?", {user}).value_or(0) <= 0)
             throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
-        std::string file = m_media.store("question", "jpg", photo);
+        auto clean = withoutPhotoMetadata(photo);
+        if (!clean)
+            throw Refusal{"Fotoğraf okunamadı, lütfen tekrar çekin."};
+        std::string file = m_media.store("question", "jpg", *clean);
         std::string thumb = m_media.storeThumbnail(file, 240);
         if (thumb.empty()) {
             m_media.remove(file);

@@ -40,6 +40,8 @@ const char* const kTables[] = {
         userID INTEGER REFERENCES users(id),
         deviceInfo TEXT NOT NULL DEFAULT '',
         createdAt INTEGER NOT NULL, lastSeen INTEGER NOT NULL))",
+    // Devices nobody is signed in on, by when they were last seen: the ones to forget.
+    "CREATE INDEX IF NOT EXISTS devices_unused ON devices(lastSeen) WHERE userID IS NULL",
     R"(CREATE TABLE IF NOT EXISTS one_time_codes (
         mobilePhone TEXT NOT NULL, purpose TEXT NOT NULL CHECK (purpose IN ('sms','reset')),
         codeHash TEXT NOT NULL, expiresAt INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0,

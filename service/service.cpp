@@ -63,6 +63,15 @@ bool Service::start(std::ostream& out)
     // Runs once the header is in and before any body is read: a request the service would refuse anyway
     // costs no upload, and /dev/ answers only the names this machine uses for itself.
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // httplib would inflate a compressed body whole, before any limit (2 GB from 3 kB); no client of
+        // this service compresses what it sends.
+        if (std::string encoding = req.get_header_value("Content-Encoding");
+            !encoding.empty() && encoding != "identity") {
+            res.status = 415;
+            Api::refuse(res, "Sıkıştırılmış istek gövdesi kabul edilmiyor.");
+            GuardedServer::closeAfterThisRequest();
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.path.rfind("/api/", 0) == 0 && !m_api->consumerPairMatches(req)) {
             res.status = 401;
             Api::refuse(res, "Uygulama doğrulanamadı.");
@@ -72,6 +81,17 @@ bool Service::start(std::ostream& out)
         if (req.path.rfind("/dev/", 0) == 0 && !isOwnHost(req.get_header_value("Host"))) {
             res.status = 403;
             res.set_content("Bu adres yalnızca bu bilgisayardan açılabilir.", "text/plain; charset=utf-8");
+            GuardedServer::closeAfterThisRequest();
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Only a signed-in device uploads files; anybody else sends a form at most, and a body over that
+        // is refused on its header instead of being read (32 bodies of 10 MB held 726 MB afterwards).
+        std::size_t cap = bodyCapFor(req);
+        GuardedServer::limitBodyOfThisRequest(cap);
+        if (announcedBodyBytes(req) > cap) {
+            res.status = 413;
+            Api::refuse(res,
+                        req.is_multipart_form_data() ? "Dosya 10 MB'tan büyük olamaz." : "Gönderilen istek çok büyük.");
             GuardedServer::closeAfterThisRequest();
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -113,7 +133,8 @@ bool Service::start(std::ostream& out)
     m_server.set_file_extension_and_mimetype_mapping("jpg", "image/jpeg");
     if (m_config.dev) {
         m_push->mount(m_server);
-        mountDevPage(m_server, *m_api);
+        m_devKey = secrets::randomHex(16);
+        mountDevPage(m_server, *m_api, m_devKey);
     }
 
     bool seeded = false;
@@ -128,7 +149,7 @@ bool Service::start(std::ostream& out)
     out << "  database " << m_config.dbPath << ", files " << m_config.filesDir << "\n";
     if (m_config.dev) {
         out << "  push channel (pushUrl): " << m_config.baseUrl() << "/dev/push\n";
-        out << "  admin page: " << m_config.baseUrl() << "/dev/\n";
+        out << "  admin page: " << m_config.baseUrl() << "/dev/?key=" << m_devKey << "\n";
     }
     if (m_config.seed) {
         out << (seeded ? "  demo data created.\n" : "  demo data already present.\n");
@@ -156,6 +177,24 @@ void Service::stop()
         m_push->shutdown();
     m_server.stop();
     m_server.shutdownWorkers();
+}
+
+std::size_t Service::bodyCapFor(const httplib::Request& req)
+{
+    if (req.path.rfind("/api/", 0) != 0)
+        return kMaxPageFormBytes;
+    // Only a body larger than a form needs the database to tell who sends it.
+    bool large = announcedBodyBytes(req) > Api::kMaxFormBytes || req.has_header("Transfer-Encoding");
+    return large && m_api->signedIn(req) ? m_config.limits.maxBodyBytes
+                                         : std::min(Api::kMaxFormBytes, m_config.limits.maxBodyBytes);
+}
+
+std::size_t Service::announcedBodyBytes(const httplib::Request& req)
+{
+    std::string length = req.get_header_value("Content-Length");
+    if (length.empty() || length.size() > 18 || length.find_first_not_of("0123456789") != std::string::npos)
+        return 0; // none, or one httplib refuses itself
+    return static_cast<std::size_t>(std::stoull(length));
 }
 
 bool Service::isOwnHost(const std::string& host) const

@@ -27,7 +27,15 @@ public:
     [[nodiscard]] bool isOwnHost(const std::string& host) const;
 
 private:
+    // The forms of the pages outside /api/ (the bank's confirmation, the admin page) are small.
+    static constexpr std::size_t kMaxPageFormBytes = 64 * 1024;
+    // The most of a body this request may send: the whole body limit for a signed-in device's /api/ call,
+    // a form for anyone else.
+    [[nodiscard]] std::size_t bodyCapFor(const httplib::Request& req);
+    [[nodiscard]] static std::size_t announcedBodyBytes(const httplib::Request& req);
+
     ServiceConfig m_config;
+    std::string m_devKey; // opens /dev/; made at each start and printed in the page's link
     std::unique_ptr<Database> m_db;
     std::unique_ptr<MediaStore> m_media;
     std::unique_ptr<PushHub> m_push;

@@ -15,6 +15,9 @@ struct AccountLimits {
     int loginFailuresPerNumber = 10;     // within loginWindowSeconds
     int loginFailuresPerDevice = 20;
     std::int64_t loginWindowSeconds = 15 * 60;
+    int newDevicesPerAddress = 60; // device tokens issued to one source address within newDeviceWindowSeconds
+    std::int64_t newDeviceWindowSeconds = 60;
+    std::int64_t unusedDeviceSeconds = 7 * 24 * 60 * 60; // a device nobody is signed in on, unseen this long, goes
 };
 
 struct ServiceConfig {
@@ -38,9 +41,13 @@ struct ServiceConfig {
         return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
     }
 
+    // An IPv6 address goes in brackets, or its colons would read as the port's; listening on every
+    // address is reached through loopback.
     [[nodiscard]] std::string baseUrl() const
     {
-        std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host;
+        std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host == "::" ? "::1" : host;
+        if (shown.find(':') != std::string::npos)
+            shown = "[" + shown + "]";
         return "http://" + shown + ":" + std::to_string(port);
     }
 };

@@ -130,13 +130,16 @@ DevService::DevService(const fs::path& dir)
                                                                         "--dev", "--settings", settings.string()},
                                                dir / "service.err");
     const std::regex listening(R"(listening on (http://127\.0\.0\.1:(\d+)/api/))");
+    const std::regex adminPage(R"(admin page: http://\S+/dev/\?key=([0-9a-f]+))");
     while (auto line = m_process->readLine(10000)) {
         m_startOutput += *line + "\n";
         std::smatch m;
         if (std::regex_search(*line, m, listening)) {
             m_apiUrl = m[1];
             m_port = std::stoi(m[2]);
-            break;
+        } else if (std::regex_search(*line, m, adminPage)) {
+            m_adminKey = m[1];
+            break; // printed after where it listens
         }
     }
 }
@@ -273,17 +276,18 @@ std::string ServiceCaller::fetchFile(const std::string& url)
     return res && res->status == 200 ? res->body : std::string();
 }
 
-std::string ServiceCaller::devPage()
+std::string ServiceCaller::devPage(const std::string& key)
 {
-    auto res = m_http.Get("/dev/");
+    auto res = m_http.Get("/dev/?key=" + key);
     return res ? res->body : "";
 }
 
-void ServiceCaller::setStatus(const std::string& questionID, const std::string& status)
+void ServiceCaller::setStatus(const std::string& key, const std::string& questionID, const std::string& status)
 {
-    // As the page's own form sends it from a browser: with the service's Origin.
+    // As the page's own form sends it from a browser: with the service's Origin and the page's key.
     auto res = m_http.Post("/dev/question/status", {{"Origin", "http://127.0.0.1:" + std::to_string(m_port)}},
-                           "questionID=" + questionID + "&status=" + status, "application/x-www-form-urlencoded");
+                           "key=" + key + "&questionID=" + questionID + "&status=" + status,
+                           "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 303);
 }

@@ -78,6 +78,8 @@ public:
     [[nodiscard]] int port() const { return m_port; }
     // The development push channel of this service.
     [[nodiscard]] std::string pushUrl() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/dev/push"; }
+    // The key of the admin page, from the link the service printed at start.
+    [[nodiscard]] const std::string& adminKey() const { return m_adminKey; }
     // The console lines read while starting, for the failure message when it did not start.
     [[nodiscard]] const std::string& startOutput() const { return m_startOutput; }
 
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<ChildProcess> m_process;
     std::string m_apiUrl;
     int m_port = 0;
+    std::string m_adminKey;
     std::string m_startOutput;
 };
 
@@ -135,9 +138,10 @@ public:
     // A stored file by the address the service gave for it; empty unless it was served.
     [[nodiscard]] std::string fetchFile(const std::string& url);
 
-    // The development admin page, and its form that moves a question to another status.
-    [[nodiscard]] std::string devPage();
-    void setStatus(const std::string& questionID, const std::string& status);
+    // The development admin page, and its form that moves a question to another status; both need the
+    // page's key (DevService::adminKey).
+    [[nodiscard]] std::string devPage(const std::string& key);
+    void setStatus(const std::string& key, const std::string& questionID, const std::string& status);
 
 private:
     [[nodiscard]] httplib::Headers headers() const;

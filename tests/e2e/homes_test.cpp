@@ -56,7 +56,7 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
     student->advance(500);
 
     ServiceCaller admin(m_service->port());
-    auto questions = devQuestions(admin.devPage());
+    auto questions = devQuestions(admin.devPage(m_service->adminKey()));
     const auto waiting =
         std::count_if(questions.begin(), questions.end(), [](auto& q) { return q.status == "waiting"; });
     const auto answered =
@@ -73,7 +73,7 @@ TEST_F(HomesEndToEnd, StudentSeesTheServiceFollowsItAndSignsOut)
     const auto fen = std::find_if(questions.begin(), questions.end(),
                                   [](auto& q) { return q.status == "waiting" && q.lecture == "Fen Bilimleri"; });
     ASSERT_NE(fen, questions.end());
-    admin.setStatus(fen->id, "declined");
+    admin.setStatus(m_service->adminKey(), fen->id, "declined");
     student->advance(3000);
     EXPECT_TRUE(student->showsText(count(waiting - 1)));
 

@@ -1,12 +1,15 @@
 // The service as an attacker on the same machine meets it: no credentials, raw sockets, as many
 // connections as it likes. The service runs in-process with lowered limits, so every attack ends in
 // seconds.
+#include "photoMetadata.h"
 #include "secrets.h"
 #include "service.h"
 #include "serviceProcess.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -112,6 +116,7 @@ protected:
         m_service = std::make_unique<Service>(c);
         std::ostringstream out;
         ASSERT_TRUE(m_service->start(out));
+        startOutput = out.str();
         port = m_service->config().port;
         m_thread = std::thread([this] { m_service->serve(); });
         Device probe(port);
@@ -132,11 +137,18 @@ protected:
     [[nodiscard]] std::string dbPath() const { return (m_dir / "kovalen.db").string(); }
     [[nodiscard]] const fs::path& dir() const { return m_dir; }
 
+    // The admin page's link as the service printed it at start, from its path on.
+    [[nodiscard]] std::string adminPath() const
+    {
+        std::smatch m;
+        return std::regex_search(startOutput, m, std::regex(R"(admin page: http://[^/]+(/dev/\S*))")) ? m[1].str()
+                                                                                                      : "/dev/";
+    }
     // The last code the dev page shows for the phone (SMS code or reset PIN).
     std::string lastCode(const std::string& phone)
     {
         httplib::Client admin("127.0.0.1", port);
-        auto page = admin.Get("/dev/");
+        auto page = admin.Get(adminPath());
         if (!page)
             return {};
         std::regex code("SMS " + phone + ": [^<]*?([0-9]{5,6})(,|<)");
@@ -165,6 +177,7 @@ protected:
     }
 
     int port = 0;
+    std::string startOutput;
 
 private:
     fs::path m_dir;
@@ -175,6 +188,42 @@ private:
 std::string firstError(const nlohmann::json& answer)
 {
     return answer.contains("errors") && !answer["errors"].empty() ? answer["errors"][0].get<std::string>() : "";
+}
+
+// A field of /proc/self/status in kB: VmRSS now, VmHWM the peak since resetPeakMemory().
+std::size_t memoryKiB(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoul(line.substr(field.size() + 1));
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string gzipOf(const std::string& data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+httplib::Headers consumerPair()
+{
+    return {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}};
 }
 
 TEST_F(Attack, HeadersBeyondTheirCountOrSizeAreRefusedWithoutReadingOn)
@@ -427,23 +476,26 @@ TEST_F(Attack, TheDevPageAnswersOnlyItsOwnHostAndChangesOnlyFromItsOwnPage)
 {
     start();
     httplib::Client browser("127.0.0.1", port);
-    auto rebound = browser.Get("/dev/", {{"Host", "attacker.example:" + std::to_string(port)}});
+    auto rebound = browser.Get(adminPath(), {{"Host", "attacker.example:" + std::to_string(port)}});
     ASSERT_TRUE(rebound);
     EXPECT_EQ(rebound->status, 403);
-    auto own = browser.Get("/dev/");
+    auto own = browser.Get(adminPath());
     ASSERT_TRUE(own);
     ASSERT_EQ(own->status, 200);
 
     const std::string form = "questionID=1&status=deleted";
+    const std::string withKey = form + "&key=" + adminPath().substr(adminPath().find("key=") + 4);
     struct Case {
         const char* what;
         httplib::Headers headers;
         std::string body;
         int status;
     } cases[] = {
-        {"no Origin, no token", {}, form, 403},
-        {"a foreign Origin", {{"Origin", "http://attacker.example"}}, form, 403},
-        {"the service's own Origin", {{"Origin", "http://" + host()}}, form, 303},
+        {"no Origin, no key", {}, form, 403},
+        {"the service's own Origin, no key", {{"Origin", "http://" + host()}}, form, 403},
+        {"a foreign Origin with the key", {{"Origin", "http://attacker.example"}}, withKey, 403},
+        {"the service's own Origin with the key", {{"Origin", "http://" + host()}}, withKey, 303},
+        {"no Origin, the key", {}, withKey, 303},
     };
     for (const auto& c : cases) {
         auto res = browser.Post("/dev/question/status", c.headers, c.body, "application/x-www-form-urlencoded");
@@ -468,6 +520,270 @@ TEST_F(Attack, FilesAreClosedToOtherUsersAndCodesAreStoredKeyed)
     const std::string code = lastCode("5551110008");
     EXPECT_NE(db.queryText("SELECT codeHash FROM one_time_codes WHERE mobilePhone = '5551110008'"),
               secrets::sha256Hex("sms:5551110008:" + code));
+}
+
+TEST_F(Attack, CompressedRequestBodiesAreRefusedOnTheirHeader)
+{
+    start();
+    // 64 MB of zeros in 64 kB: inflated whole, before any limit, wherever a body was read.
+    const std::string bomb = gzipOf(std::string(64u << 20, '\0'));
+    struct Case {
+        const char* path;
+        httplib::Headers headers;
+    } cases[] = {
+        {"/nowhere", {}},
+        {"/bank/3d/0123456789abcdef0123456789abcdef", {}},
+        {"/dev/question/status", {}},
+        {"/api/token", consumerPair()},
+    };
+    for (auto& c : cases) {
+        httplib::Client client("127.0.0.1", port);
+        c.headers.emplace("Content-Encoding", c.path == std::string("/dev/question/status") ? "br" : "gzip");
+        resetPeakMemory();
+        const std::size_t before = memoryKiB("VmRSS");
+        auto res = client.Post(c.path, c.headers, bomb, "application/x-www-form-urlencoded");
+        const std::size_t grown = memoryKiB("VmHWM") - before;
+        std::cout << "[ figure ] " << bomb.size() << " bytes of gzip to " << c.path << ": peak " << grown / 1024
+                  << " MB over before\n";
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, 415) << c.path;
+        EXPECT_LT(grown, 16u * 1024) << c.path;
+    }
+}
+
+TEST_F(Attack, ConcurrentLoginGuessesAreCountedBeforeTheyAreJudged)
+{
+    start([](ServiceConfig& c) { c.accounts.loginFailuresPerNumber = 4; });
+    Device owner(port);
+    owner.handshake();
+    ASSERT_EQ(registerStudent(owner, "5551110010", "dogru123")["status"], 1);
+    // Fresh devices, so only the per-number count stands between them and the password check.
+    std::vector<std::unique_ptr<Device>> guessers;
+    for (int i = 0; i < 16; ++i) {
+        guessers.push_back(std::make_unique<Device>(port));
+        guessers.back()->handshake();
+    }
+    std::atomic<int> judged{0}, limited{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] {
+            auto answer = guessers[i]->post("user/login", "mobilePhone=5551110010&password=yanlis" + std::to_string(i));
+            judged += firstError(answer) == "Telefon numarası veya şifre hatalı.";
+            limited += firstError(answer).rfind("Çok fazla hatalı giriş", 0) == 0;
+        });
+    for (auto& t : threads)
+        t.join();
+    std::cout << "[ figure ] 16 concurrent guesses against a limit of 4: " << judged << " judged, " << limited
+              << " refused by the limit\n";
+    EXPECT_EQ(judged, 4);
+    EXPECT_EQ(judged + limited, 16);
+}
+
+TEST_F(Attack, NewDevicesArePacedPerAddressCappedInSizeAndForgottenWhenUnused)
+{
+    start([](ServiceConfig& c) { c.accounts.newDevicesPerAddress = 5; });
+    Database db(dbPath());
+    db.exec("INSERT INTO users (id, mobilePhone, nameSurname, passwordHash, groupID, classID, credits, confirmed, "
+            "createdAt) VALUES (90, '5551110011', 'Eski Öğrenci', 'x', '3', 4, 0, 1, 0)");
+    db.exec("INSERT INTO devices (tokenHash, userID, deviceInfo, createdAt, lastSeen) VALUES "
+            "('unused', NULL, '{}', 0, 0), ('signedIn', 90, '{}', 0, 0)");
+    // A device record of 8 kB is not kept.
+    Device big(port);
+    auto refused = big.post("token", "device=" + formEncode(R"({"model":")" + std::string(8000, 'm') + R"("})"));
+    EXPECT_EQ(refused["status"], 0);
+    EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM devices WHERE LENGTH(deviceInfo) > 2048"), 0);
+    // The probe of start() was the first new device of this address; four more are issued, then none.
+    int issued = 0;
+    for (int i = 0; i < 20; ++i) {
+        Device d(port);
+        issued += d.post("token", "device=%7B%7D").value("status", 0) == 1;
+    }
+    EXPECT_EQ(issued, 4);
+    // The unused device of long ago is gone; the signed-in one stays.
+    EXPECT_FALSE(db.queryInt("SELECT 1 FROM devices WHERE tokenHash = 'unused'"));
+    EXPECT_TRUE(db.queryInt("SELECT 1 FROM devices WHERE tokenHash = 'signedIn'"));
+    EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM devices"), 6);
+}
+
+TEST_F(Attack, OneSourceHoldingTheGateLeavesRoomForTheNextRequest)
+{
+    start([](ServiceConfig& c) {
+        c.limits.maxWaiting = 64;
+        c.limits.headerDeadline = std::chrono::milliseconds(10000);
+    });
+    // More one-byte connections than the gate holds, all from this address.
+    std::vector<std::unique_ptr<Raw>> held;
+    for (int i = 0; i < 100; ++i) {
+        held.push_back(std::make_unique<Raw>(port));
+        (void)held.back()->send("G");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) {
+        httplib::Client fresh("127.0.0.1", port);
+        fresh.set_connection_timeout(2);
+        fresh.set_read_timeout(2);
+        auto res = fresh.Get("/api/class/list", consumerPair());
+        answered += res && res->status == 200;
+    }
+    std::cout << "[ figure ] with 100 one-byte connections held against a gate of 64: " << answered
+              << " of 20 normal requests answered\n";
+    EXPECT_EQ(answered, 20);
+}
+
+TEST_F(Attack, TricklingBodiesHoldNoWorker)
+{
+    start([](ServiceConfig& c) {
+        c.limits.workers = 4;
+        c.limits.bodyDeadline = std::chrono::milliseconds(6000);
+    });
+    // Twice as many connections as workers, each with a whole header and a small body sent a byte a second.
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(std::make_unique<Raw>(port));
+        ASSERT_TRUE(slow.back()->send(
+            "POST /api/token HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey + "\r\nCONSUMERSECRET: " +
+            kSecret + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\nd"));
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& s : slow)
+                (void)s->send("e");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto t = Clock::now();
+    httplib::Client fresh("127.0.0.1", port);
+    auto res = fresh.Get("/api/class/list", consumerPair());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    trickling = false;
+    trickle.join();
+    std::cout << "[ figure ] a normal request with 8 trickling bodies on 4 workers: " << ms << " ms\n";
+    ASSERT_TRUE(res);
+    EXPECT_LT(ms, 1000);
+}
+
+TEST_F(Attack, ABodyTooLargeForTheGateIsCutWhenItFallsBelowTheMinimumRate)
+{
+    start([](ServiceConfig& c) {
+        c.limits.workers = 2;
+        c.limits.bodyDeadline = std::chrono::milliseconds(6000);
+        c.limits.bodyGrace = std::chrono::milliseconds(500);
+    });
+    // Bodies above what the gate reads go to a worker, which gives up on one that falls below the rate.
+    std::vector<std::unique_ptr<Raw>> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.push_back(std::make_unique<Raw>(port));
+        ASSERT_TRUE(slow.back()->send("POST /api/token HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey +
+                                      "\r\nCONSUMERSECRET: " + kSecret +
+                                      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                                      "500000\r\n\r\nd"));
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& s : slow)
+                (void)s->send("e");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto t = Clock::now();
+    httplib::Client fresh("127.0.0.1", port);
+    fresh.set_read_timeout(10);
+    auto res = fresh.Get("/api/class/list", consumerPair());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    trickling = false;
+    trickle.join();
+    std::cout << "[ figure ] a normal request behind 4 bodies of 500 kB trickling on 2 workers: " << ms << " ms\n";
+    ASSERT_TRUE(res);
+    EXPECT_LT(ms, 2500);
+}
+
+TEST_F(Attack, TheDevPageShowsCodesOnlyWithTheSecretItsLinkCarries)
+{
+    start();
+    Device d(port);
+    d.handshake();
+    ASSERT_EQ(registerStudent(d, "5551110012", "gizli12")["status"], 1);
+    httplib::Client neighbour("127.0.0.1", port);
+    for (const std::string path : {"/dev/", "/dev/?key=0123456789abcdef0123456789abcdef"}) {
+        auto page = neighbour.Get(path);
+        ASSERT_TRUE(page) << path;
+        EXPECT_EQ(page->status, 403) << path;
+        EXPECT_EQ(page->body.find("5551110012"), std::string::npos) << path;
+    }
+    // Posting from the page's own Origin is not enough without the secret.
+    auto post = neighbour.Post("/dev/question/status", {{"Origin", "http://" + host()}}, "questionID=1&status=deleted",
+                               "application/x-www-form-urlencoded");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 403);
+    // The printed link opens it.
+    EXPECT_NE(adminPath(), "/dev/");
+    EXPECT_FALSE(lastCode("5551110012").empty());
+}
+
+// The metadata walk meets bytes from outside: hostile offsets and lengths end in a refusal or a photo
+// without that segment, never in a read past the end.
+TEST(PhotoMetadata, HostileSegmentsAreRefusedOrDroppedAndThePictureStaysTheSame)
+{
+    const std::string plain = jpegBytes();
+    auto segment = [](unsigned char marker, const std::string& payload) {
+        const std::size_t length = payload.size() + 2;
+        return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                           static_cast<char>(length & 255)} +
+               payload;
+    };
+    auto withSegment = [&](const std::string& s) { return plain.substr(0, 2) + s + plain.substr(2); };
+    // A 14-byte EXIF whose first IFD lies at 0xFFFFFFFE, as a little- and a big-endian TIFF.
+    const std::string farIfdLittle = segment(0xE1, std::string("Exif\0\0II*\0\xFE\xFF\xFF\xFF", 14));
+    const std::string farIfdBig = segment(0xE1, std::string("Exif\0\0MM\0*\xFF\xFF\xFF\xFE", 14));
+    // An IFD that claims more entries than there are bytes.
+    const std::string shortIfd = segment(0xE1, std::string("Exif\0\0II*\0\x08\0\0\0\xFF\xFF", 16));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"a plain photo", plain, true},
+        {"an EXIF with its IFD far past the end (little-endian)", withSegment(farIfdLittle), true},
+        {"an EXIF with its IFD far past the end (big-endian)", withSegment(farIfdBig), true},
+        {"an IFD with more entries than bytes", withSegment(shortIfd), true},
+        {"fill bytes before a marker", plain.substr(0, 2) + "\xFF\xFF\xFF" + plain.substr(2), true},
+        {"a segment longer than the file", plain.substr(0, 2) + std::string("\xFF\xE1\xFF\xFF", 4) + "Exif", false},
+        {"a segment length below two", plain.substr(0, 2) + std::string("\xFF\xFE\x00\x01", 4) + plain.substr(2),
+         false},
+        {"a marker cut after its 0xFF", plain.substr(0, 2) + "\xFF", false},
+        {"not a JPEG", "GIF89a", false},
+        {"only the start marker", "\xFF\xD8", false},
+    };
+    const QImage expected = QImage::fromData(QByteArray(plain.data(), static_cast<qsizetype>(plain.size())), "JPEG");
+    for (const auto& c : cases) {
+        auto clean = withoutPhotoMetadata(c.bytes);
+        EXPECT_EQ(clean.has_value(), c.kept) << c.what;
+        if (!clean || !c.kept)
+            continue;
+        EXPECT_EQ(clean->find("Exif"), std::string::npos) << c.what; // no orientation to keep
+        const QImage image = QImage::fromData(QByteArray(clean->data(), static_cast<qsizetype>(clean->size())), "JPEG");
+        EXPECT_EQ(image, expected) << c.what;
+    }
+}
+
+TEST(ServiceOptions, AnIpv6HostIsBracketedInTheBaseUrl)
+{
+    ServiceConfig c;
+    c.port = 8080;
+    for (const auto& [host, url] :
+         std::vector<std::pair<std::string, std::string>>{{"::1", "http://[::1]:8080"},
+                                                          {"127.0.0.1", "http://127.0.0.1:8080"},
+                                                          {"0.0.0.0", "http://127.0.0.1:8080"},
+                                                          {"::", "http://[::1]:8080"},
+                                                          {"localhost", "http://localhost:8080"}}) {
+        c.host = host;
+        EXPECT_EQ(c.baseUrl(), url) << host;
+    }
 }
 
 TEST(ServiceOptions, DevIsRefusedOnANonLoopbackAddress)

@@ -85,6 +85,16 @@ std::string ServiceProcess::log() const
     return s.str();
 }
 
+std::size_t ServiceProcess::memoryKiB(const std::string& field) const
+{
+    std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoul(line.substr(field.size() + 1));
+    return 0;
+}
+
 std::string ServiceProcess::lastCodeFor(const std::string& phone) const
 {
     std::regex line("SMS " + phone + ": [^\\n]*?([0-9]{5,6})(,|\\n)");

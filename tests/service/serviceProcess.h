@@ -20,6 +20,9 @@ public:
     void stop();
 
     [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] pid_t pid() const { return m_pid; }
+    // A field of the process's /proc status in kB (VmRSS, VmHWM).
+    [[nodiscard]] std::size_t memoryKiB(const std::string& field) const;
     [[nodiscard]] std::string log() const;
     // The last code the service printed for the phone ("SMS <phone>: ... <code>").
     [[nodiscard]] std::string lastCodeFor(const std::string& phone) const;

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 
+#include <atomic>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 namespace kv::test {
@@ -310,6 +315,7 @@ TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm)
         "Kart numarası geçersiz.");
     auto bought = student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(), card);
     ASSERT_EQ(bought["status"], 1);
+    EXPECT_EQ(bought["message"], "Hesabınıza " + std::to_string(package["credit"].get<int>()) + " kredi yüklendi.");
     std::string html = bought["htmlData"];
     EXPECT_NE(html.find("Onayla"), std::string::npos);
     EXPECT_NE(html.find("İptal"), std::string::npos);
@@ -378,6 +384,118 @@ TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact)
     EXPECT_EQ(student.get("user/meta/check")["creditBalance"], "20");
     EXPECT_EQ(student.get("class/list").size(), 8u);
     signedIn(kTeacher, "ogretmen123");
+}
+
+// A JPEG as a phone stores it: an EXIF segment (orientation 6 and a description holding a place) and a comment.
+std::string jpegWithMetadata()
+{
+    const std::string place = "konum 41.0082N 28.9784E";
+    std::string tiff = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4);
+    auto le16 = [&](std::uint16_t v) { tiff += static_cast<char>(v & 255), tiff += static_cast<char>(v >> 8); };
+    auto le32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            tiff += static_cast<char>((v >> (8 * i)) & 255);
+    };
+    le16(2);
+    le16(0x010E), le16(2), le32(static_cast<std::uint32_t>(place.size() + 1)), le32(8 + 2 + 2 * 12 + 4);
+    le16(0x0112), le16(3), le32(1), le16(6), le16(0);
+    le32(0);
+    tiff += place + '\0';
+    const std::string exif = std::string("Exif\0\0", 6) + tiff;
+    const std::string comment = "yorum: gizli";
+    auto segment = [](unsigned char marker, const std::string& payload) {
+        const std::size_t length = payload.size() + 2;
+        return std::string{'\xFF', static_cast<char>(marker), static_cast<char>(length >> 8),
+                           static_cast<char>(length & 255)} +
+               payload;
+    };
+    const std::string plain = jpegBytes();
+    return plain.substr(0, 2) + segment(0xE1, exif) + segment(0xFE, comment) + plain.substr(2);
+}
+
+TEST_F(Service, AStoredPhotoKeepsItsPictureAndOrientationButNoOtherMetadata)
+{
+    Device student = signedIn(kStudent, "ogrenci123");
+    const std::string sent = jpegWithMetadata();
+    ASSERT_NE(sent.find("41.0082N"), std::string::npos);
+    auto answer = student.upload("question/post", {{"questionPhoto", sent, "question.jpg", "image/jpeg"},
+                                                   {"classLectureID", mathLectureOfStudent(student), "", ""}});
+    ASSERT_EQ(answer["status"], 1) << answer.dump();
+    std::string url = student.get("question/get/" + answer["questionID"].get<std::string>())["data"]["file"];
+    auto file = httplib::Client("127.0.0.1", service->port()).Get(url.substr(url.find("/files/")).c_str());
+    ASSERT_TRUE(file);
+    const std::string& stored = file->body;
+    EXPECT_EQ(stored.find("41.0082N"), std::string::npos);
+    EXPECT_EQ(stored.find("yorum"), std::string::npos);
+    QByteArray bytes(stored.data(), static_cast<qsizetype>(stored.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "JPEG");
+    EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationRotate90);
+    QImage image = reader.read();
+    EXPECT_EQ(image.size(), QSize(64, 48));
+}
+
+TEST_F(Service, AFormAboveEightKilobytesIsTakenUpToTheFormLimit)
+{
+    Device d(service->port());
+    d.handshake();
+    // An error report with its trace: 40 kB.
+    auto report = d.post("error/app", "errorMessage=Qt+hatas%C4%B1&errorTrace=" + std::string(40000, 't'));
+    EXPECT_EQ(report["status"], 1) << report.dump();
+    // Past the form limit, refused as a form rather than as a file.
+    auto huge = d.post("error/app", "errorTrace=" + std::string(3u << 20, 't'));
+    EXPECT_EQ(huge["status"], 0);
+    EXPECT_EQ(firstError(huge).find("10 MB"), std::string::npos) << huge.dump();
+}
+
+TEST_F(Service, BodiesOfCallersWhoAreNotSignedInLeaveNoMemoryBehind)
+{
+    const std::string body(10u << 20, 'x');
+    const std::size_t before = service->memoryKiB("VmRSS");
+    // Half to an upload without a signed-in device, half to a path that takes no body, all at once.
+    std::vector<std::thread> senders;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 32; ++i)
+        senders.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", service->port());
+            auto res =
+                c.Post(i % 2 ? "/api/question/post" : "/nowhere", {{"CONSUMERKEY", kKey}, {"CONSUMERSECRET", kSecret}},
+                       body, "application/x-www-form-urlencoded");
+            answered += res ? 1 : 0;
+        });
+    for (auto& t : senders)
+        t.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::size_t after = service->memoryKiB("VmRSS");
+    std::cout << "[ figure ] after 32 refused 10 MB bodies the service holds " << after / 1024 << " MB ("
+              << before / 1024 << " MB before)\n";
+    EXPECT_EQ(answered, 32);
+    EXPECT_LT(after, before + 64u * 1024);
+}
+
+TEST_F(Service, LargeUploadsOfASignedInDeviceGiveTheirMemoryBack)
+{
+    Device student = signedIn(kStudent, "ogrenci123");
+    const std::string photo = std::string("\xFF\xD8\xFF") + std::string((10u << 20) - 4096, 'x');
+    const std::size_t before = service->memoryKiB("VmRSS");
+    std::vector<std::thread> senders;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 32; ++i)
+        senders.emplace_back([&] {
+            httplib::Client c("127.0.0.1", service->port());
+            c.set_read_timeout(20);
+            auto res = c.Post("/api/question/post", student.headers(),
+                              httplib::MultipartFormDataItems{{"questionPhoto", photo, "q.jpg", "image/jpeg"}});
+            answered += res && res->status == 200;
+        });
+    for (auto& t : senders)
+        t.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::size_t after = service->memoryKiB("VmRSS");
+    std::cout << "[ figure ] after 32 uploads of 10 MB at once the service holds " << after / 1024 << " MB ("
+              << before / 1024 << " MB before)\n";
+    EXPECT_EQ(answered, 32);
+    EXPECT_LT(after, before + 256u * 1024);
 }
 
 TEST_F(Service, DataSurviveARestartOnTheSameDatabase)
