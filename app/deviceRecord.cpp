@@ -1,5 +1,7 @@
 #include "app/deviceRecord.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kv {
 
 nlohmann::json deviceRecord(const DeviceInfo& info)

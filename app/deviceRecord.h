@@ -3,7 +3,7 @@
 
 #include "platform/device/system.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace kv {
 

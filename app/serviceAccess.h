@@ -1,8 +1,9 @@
 #pragma once
-// Requests to the Kovalen service. Every request goes to apiUrl + path with the live header set (what
+// Requests to the Kovalen service: the transport under ServiceRequest (app/serviceRequest.h), which is
+// how screens send theirs. Every request goes to apiUrl + path with the live header set (what
 // globals().headers holds when it is sent), and the handler runs later on the event thread with one
-// ServiceAnswer. Nothing here touches the activity indicator: screens switch it on after sending and off
-// first thing in their handler.
+// ServiceAnswer. Nothing here touches the activity indicator: ServiceRequest switches it on after sending
+// and off first thing when the answer arrives.
 
 #include "app/formEncoding.h"
 #include "app/headerSet.h"

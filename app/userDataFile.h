@@ -3,7 +3,7 @@
 // (temporary file renamed over the old one, readable by the user only), so a crash never leaves half a
 // file; and only when its bytes change.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

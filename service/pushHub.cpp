@@ -3,6 +3,8 @@
 #include "database.h"
 #include "secrets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <httplib.h>
 
 #include <chrono>

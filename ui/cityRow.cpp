@@ -5,6 +5,7 @@
 #include "platform/display/touch.h"
 #include "platform/platform.h"
 #include "ui/loadingSpinner.h"
+#include "ui/palette.h"
 #include "ui/pickerDialog.h"
 
 namespace kv {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr double kInnerPadding = 18;
 constexpr double kIconWidth = 32, kIconHeight = 20;
-const Color kBoxFill = Color::rgb255(247, 248, 249);
-const Color kBoxFrame = Color::rgb255(214, 218, 222);
 
 TextStyle defaultFont()
 {
@@ -35,8 +34,8 @@ CityRow::CityRow(Group& parent, CityRowOptions options) : m_options(std::move(op
     auto* box = m_root->add<RectShape>(m_options.width, m_options.height);
     box->setAnchor(0, 0);
     if (m_options.framed) {
-        box->setFill(kBoxFill);
-        box->setStroke(kBoxFrame, 2);
+        box->setFill(palette::kFieldBoxFill);
+        box->setStroke(palette::kFieldFrame, 2);
         box->setCornerRadius(6);
     } else {
         // Still the row's touch area, only not drawn.

@@ -48,8 +48,6 @@ constexpr double kButtonHeight = 112;
 constexpr double kButtonWidth = 545;
 constexpr double kInnerPadding = 18;
 
-const Color kBoxFill = Color::rgb255(247, 248, 249);
-
 NativeField** globalSlot(int index)
 {
     auto& g = globals();
@@ -108,7 +106,7 @@ void ContactForm::buildEntry(int index, Group& parent, double y, double boxHeigh
     auto* box = parent.add<RectShape>(m_options.width, boxHeight);
     box->setAnchor(0, 0);
     box->setPosition(m_options.left, y);
-    box->setFill(kBoxFill);
+    box->setFill(palette::kFieldBoxFill);
     box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(6);
     m_boxes[static_cast<std::size_t>(index)] = box;

@@ -1,6 +1,7 @@
 #include "ui/fieldPairRow.h"
 
 #include "ui/geciciPair.h"
+#include "ui/palette.h"
 #include "ui/textFieldRules.h"
 
 namespace kv {
@@ -8,8 +9,6 @@ namespace kv {
 namespace {
 
 constexpr double kInnerPadding = 18;
-const Color kBoxFill = Color::rgb255(247, 248, 249);
-const Color kBoxFrame = Color::rgb255(214, 218, 222);
 
 TextStyle defaultFont()
 {
@@ -30,8 +29,8 @@ FieldPairRow::FieldPairRow(Group& parent, FieldPairRowOptions options) : m_label
     if (options.framed) {
         auto* box = m_root->add<RectShape>(options.width, options.height);
         box->setAnchor(0, 0);
-        box->setFill(kBoxFill);
-        box->setStroke(kBoxFrame, 2);
+        box->setFill(palette::kFieldBoxFill);
+        box->setStroke(palette::kFieldFrame, 2);
         box->setCornerRadius(6);
     }
     const TextStyle font = options.font.value_or(defaultFont());

@@ -6,7 +6,9 @@
 //
 //     PagedListSpec setup;
 //     setup.area = {x, top, width, height};
-//     setup.requestPage = [this](int start) { postForm("question/my/list", body(start), handler); };
+//     setup.requestPage = [this](int start) {
+//         ServiceRequest::post("question/my/list", body(start)).guardedBy(life()).onAnswer(handler).send();
+//     };
 //     setup.makeRow = [this](Group& content, const nlohmann::json& q) { return content.add<QuestionRowCard>(...); };
 //     m_list = std::make_unique<PagedList>(view, setup);
 //     m_list->startListing();                   // page 0; the handler calls m_list->onPageAnswer(answer)

@@ -26,10 +26,12 @@ inline constexpr Color kLightPanel = Color::rgb255(239, 239, 239);
 inline constexpr Color kFieldText = Color::rgb255(40, 44, 48);
 inline constexpr Color kFieldBoxGrey = Color::rgb255(240, 242, 244);
 inline constexpr Color kFieldFrame = Color::rgb255(214, 218, 222);
+inline constexpr Color kFieldBoxFill = Color::rgb255(247, 248, 249); // inside a framed field or its row
 inline constexpr Color kSubtleText = Color::rgb255(120, 128, 136);
 
 // Lists.
 inline constexpr Color kRowSeparator = Color::rgb255(225, 226, 228);
 inline constexpr Color kRowFaintText = Color::rgb255(170, 172, 175); // "3 gün önce" under a title
+inline constexpr Color kChoiceBorder = Color::rgb255(230, 230, 230); // round each entry of a picker or a reason list
 
 } // namespace kv::palette

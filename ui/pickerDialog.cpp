@@ -28,7 +28,6 @@ constexpr double kEntryPadding = 20; // each side of an entry's label
 constexpr double kTitleGap = 10;
 constexpr double kTitleWidth = 400;
 constexpr double kFadeOutMs = 400;
-const Color kEntryBorder = Color::rgb255(230, 230, 230);
 
 // Counts UTF-8 characters (lead bytes), so a Turkish letter is one character like any other.
 std::size_t characterCount(const std::string& s)
@@ -199,7 +198,7 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
         auto* box = entry->add<RectShape>(entryWidth, kEntryHeight);
         box->setAnchor(0, 0);
         box->setFill(palette::kWhite);
-        box->setStroke(kEntryBorder, 2.4);
+        box->setStroke(palette::kChoiceBorder, 2.4);
         auto* text = entry->add<TextObject>(pickerDisplayLabel(request.labels[i]), labelStyle);
         fitText(*text, {.maxWidth = entryWidth - 2 * kEntryPadding}); // 37 wide letters are wider than the entry
         text->setPosition(entryWidth / 2, kEntryHeight / 2);

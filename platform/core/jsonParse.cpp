@@ -1,5 +1,7 @@
 #include "platform/core/jsonParse.h"
 
+#include <nlohmann/json.hpp>
+
 namespace kv {
 
 bool beyondJsonLimits(std::string_view text, int maxDepth, long maxValues)

@@ -5,7 +5,7 @@
 // costs far more parsed than written (an empty object, 3 bytes in the text, is about 100 bytes in
 // memory: 16 MB of them took 560 MB). Such texts are refused here, before any value is built.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string_view>
 

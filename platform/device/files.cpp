@@ -2,6 +2,8 @@
 
 #include "platform/core/jsonParse.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The app's directories and a small file store. Paths handed out are absolute; names given in are plain
 // file names (or resource paths such as "images/logo.png" for the resource directory).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

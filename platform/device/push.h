@@ -1,7 +1,7 @@
 #pragma once
 // The push-notification client and the usage-analytics client.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <map>

@@ -3,7 +3,7 @@
 // {"ok":false,"error":...}). The command set is the project's automation protocol (docs/automation.md).
 // Nothing here includes Qt.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <iosfwd>
 #include <memory>

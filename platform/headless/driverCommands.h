@@ -3,7 +3,7 @@
 // from the JSON object, acts on the session and returns the fields of its reply besides "ok"; a failure
 // is thrown as a DriverError and answered as {"ok":false,"error":...}.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <optional>

@@ -4,7 +4,7 @@
 // phases. After did-hide a screen is destroyed, unless keepWhenHidden() answers true (screens that stay
 // in memory while a sub-screen of theirs is visited).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

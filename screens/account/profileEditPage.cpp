@@ -30,7 +30,6 @@ constexpr double kRowWidth = 560, kRowHeight = 76, kRowStep = 88;
 constexpr double kInnerPadding = 18;
 constexpr double kPickerSlideMs = 300;
 constexpr double kHomeSlideMs = 600;
-const Color kBoxFill = Color::rgb255(247, 248, 249);
 const Color kLockedFill = Color::rgb255(232, 233, 235);
 const Color kLockedText = Color::rgb255(110, 114, 120);
 
@@ -163,8 +162,8 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
     auto* password = view.add<Pressable>(
         PressableSpec{.id = "sifreDegistirBtn", .onRelease = [this](const TouchEvent&) { sifreDegistirBtn(); }});
     password->setPosition(left, y);
-    auto* passwordBox = addBox(*password, kBoxFill);
-    password->setPressLook(fillLook(*passwordBox, kBoxFill, palette::kRowPressed));
+    auto* passwordBox = addBox(*password, palette::kFieldBoxFill);
+    password->setPressLook(fillLook(*passwordBox, palette::kFieldBoxFill, palette::kRowPressed));
     password->add<ImageObject>("images/profilSayfa/carkIcon.png", 40, 40)
         ->setPosition(kInnerPadding + 20, kRowHeight / 2);
     addRowText(*password, "Şifre Değiştir", kInnerPadding + 56);
@@ -208,8 +207,8 @@ Pressable* ProfileEditPage::addChoiceRow(Group& parent, const std::string& id, d
         setup.onRelease = [this](const TouchEvent&) { sinifSecGroup(); };
     auto* row = parent.add<Pressable>(std::move(setup));
     row->setPosition(left, y);
-    auto* box = addBox(*row, kBoxFill);
-    row->setPressLook(fillLook(*box, kBoxFill, palette::kRowPressed));
+    auto* box = addBox(*row, palette::kFieldBoxFill);
+    row->setPressLook(fillLook(*box, palette::kFieldBoxFill, palette::kRowPressed));
     *label = addRowText(*row, text, kInnerPadding);
     auto* icon = row->add<ImageObject>("images/sinificon.png", 32, 20);
     icon->setId(id == "sinifSecGroup" ? "sinifSecIcon" : "");

@@ -11,6 +11,8 @@
 
 #include "ui/appScreen.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -113,7 +113,7 @@ NativeField* SifreDegistirDialog::addEntry(Group& view, const char* background, 
     field->setId(id);
     field->setAnchor(0, 0.5);
     field->setPosition(w / 2 - kEntryWidth / 2 + 85, y);
-    field->setFont(TextStyle{"fonts/Roboto-Regular.ttf", 28, Color::rgb255(40, 44, 48), TextAlign::Left});
+    field->setFont(TextStyle{"fonts/Roboto-Regular.ttf", 28, palette::kFieldText, TextAlign::Left});
     field->setHasBackground(false);
     field->setAutocorrection(false);
     FieldRules rules;

@@ -6,6 +6,8 @@
 #include "ui/appScreen.h"
 #include "ui/contactForm.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 namespace kv {

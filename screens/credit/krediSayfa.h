@@ -9,7 +9,7 @@
 #include "ui/appScreen.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace kv {
 

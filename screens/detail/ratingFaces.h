@@ -7,7 +7,7 @@
 #include "platform/core/lifeGuard.h"
 #include "platform/display/geometry.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <memory>

@@ -21,7 +21,6 @@ constexpr double kDialogTop = 300; // dialog.png is 620 x 680, centred on the 12
 constexpr double kFieldWidth = 540;
 constexpr double kFieldHeight = 90;
 constexpr double kButtonGap = 20;
-const Color kReasonBorder = Color::rgb255(230, 230, 230);
 
 TextStyle style(const char* font, double size, Color colour, TextAlign align = TextAlign::Center)
 {
@@ -174,7 +173,7 @@ void SorunBildirDialog::openChooser()
         row->setPosition(0, kReasonHeight * static_cast<double>(i));
         auto* box = row->add<RectShape>(rowWidth, kReasonHeight);
         box->setAnchor(0, 0);
-        box->setStroke(kReasonBorder, 2.4);
+        box->setStroke(palette::kChoiceBorder, 2.4);
         auto* text = row->add<TextObject>(kSorunNedenleri[i], style("fonts/Roboto-Light.ttf", 30, palette::kBlack));
         text->setPosition(rowWidth / 2, kReasonHeight / 2);
         row->setPressLook([box, text](bool pressed) {

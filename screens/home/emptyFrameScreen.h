@@ -5,6 +5,8 @@
 
 #include "ui/appScreen.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <string>
 

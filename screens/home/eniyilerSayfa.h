@@ -13,6 +13,8 @@
 #include "platform/widget/scrollView.h"
 #include "ui/pullToReload.h"
 
+#include <nlohmann/json.hpp>
+
 #include <deque>
 #include <memory>
 #include <string>

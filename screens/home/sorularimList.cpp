@@ -8,12 +8,12 @@
 #include "platform/display/shapes.h"
 #include "platform/platform.h"
 #include "platform/widget/pressable.h"
+#include "screens/home/topicBoxText.h"
 #include "ui/headerBar.h"
 #include "ui/loadingSpinner.h"
 #include "ui/pagedList.h"
 #include "ui/palette.h"
 #include "ui/pickerDialog.h"
-#include "ui/textFieldRules.h"
 
 namespace kv {
 
@@ -32,11 +32,6 @@ SorularimList::SorularimList() : AppScreen("") {}
 SorularimList::~SorularimList()
 {
     stopForGood();
-}
-
-std::string SorularimList::topicBoxText(const std::string& topic)
-{
-    return topic.size() > 28 ? cutToBytes(topic, 27) + "..." : topic;
 }
 
 void SorularimList::SelectionBox::show(const std::string& choice) const

@@ -34,10 +34,6 @@ public:
     void pickerReturn() override;
     [[nodiscard]] bool keepWhenHidden() const override { return !m_leaveForGood; }
 
-    // The topic box's text for a chosen topic: longer than 28 bytes gives its longest beginning of at
-    // most 27 bytes (never inside a letter) and "...".
-    [[nodiscard]] static std::string topicBoxText(const std::string& topic);
-
 protected:
     void onCreate(Group& view, const nlohmann::json& params) override;
     void onWillShow(const nlohmann::json& params) override;

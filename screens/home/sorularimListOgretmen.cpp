@@ -8,12 +8,12 @@
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
+#include "screens/home/topicBoxText.h"
 #include "ui/headerBar.h"
 #include "ui/loadingSpinner.h"
 #include "ui/pagedList.h"
 #include "ui/pickerDialog.h"
 #include "ui/pullToReload.h"
-#include "ui/textFieldRules.h"
 
 #include <unordered_map>
 #include <utility>
@@ -25,7 +25,6 @@ namespace {
 constexpr double kListTop = 130;
 constexpr double kTopicBoxHeight = 90;
 constexpr double kPullIconAbove = 80;
-constexpr std::size_t kTopicTextBytes = 28;
 constexpr double kStatusTextSize = 24;
 constexpr double kStatusY = 45;
 constexpr double kStatusRightInset = 60; // the light sits right of the status text
@@ -75,13 +74,6 @@ std::string lightId(const nlohmann::json& record)
 }
 
 } // namespace
-
-std::string konuKutusuText(const std::string& label)
-{
-    if (label.size() <= kTopicTextBytes)
-        return label;
-    return cutToBytes(label, kTopicTextBytes - 1) + "...";
-}
 
 std::string SorularimListOgretmen::globalVarsSayfaTipi()
 {
@@ -214,7 +206,7 @@ void SorularimListOgretmen::pickerReturn()
     if (vars.pickerSecimText.empty()) {
         platform().natives->setActivityIndicator(false);
     } else if (m_pickerIsTopic) {
-        setFittedText(*m_topicText, konuKutusuText(vars.pickerSecimText), topicFit());
+        setFittedText(*m_topicText, topicBoxText(vars.pickerSecimText), topicFit());
         m_currentTopic = vars.pickerSecimID;
         m_list->scrollView().scrollToTop(100);
         m_nextFilter = Filter::Topic;

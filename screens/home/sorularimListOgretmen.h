@@ -15,6 +15,8 @@
 #include "app/formEncoding.h"
 #include "platform/core/scheduler.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,10 +32,6 @@ class SpriteObject;
 class TextObject;
 struct ListRow;
 struct ServiceAnswer;
-
-// The topic box's text for a choice: longer than 28 bytes gives at most 27 bytes, cut at a character
-// boundary, and "...".
-[[nodiscard]] std::string konuKutusuText(const std::string& label);
 
 class SorularimListOgretmen : public AppScreen {
 public:

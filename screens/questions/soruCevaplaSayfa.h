@@ -13,6 +13,8 @@
 
 #include "ui/appScreen.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 namespace kv {

@@ -1,6 +1,8 @@
 #include "app/application.h"
 #include "app/deviceRecord.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace kv {

@@ -1,5 +1,8 @@
 #include "app/privateFolder.h"
 #include "platform/core/jsonParse.h"
+#include "tests/support/temporaryFolder.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -15,13 +18,6 @@ namespace fs = std::filesystem;
 
 class PrivateFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kv-private-test-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
     std::string made(const char* name, mode_t mode)
     {
         const std::string p = (root / name).string();
@@ -29,7 +25,8 @@ protected:
         ::chmod(p.c_str(), mode);
         return p;
     }
-    fs::path root;
+    const test::TemporaryFolder folder{"kv-private-test"};
+    const fs::path root = folder.path();
 };
 
 TEST_F(PrivateFolderTest, OnlyOurOwnDirectoryClosedToOthersIsUsed)

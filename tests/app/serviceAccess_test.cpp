@@ -1,6 +1,7 @@
 #include "app/globals.h"
 #include "app/serviceAccess.h"
 #include "tests/support/appHarness.h"
+#include "tests/support/fileBytes.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -83,12 +84,8 @@ TEST(ServiceAccess, ADownloadNamedLikeOneOfTheAppsOwnFilesLeavesThatFileAlone)
                   [&](const std::optional<std::string>& p) { got = p; });
     app.advance(100);
     ASSERT_TRUE(got);
-    const auto read = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(read(app.tempDir() / "soruResmi1.jpg"), "THE-STUDENTS-PHOTO");
-    EXPECT_EQ(read(*got), "FROM-THE-SERVICE");
+    EXPECT_EQ(test::fileBytes(app.tempDir() / "soruResmi1.jpg"), "THE-STUDENTS-PHOTO");
+    EXPECT_EQ(test::fileBytes(*got), "FROM-THE-SERVICE");
 }
 
 // Every test process runs its own scripted service on a port of its own; one that is switched off must

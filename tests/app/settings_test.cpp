@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,10 @@ TEST(Settings, RefusesBadFilesWithAMessageThatNamesNoSecret)
     }
     EXPECT_FALSE(loadSettingsFile("/nonexistent/settings.json").settings);
     // A FIFO in its place is refused at once, never waited on (it hung the start).
-    const std::string fifo = std::filesystem::temp_directory_path() / ("settings-fifo-" + std::to_string(::getpid()));
+    const test::TemporaryFolder folder("kv-settings-fifo");
+    const std::string fifo = folder / "settings.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto r = loadSettingsFile(fifo);
-    ::unlink(fifo.c_str());
     EXPECT_FALSE(r.settings);
     EXPECT_NE(r.error.find("cannot read the settings file"), std::string::npos) << r.error;
 }

@@ -1,6 +1,8 @@
 // A driven run given no folders must not touch the user's own: it works in fresh private folders and
 // removes them when it ends.
 #include "e2eSupport.h"
+#include "tests/support/fileBytes.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,8 @@ TEST(OwnFiles, ADrivenRunWithoutFoldersLeavesTheUsersRecordAloneAndCleansUp)
 {
     if (!executablesPresent())
         GTEST_SKIP() << "kovalen is not built";
-    std::string pattern = (fs::temp_directory_path() / "kv-ownfiles-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    const fs::path root = pattern;
+    const test::TemporaryFolder folder("kv-ownfiles");
+    const fs::path& root = folder.path();
     const fs::path home = root / "home", tmp = root / "tmp", own = home / ".local/share/kovalen";
     fs::create_directories(own);
     fs::create_directories(tmp);
@@ -61,13 +62,11 @@ TEST(OwnFiles, ADrivenRunWithoutFoldersLeavesTheUsersRecordAloneAndCleansUp)
         while (!fs::is_empty(tmp) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::ifstream in(own / "userData.json");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), R"({"token":"the-users-own-token"})");
+    EXPECT_EQ(test::fileBytes(own / "userData.json"), R"({"token":"the-users-own-token"})");
     std::string left;
     for (const auto& e : fs::recursive_directory_iterator(tmp))
         left += " " + e.path().lexically_relative(tmp).string();
     EXPECT_TRUE(left.empty()) << "the run left behind:" << left;
-    fs::remove_all(root);
 }
 
 } // namespace

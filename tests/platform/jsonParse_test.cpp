@@ -3,6 +3,8 @@
 
 #include "platform/core/jsonParse.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

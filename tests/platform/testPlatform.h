@@ -6,6 +6,7 @@
 #include "platform/device/recordingConsole.h"
 #include "platform/display/shapes.h"
 #include "platform/platform.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,8 +19,6 @@ class TestPlatform {
 public:
     TestPlatform()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-platform-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
         for (const char* d : {"res", "docs", "tmp"})
             std::filesystem::create_directories(m_root / d);
         p.stage = std::make_unique<Stage>(720, 1280);
@@ -41,8 +40,6 @@ public:
         p.natives.reset();
         setUnhandledErrorListener({});
         installPlatform(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
 
     TestPlatform(const TestPlatform&) = delete;
@@ -86,7 +83,8 @@ public:
     Platform p;
 
 private:
-    std::filesystem::path m_root;
+    const TemporaryFolder m_folder{"kv-platform"};
+    const std::filesystem::path m_root = m_folder.path();
     RecordingConsole* m_console = nullptr;
     long m_frame = 0;
 };

@@ -3,6 +3,7 @@
 #include "loopbackServer.h"
 #include "platform/core/scheduler.h"
 #include "platform/device/system.h"
+#include "tests/support/fileBytes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,14 +32,6 @@ struct Lines : Console {
     std::vector<std::string> lines;
     void write(const std::string& line) override { lines.push_back(line); }
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class QtHttpTest : public ::testing::Test {
 protected:
@@ -181,7 +174,7 @@ TEST_F(QtHttpTest, DownloadReplacesTheFileOnlyWithAWholeSuccessfulBody)
         if (!c.networkError) {
             EXPECT_EQ(r.status, c.status) << c.path;
         }
-        EXPECT_EQ(readFile(target), c.contentAfter) << c.path;
+        EXPECT_EQ(test::fileBytes(target), c.contentAfter) << c.path;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << c.path << ": a temporary file was left";
     }
 }

@@ -5,6 +5,8 @@
 #include "secrets.h"
 #include "service.h"
 #include "serviceProcess.h"
+#include "tests/support/fileBytes.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -99,9 +101,6 @@ class Attack : public ::testing::Test {
 protected:
     void start(const std::function<void(ServiceConfig&)>& edit = {})
     {
-        std::string pattern = (fs::temp_directory_path() / "kv-attack-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        m_dir = pattern;
         ServiceConfig c;
         c.port = 0;
         c.dbPath = (m_dir / "kovalen.db").string();
@@ -131,7 +130,6 @@ protected:
             m_service->stop();
             m_thread.join();
         }
-        fs::remove_all(m_dir);
     }
     [[nodiscard]] std::string host() const { return "127.0.0.1:" + std::to_string(port); }
     [[nodiscard]] std::string dbPath() const { return (m_dir / "kovalen.db").string(); }
@@ -180,7 +178,8 @@ protected:
     std::string startOutput;
 
 private:
-    fs::path m_dir;
+    const test::TemporaryFolder m_folder{"kv-attack"};
+    const fs::path m_dir = m_folder.path();
     std::unique_ptr<Service> m_service;
     std::thread m_thread;
 };
@@ -788,17 +787,15 @@ TEST(ServiceOptions, AnIpv6HostIsBracketedInTheBaseUrl)
 
 TEST(ServiceOptions, DevIsRefusedOnANonLoopbackAddress)
 {
-    std::string pattern = (fs::temp_directory_path() / "kv-devhost-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    const std::string command = std::string("timeout 20 ") + KV_SERVICE_EXE + " --db " + pattern +
-                                "/x.db --host 0.0.0.0 --port 0 --dev --consumer-key a --consumer-secret b >" + pattern +
+    const test::TemporaryFolder folder("kv-devhost");
+    const std::string dir = folder.path().string();
+    const std::string command = std::string("timeout 20 ") + KV_SERVICE_EXE + " --db " + dir +
+                                "/x.db --host 0.0.0.0 --port 0 --dev --consumer-key a --consumer-secret b >" + dir +
                                 "/out 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream out(pattern + "/out");
-    EXPECT_NE(std::string(std::istreambuf_iterator<char>(out), {}).find("only on loopback"), std::string::npos);
-    fs::remove_all(pattern);
+    EXPECT_NE(test::fileBytes(folder / "out").find("only on loopback"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "serviceProcess.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QBuffer>
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starts kovalen-service as a child process on a free loopback port and talks to it like the client.
 #include <httplib.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <sys/types.h>

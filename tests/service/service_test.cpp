@@ -1,7 +1,9 @@
 // Behaviour of kovalen-service as the client sees it: real process, real HTTP, real database file.
 #include "serviceProcess.h"
+#include "tests/support/temporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -32,18 +34,10 @@ class Service : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("kv-service-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        service = std::make_unique<ServiceProcess>(m_dir.string());
+        service = std::make_unique<ServiceProcess>(m_dir.path().string());
         service->start();
     }
-    void TearDown() override
-    {
-        service.reset();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { service.reset(); }
     Device signedIn(const std::string& phone, const std::string& password)
     {
         Device d(service->port());
@@ -67,7 +61,7 @@ protected:
         return "";
     }
 
-    fs::path m_dir;
+    const test::TemporaryFolder m_dir{"kv-service"};
     std::unique_ptr<ServiceProcess> service;
 };
 

@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "platform/platform.h"
 #include "tests/support/appHarness.h"
+#include "tests/support/fileBytes.h"
 #include "tests/support/testPhotos.h"
 #include "ui/photoPipeline.h"
 
@@ -9,18 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace kv::test {
 namespace {
-
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class PhotoPipeline : public testing::Test {
 protected:
@@ -63,13 +55,13 @@ TEST_F(PhotoPipeline, SmallPhotoIsSentByteForByteWithoutDecoding)
 {
     // Only the header of this file is intact: a decoder would fail on it, the size read does not.
     const std::string photo = writeJpeg(temp(photoFileName(4)), 280, 200);
-    std::string bytes = bytesOf(photo);
+    std::string bytes = fileBytes(photo);
     bytes.resize(bytes.size() / 2);
     std::ofstream(photo, std::ios::binary | std::ios::trunc) << bytes;
     const auto upload = prepareUpload(photo, 300, 0.9);
     ASSERT_TRUE(upload);
     EXPECT_FALSE(upload->copied);
-    EXPECT_EQ(bytesOf(upload->path), bytes);
+    EXPECT_EQ(fileBytes(upload->path), bytes);
 }
 
 TEST_F(PhotoPipeline, UnreadablePhotoGivesNoUpload)

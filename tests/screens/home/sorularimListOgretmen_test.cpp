@@ -355,14 +355,5 @@ TEST_F(TeacherList, HidingEmptiesThePushData)
     EXPECT_EQ(app->platform().screens->find("sorularimListOgretmen"), nullptr) << "left for good";
 }
 
-TEST(KonuKutusu, LongTopicNamesAreCutAtACharacterBoundary)
-{
-    EXPECT_EQ(konuKutusuText("Sayılar"), "Sayılar");
-    EXPECT_EQ(konuKutusuText(std::string(28, 'a')), std::string(28, 'a'));
-    EXPECT_EQ(konuKutusuText(std::string(29, 'a')), std::string(27, 'a') + "...");
-    // "ş" is two bytes: the 27-byte cut would split it, so it stops one byte earlier.
-    EXPECT_EQ(konuKutusuText(std::string(26, 'a') + "şşş"), std::string(26, 'a') + "...");
-}
-
 } // namespace
 } // namespace kv::test

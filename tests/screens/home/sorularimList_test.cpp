@@ -236,25 +236,6 @@ TEST_F(QuestionList, ChoosingALectureHidesTheEmptyMessageBeforeTheNewRequest)
     EXPECT_FALSE(app->isShown("bosListeMesaji"));
 }
 
-TEST(TopicBox, LongTopicsAreCutTo27BytesAndMarked)
-{
-    std::string sh15, sh13;
-    for (int i = 0; i < 15; ++i)
-        sh15 += "ş";
-    for (int i = 0; i < 13; ++i)
-        sh13 += "ş";
-    struct Case {
-        std::string topic, shown;
-    } cases[] = {
-        {std::string(30, 'a'), std::string(27, 'a') + "..."},
-        {std::string(28, 'b'), std::string(28, 'b')},
-        {sh15, sh13 + "..."},
-        {"Üslü Sayılar", "Üslü Sayılar"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(SorularimList::topicBoxText(c.topic), c.shown);
-}
-
 TEST_F(QuestionList, WaitingRowsShowTheirAgeAndThePromptAndNoBoxes)
 {
     start("waiting", 3);

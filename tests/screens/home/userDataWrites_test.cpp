@@ -1,21 +1,13 @@
 // userData.json is written only when its bytes change: the home's metadata answers, nearly always the
 // same, leave the file alone; a file whose bytes differ from the record is written over, whole.
 #include "tests/screens/home/homeFixture.h"
+#include "tests/support/fileBytes.h"
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace kv::test {
 namespace {
-
-std::string readText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 ino_t inodeOf(const std::filesystem::path& file)
 {
@@ -36,11 +28,11 @@ TEST(UserDataWrites, WrittenOnlyWhenTheBytesOnDiskDiffer)
     EXPECT_EQ(inodeOf(file), before) << "the same record was written again"; // each write renames a new file in
 
     // Different bytes on disk (here a record cut short) are written over, whole, with the next answer.
-    const std::string whole = readText(file);
+    const std::string whole = fileBytes(file);
     std::ofstream(file, std::ios::trunc) << whole.substr(0, whole.size() / 2);
     app->advance(3500);
     EXPECT_NE(inodeOf(file), before) << "the damaged record was left as it was";
-    EXPECT_EQ(readText(file), whole);
+    EXPECT_EQ(fileBytes(file), whole);
 }
 
 } // namespace
