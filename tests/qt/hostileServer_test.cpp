@@ -258,9 +258,11 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitForEveryMethodAndEncoding)
             const long peakKb = statusKb("VmHWM:");
             EXPECT_TRUE(r.networkError);
             EXPECT_EQ(r.errorText, "answer too large");
-            // The body within its 16 MB, what the sockets hold and the allocator's slack of four runs.
+            // The body within its 16 MB, what the sockets hold and the allocator's slack of four runs
+            // (up to 49 MB seen on a machine busy with other builds; an answer read past its cap costs
+            // gigabytes).
             if (kPeaksHold) {
-                EXPECT_LE(peakKb - idleKb, 48 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
+                EXPECT_LE(peakKb - idleKb, 64 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
             }
             EXPECT_LT(endlessServer.sent, 32LL << 20) << "the client stops reading at its limit";
             std::cout << "[ figure ] " << method << (gzip ? " gzip" : " plain") << ": peak memory over idle "

@@ -562,16 +562,24 @@ TEST_F(Attack, ConcurrentLoginGuessesAreCountedBeforeTheyAreJudged)
         guessers.push_back(std::make_unique<Device>(port));
         guessers.back()->handshake();
     }
-    std::atomic<int> judged{0}, limited{0};
+    std::atomic<int> judged{0}, limited{0}, unanswered{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 16; ++i)
         threads.emplace_back([&, i] {
-            auto answer = guessers[i]->post("user/login", "mobilePhone=5551110010&password=yanlis" + std::to_string(i));
-            judged += firstError(answer) == "Telefon numarası veya şifre hatalı.";
-            limited += firstError(answer).rfind("Çok fazla hatalı giriş", 0) == 0;
+            // A guess left unanswered (a machine too busy for 16 password checks at once) is counted, not
+            // thrown: an exception out of a thread would end the whole test program.
+            try {
+                auto answer =
+                    guessers[i]->post("user/login", "mobilePhone=5551110010&password=yanlis" + std::to_string(i));
+                judged += firstError(answer) == "Telefon numarası veya şifre hatalı.";
+                limited += firstError(answer).rfind("Çok fazla hatalı giriş", 0) == 0;
+            } catch (const std::exception&) {
+                ++unanswered;
+            }
         });
     for (auto& t : threads)
         t.join();
+    ASSERT_EQ(unanswered, 0) << "guesses the service left unanswered";
     std::cout << "[ figure ] 16 concurrent guesses against a limit of 4: " << judged << " judged, " << limited
               << " refused by the limit\n";
     EXPECT_EQ(judged, 4);
