@@ -9,6 +9,7 @@ namespace {
 
 double g_startedAt = 0;
 bool g_away = false;
+TimerHandle g_silence; // runs while a poll is unanswered
 
 } // namespace
 
@@ -16,7 +17,15 @@ void startConnectionBanner()
 {
     g_startedAt = platform().scheduler.now();
     g_away = false;
+    g_silence.cancel();
     platform().natives->setBanner(std::nullopt);
+}
+
+void pollSent()
+{
+    if (g_silence.isActive())
+        return; // the oldest unanswered poll keeps the watch
+    g_silence = platform().scheduler.after(kSilentPollMs, [] { serviceAnswered(false); });
 }
 
 void serviceReached(bool answered)
@@ -30,6 +39,7 @@ void serviceReached(bool answered)
 void serviceAnswered(bool answered)
 {
     auto& p = platform();
+    g_silence.cancel();
     if (answered) {
         p.natives->setBanner(std::nullopt);
         return;

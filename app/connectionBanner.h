@@ -3,7 +3,8 @@
 // thin banner across the top of every screen while it does not: "Bağlantı yok, yeniden deneniyor…". The
 // banner goes with the first answer. It changes nothing the app sends, asks nothing of the user and signs
 // nobody out. On the splash screen it waits until the app has been starting for 5000 ms, so a slow first
-// answer does not flash it.
+// answer does not flash it. A link that goes silent (a train in a tunnel: no refusal, just no answer)
+// shows it too once a poll has waited kSilentPollMs, long before the request itself gives up.
 //
 // The console hears of it from every request to the service (serviceReached): one line when requests
 // start to go unanswered and one when an answer comes again, however many polls fail in between.
@@ -12,9 +13,14 @@ namespace kv {
 
 inline constexpr const char* kOfflineBannerText = "Bağlantı yok, yeniden deneniyor…";
 inline constexpr double kSplashBannerDelayMs = 5000;
+// Two poll periods without an answer: the link is as good as gone for a person waiting on it.
+inline constexpr double kSilentPollMs = 6000;
 
 // Called once by start-up: the time the app started, for the splash screen's delay.
 void startConnectionBanner();
+// A metadata poll has gone out; if no poll has answered kSilentPollMs after the oldest unanswered one
+// left, the banner shows.
+void pollSent();
 // The outcome of one metadata poll: true when the service answered (whatever it said).
 void serviceAnswered(bool answered);
 // The outcome of any request to the service, for the console: one line when requests start to go

@@ -90,6 +90,7 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
 
 void getMeta()
 {
+    pollSent();
     getPath("user/meta/check", [](const ServiceAnswer& a) {
         serviceAnswered(!a.networkError);
         if (a.networkError)

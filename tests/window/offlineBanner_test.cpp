@@ -12,7 +12,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 namespace kv::test {
 namespace {
@@ -45,6 +49,32 @@ TEST(OfflineBanner, ComesWithinSixSecondsOfAStopAndGoesWithinFourOfTheReturn)
     EXPECT_TRUE(app->platform().natives->openAlerts().empty());
     EXPECT_EQ(app->platform().screens->currentName(), "homePage") << "nobody is signed out";
     EXPECT_EQ(app->platform().files->readText("userData.json", BaseDir::Documents), signInBefore);
+}
+
+// A link that goes silent refuses nothing: the polls just wait (Qt gives a request up only after 30 s).
+// The banner comes once a poll has waited two poll periods, and goes with the answers when the link is back.
+TEST(OfflineBanner, ComesWhenTheLinkGoesSilentAndGoesWithTheLateAnswers)
+{
+    auto app = openHomeWindow("3");
+    ASSERT_EQ(shownBanner(*app), nullptr);
+    const nlohmann::json meta = loggedInAs("3")["userInfo"]["meta"];
+    auto silent = std::make_shared<std::atomic<bool>>(true);
+    app->service().answer("user/meta/check", [silent, meta](const RecordedRequest&) {
+        for (int waited = 0; *silent && waited < 20000; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return CannedAnswer{200, meta.dump()};
+    });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) != nullptr; }, 10000))
+        << "no banner 10 s into a silent link";
+    EXPECT_GE(clock.elapsed(), kSilentPollMs - 500) << "a poll that is only slow showed it";
+    EXPECT_TRUE(app->platform().natives->openAlerts().empty());
+
+    *silent = false;
+    ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000))
+        << "the banner stayed 4 s after the link came back";
+    EXPECT_EQ(app->platform().screens->currentName(), "homePage");
 }
 
 TEST(OfflineBanner, TheSplashScreenShowsItOnlyAfterItsFirstFiveSeconds)
