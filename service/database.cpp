@@ -12,7 +12,48 @@ Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db)
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_cache)
+        m_cache->giveBack(m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+}
+
+StatementCache::~StatementCache()
+{
+    for (auto& [sql, entry] : m_entries)
+        sqlite3_finalize(entry.stmt);
+}
+
+Statement StatementCache::borrow(const std::string& sql)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        auto it = m_entries.find(sql);
+        if (it != m_entries.end() && !it->second.inUse) {
+            it->second.inUse = true;
+            return Statement(m_db, it->second.stmt, this);
+        }
+        if (it == m_entries.end() && m_entries.size() < kMaxStatements) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                   nullptr) != SQLITE_OK)
+                throw DatabaseError(std::string("prepare: ") + sqlite3_errmsg(m_db));
+            Entry& entry = m_entries[sql];
+            entry = {stmt, true};
+            m_byStatement[stmt] = &entry;
+            return Statement(m_db, stmt, this);
+        }
+    }
+    return Statement(m_db, sql);
+}
+
+void StatementCache::giveBack(sqlite3_stmt* stmt)
+{
+    // Reset ends the statement's read of the database, as finalizing it would.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::lock_guard guard(m_mutex);
+    m_byStatement.at(stmt)->inUse = false;
 }
 
 Statement& Statement::bind(int index, const SqlValue& value)
@@ -87,6 +128,7 @@ Database::Database(const std::string& path)
         throw DatabaseError("cannot open database " + path + ": " + why);
     }
     sqlite3_busy_timeout(m_db, 5000);
+    m_cache = std::make_unique<StatementCache>(m_db);
     exec("PRAGMA foreign_keys = ON");
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
@@ -94,20 +136,21 @@ Database::Database(const std::string& path)
 
 Database::~Database()
 {
+    m_cache.reset();
     sqlite3_close(m_db);
 }
 
 void Database::exec(const std::string& sql, const std::vector<SqlValue>& values)
 {
     auto guard = lock();
-    Statement st(m_db, sql);
+    auto st = prepare(sql);
     st.bindAll(values).run();
 }
 
 std::optional<std::int64_t> Database::queryInt(const std::string& sql, const std::vector<SqlValue>& values)
 {
     auto guard = lock();
-    Statement st(m_db, sql);
+    auto st = prepare(sql);
     st.bindAll(values);
     if (!st.step() || st.isNull(0))
         return std::nullopt;
@@ -117,7 +160,7 @@ std::optional<std::int64_t> Database::queryInt(const std::string& sql, const std
 std::optional<std::string> Database::queryText(const std::string& sql, const std::vector<SqlValue>& values)
 {
     auto guard = lock();
-    Statement st(m_db, sql);
+    auto st = prepare(sql);
     st.bindAll(values);
     if (!st.step() || st.isNull(0))
         return std::nullopt;

@@ -1,11 +1,15 @@
 #pragma once
 // A thin SQLite wrapper: one connection, every statement prepared and bound, one lock for the
 // whole connection (the service is small; the lock keeps transactions of two workers apart).
+// Compiling a statement cost more than half of a request: each text is compiled once and kept, and a
+// statement borrowed from the cache is reset and handed back when it goes out of scope.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -21,9 +25,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class StatementCache;
+
 class Statement {
 public:
+    // A statement of its own, finalized at the end.
     Statement(sqlite3* db, const std::string& sql);
+    // One borrowed from cache, handed back at the end.
+    Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* cache) : m_db(db), m_stmt(stmt), m_cache(cache) {}
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -43,6 +52,32 @@ public:
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    StatementCache* m_cache = nullptr;
+};
+
+// The compiled statements of one connection, by their text. A statement in use (a nested query of the
+// same text, another thread) is not shared: the second caller gets one of its own.
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3* db) : m_db(db) {}
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    [[nodiscard]] Statement borrow(const std::string& sql);
+    void giveBack(sqlite3_stmt* stmt);
+
+private:
+    // Texts built for a number of values (IN lists) vary; past this many the cache keeps no more.
+    static constexpr std::size_t kMaxStatements = 256;
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    sqlite3* m_db;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::unordered_map<sqlite3_stmt*, Entry*> m_byStatement;
 };
 
 class Database {
@@ -55,7 +90,7 @@ public:
     // Everything that touches the connection holds this lock.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(m_mutex); }
 
-    [[nodiscard]] Statement prepare(const std::string& sql) { return Statement(m_db, sql); }
+    [[nodiscard]] Statement prepare(const std::string& sql) { return m_cache->borrow(sql); }
     void exec(const std::string& sql, const std::vector<SqlValue>& values = {});
     [[nodiscard]] std::optional<std::int64_t> queryInt(const std::string& sql,
                                                        const std::vector<SqlValue>& values = {});
@@ -89,6 +124,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    std::unique_ptr<StatementCache> m_cache; // finalized before the connection closes
     std::recursive_mutex m_mutex;
 };
 
