@@ -1,10 +1,13 @@
 #include "api.h"
 
+#include <limits>
+
 #include "guardedServer.h"
 #include "secrets.h"
 
 #include <chrono>
 #include <iostream>
+#include <limits>
 
 namespace kv {
 
@@ -347,8 +350,24 @@ json Api::questionRecord(const Statement& row)
 
 void Api::releaseExpiredHolds()
 {
+    // A hold ending at second t is over once now() > t, as the UPDATE below reads it.
+    if (now() <= m_earliestHoldEnd.load(std::memory_order_acquire))
+        return;
+    auto guard = m_db.lock();
+    std::int64_t at = now();
     m_db.exec("UPDATE questions SET status = 'waiting', holderID = NULL WHERE status = 'solving' AND holdUntil < ?",
-              {now()});
+              {at});
+    // Those left end at or after at; holdSet lowers this for a hold set later.
+    std::optional<std::int64_t> earliest =
+        m_db.queryInt("SELECT MIN(holdUntil) FROM questions WHERE status = 'solving'");
+    m_earliestHoldEnd.store(earliest ? std::max(*earliest, at - 1) : std::numeric_limits<std::int64_t>::max(),
+                            std::memory_order_release);
+}
+
+void Api::holdSet(std::int64_t until)
+{
+    if (until < m_earliestHoldEnd.load(std::memory_order_acquire))
+        m_earliestHoldEnd.store(until, std::memory_order_release);
 }
 
 int Api::rankOf(std::int64_t teacherID)
