@@ -134,7 +134,7 @@ Caller Api::identify(const httplib::Request& req)
     if (token.empty() || token.size() > 200)
         return caller;
     std::string hash = secrets::sha256Hex(token);
-    auto guard = m_db.lock();
+    auto view = m_db.read();
     auto st = m_db.prepare(
         "SELECT d.userID, u.groupID FROM devices d LEFT JOIN users u ON u.id = d.userID WHERE d.tokenHash = ?");
     st.bind(1, hash);
@@ -242,7 +242,8 @@ void Api::readBody(Call& call, const httplib::ContentReader& body)
 
 json Api::userRecord(std::int64_t userID)
 {
-    auto guard = m_db.lock();
+    releaseExpiredHolds(); // before the snapshot, which would not see it (metaRecord's below is in it)
+    auto view = m_db.read();
     auto st = m_db.prepare("SELECT u.groupID, u.nameSurname, u.mobilePhone, u.tcKimlik, c.id, c.name, u.gender "
                            "FROM users u LEFT JOIN counties c ON c.id = u.countyID WHERE u.id = ?");
     st.bind(1, userID);
@@ -265,7 +266,7 @@ json Api::userRecord(std::int64_t userID)
 json Api::metaRecord(std::int64_t userID)
 {
     releaseExpiredHolds();
-    auto guard = m_db.lock();
+    auto view = m_db.read();
     auto st = m_db.prepare("SELECT groupID, credits, classID FROM users WHERE id = ?");
     st.bind(1, userID);
     if (!st.step())
@@ -372,7 +373,7 @@ void Api::holdSet(std::int64_t until)
 
 int Api::rankOf(std::int64_t teacherID)
 {
-    auto guard = m_db.lock();
+    auto view = m_db.read();
     auto month = monthStart();
     auto st = m_db.prepare(
         "SELECT u.id FROM users u LEFT JOIN answers a ON a.teacherID = u.id AND a.createdAt >= ? "

@@ -2,7 +2,32 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace kv {
+
+struct Database::Connection {
+    sqlite3* db = nullptr;
+    std::unique_ptr<StatementCache> cache;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection()
+    {
+        cache.reset();
+        sqlite3_close(db);
+    }
+};
+
+struct Database::ThreadState {
+    Connection* reader = nullptr;
+    int writeDepth = 0;
+    int readDepth = 0;
+};
+
+namespace {
+std::atomic<std::uint64_t> g_nextSerial{1};
+} // namespace
 
 Statement::Statement(sqlite3* db, const std::string& sql) : m_db(db)
 {
@@ -119,7 +144,7 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::string& path)
+Database::Database(const std::string& path) : m_path(path), m_serial(g_nextSerial++)
 {
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -136,8 +161,80 @@ Database::Database(const std::string& path)
 
 Database::~Database()
 {
+    m_readers.clear();
     m_cache.reset();
     sqlite3_close(m_db);
+}
+
+Database::ThreadState& Database::threadState()
+{
+    // Keyed by serial rather than address: a later database at the same address starts afresh.
+    thread_local std::unordered_map<std::uint64_t, ThreadState> states;
+    return states[m_serial];
+}
+
+bool Database::inReadScope()
+{
+    ThreadState& state = threadState();
+    return state.writeDepth == 0 && state.readDepth > 0 && state.reader;
+}
+
+Database::WriteLock::WriteLock(Database& db) : m_lock(db.m_mutex), m_state(db.threadState())
+{
+    ++m_state.writeDepth;
+}
+
+Database::WriteLock::~WriteLock()
+{
+    --m_state.writeDepth;
+}
+
+Database::ReadScope::ReadScope(Database& db) : m_db(db), m_state(db.threadState())
+{
+    if (m_state.writeDepth > 0)
+        return;
+    m_counted = true;
+    if (m_state.readDepth++ > 0)
+        return;
+    if (!m_state.reader) {
+        auto reader = std::make_unique<Connection>();
+        if (sqlite3_open_v2(db.m_path.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            --m_state.readDepth;
+            m_counted = false;
+            throw DatabaseError(std::string("cannot open a read connection: ") +
+                                (reader->db ? sqlite3_errmsg(reader->db) : "out of memory"));
+        }
+        sqlite3_busy_timeout(reader->db, 5000);
+        reader->cache = std::make_unique<StatementCache>(reader->db);
+        m_state.reader = reader.get();
+        std::lock_guard guard(db.m_readersMutex);
+        db.m_readers.push_back(std::move(reader));
+    }
+    m_own = true;
+    m_db.prepare("BEGIN").run();
+}
+
+Database::ReadScope::~ReadScope()
+{
+    if (!m_counted)
+        return;
+    if (!m_own) {
+        --m_state.readDepth;
+        return;
+    }
+    try {
+        m_db.prepare("COMMIT").run();
+    } catch (const DatabaseError&) {
+        // A read transaction has nothing to lose; the next BEGIN starts afresh.
+        sqlite3_exec(m_state.reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    --m_state.readDepth;
+}
+
+Statement Database::prepare(const std::string& sql)
+{
+    return inReadScope() ? threadState().reader->cache->borrow(sql) : m_cache->borrow(sql);
 }
 
 void Database::exec(const std::string& sql, const std::vector<SqlValue>& values)
@@ -149,7 +246,9 @@ void Database::exec(const std::string& sql, const std::vector<SqlValue>& values)
 
 std::optional<std::int64_t> Database::queryInt(const std::string& sql, const std::vector<SqlValue>& values)
 {
-    auto guard = lock();
+    std::optional<WriteLock> guard;
+    if (!inReadScope())
+        guard.emplace(*this);
     auto st = prepare(sql);
     st.bindAll(values);
     if (!st.step() || st.isNull(0))
@@ -159,7 +258,9 @@ std::optional<std::int64_t> Database::queryInt(const std::string& sql, const std
 
 std::optional<std::string> Database::queryText(const std::string& sql, const std::vector<SqlValue>& values)
 {
-    auto guard = lock();
+    std::optional<WriteLock> guard;
+    if (!inReadScope())
+        guard.emplace(*this);
     auto st = prepare(sql);
     st.bindAll(values);
     if (!st.step() || st.isNull(0))
