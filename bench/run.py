@@ -205,9 +205,35 @@ def service_row():
             spread(ratios), '≥ 0.25×, p99 ≤ 10 ms',
             f'p99 {statistics.median(p for _, p in ours):.1f} ms against {statistics.median(p for _, p in theirs):.1f} ms',
             'wrk -t4 -c64 -d5s --latency, three pairs')
+        pollers_row(port, headers)
     finally:
         svc.terminate()
         svc.wait()
+
+
+# Up to what this machine's limit of open files lets one process hold, less what the service needs itself.
+POLLER_STEPS = [2000, 4000, 8000, 12000, 16000, 19500]
+
+
+def pollers_row(port, headers):
+    """Many devices polling user/meta/check every 3 s, each on its own connection: the most clients held
+    with no poll lost and none late (answered after 1 s), stepping up."""
+    import resource
+    limit = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    held, notes = 0, []
+    for clients in [c for c in POLLER_STEPS if c < limit - 200]:
+        out = subprocess.run([exe('bench/service/kv_pollers'), str(port), '/api/user/meta/check', str(clients), '10']
+                             + headers, capture_output=True, text=True, check=True).stdout
+        f = dict(zip(out.split()[0::2], out.split()[1::2]))
+        lost, late = int(f['lost']), int(f['late'])
+        notes.append(f"{clients:,}: {f['polls']} polls, {late} late, {lost} lost, p99 {f['p99']} ms")
+        print('pollers', out.strip(), flush=True)
+        if lost or late:
+            break
+        held = clients
+    add('simultaneous pollers, one poll per 3 s each (clients held)', '—', 'kovalen-service', f'{held:,} held', '—',
+        None, '≥ 20,000 per process', '; '.join(notes) + f' (open files allowed per process: {limit:,})',
+        'bench/service/kv_pollers PORT /api/user/meta/check CLIENTS 10, stepping up')
 
 
 def list_rows():
