@@ -237,6 +237,10 @@ GuardedServer::GuardedServer(ConnectionLimits limits) : m_limits(limits)
         void shutdown() override {}
     };
     new_task_queue = [] { return new Inline; };
+    set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listening = sock;
+    });
     m_gate = std::thread([this] { gateLoop(); });
 }
 
@@ -276,6 +280,29 @@ std::size_t GuardedServer::waitingConnections() const
 {
     std::lock_guard guard(m_mutex);
     return m_waitingCount;
+}
+
+bool GuardedServer::bind_to_port(const std::string& host, int port, int socketFlags)
+{
+    bool bound = httplib::Server::bind_to_port(host, port, socketFlags);
+    if (bound)
+        widenBacklog();
+    return bound;
+}
+
+int GuardedServer::bind_to_any_port(const std::string& host, int socketFlags)
+{
+    int port = httplib::Server::bind_to_any_port(host, socketFlags);
+    if (port > 0)
+        widenBacklog();
+    return port;
+}
+
+void GuardedServer::widenBacklog()
+{
+    // listen() again on a listening socket only changes its backlog (the kernel caps it at somaxconn).
+    if (m_listening != INVALID_SOCKET)
+        ::listen(m_listening, m_limits.listenBacklog);
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock)
@@ -398,7 +425,9 @@ void GuardedServer::readWaiting(socket_t sock, Waiting& w)
             std::string buffer = std::move(w.buffer);
             std::size_t served = w.served;
             forget(sock);
+            ++m_queued;
             m_workers->enqueue([this, sock, buffer = std::move(buffer), served]() mutable {
+                --m_queued;
                 answerOneRequest(sock, std::move(buffer), served);
             });
             return;
@@ -524,6 +553,12 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
         }
         ++served;
         buffer = stream.leftover();
+        // While other requests wait for a worker, this connection waits in the gate like theirs did (a
+        // request of it that is whole already goes straight back to the workers' queue).
+        if (m_queued.load(std::memory_order_relaxed) > 0) {
+            admit(sock, std::move(buffer), served);
+            return;
+        }
         if (headerEnd(buffer) == std::string::npos && waitFor(sock, POLLIN, kFollowUpMs)) {
             char chunk[8 * 1024];
             ssize_t n;
