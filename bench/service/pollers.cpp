@@ -155,11 +155,11 @@ int main(int argc, char** argv)
             c.nextAt = at + kPeriod;
             due.emplace(c.nextAt, i);
         }
-        int timeout = due.empty() ? 100
-                                  : static_cast<int>(std::clamp<long long>(
-                                        std::chrono::duration_cast<std::chrono::milliseconds>(due.top().first - now)
-                                            .count(),
-                                        0, 100));
+        int timeout =
+            due.empty()
+                ? 100
+                : static_cast<int>(std::clamp<long long>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(due.top().first - now).count(), 0, 100));
         int n = ::epoll_wait(ep, events.data(), static_cast<int>(events.size()), timeout);
         for (int e = 0; e < n; ++e) {
             int i = static_cast<int>(events[e].data.u32);
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
     counts.polls -= out;
     std::sort(counts.latenciesMs.begin(), counts.latenciesMs.end());
     double p99 = counts.latenciesMs.empty() ? 0 : counts.latenciesMs[counts.latenciesMs.size() * 99 / 100];
-    std::printf("clients %d polls %ld onTime %ld late %ld lost %ld p99 %.1f ms\n", clients, counts.polls,
-                counts.onTime, counts.late, counts.lost, p99);
+    std::printf("clients %d polls %ld onTime %ld late %ld lost %ld p99 %.1f ms\n", clients, counts.polls, counts.onTime,
+                counts.late, counts.lost, p99);
     return 0;
 }
