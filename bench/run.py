@@ -160,16 +160,19 @@ def wrk(url, headers, seconds=5):
     return rate, p99_ms
 
 
-def service_row():
-    d = os.path.join(WORK, 'service')
+def service_row(questions=0):
+    """user/meta/check against the bare server; with questions, for a student who asked that many more, and
+    without the poller row."""
+    d = os.path.join(WORK, f'service{questions}')
     os.makedirs(d)
     port = free_port()
     svc = subprocess.Popen([exe('service/kovalen-service'), '--port', str(port), '--db', d + '/s.db', '--seed',
-                            '--consumer-key', KEY, '--consumer-secret', SECRET],
+                            '--consumer-key', KEY, '--consumer-secret', SECRET]
+                           + (['--seed-questions', str(questions)] if questions else []),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         api = f'http://127.0.0.1:{port}/api/'
-        for _ in range(100):
+        for _ in range(600):
             try:
                 socket.create_connection(('127.0.0.1', port), 0.2).close()
                 break
@@ -200,12 +203,16 @@ def service_row():
         finally:
             bare.terminate()
             bare.wait()
-        add('`user/meta/check`, 64 connections (requests/s)', 'anchor_bare_server', 'kovalen-service',
+        work = '`user/meta/check`, 64 connections (requests/s)'
+        if questions:
+            work = f'`user/meta/check`, a student with {questions:,} more questions, 64 connections (requests/s)'
+        add(work, 'anchor_bare_server', 'kovalen-service',
             f'{statistics.median(r for r, _ in ours):,.0f}/s', f'{statistics.median(r for r, _ in theirs):,.0f}/s',
             spread(ratios), '≥ 0.25×, p99 ≤ 10 ms',
             f'p99 {statistics.median(p for _, p in ours):.1f} ms against {statistics.median(p for _, p in theirs):.1f} ms',
             'wrk -t4 -c64 -d5s --latency, three pairs')
-        pollers_row(port, headers)
+        if not questions:
+            pollers_row(port, headers)
     finally:
         svc.terminate()
         svc.wait()
@@ -286,6 +293,7 @@ def main():
     only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
+                         ('service', lambda: service_row(10000)),
                          ('list', list_rows)]:
             if name in only:
                 fn()

@@ -272,27 +272,30 @@ json Api::metaRecord(std::int64_t userID)
     if (!st.step())
         return json::object();
     std::string group = st.text(0);
+    // The counters (schema.cpp); a user with nothing counted yet has no row.
+    auto counted = m_db.prepare("SELECT openQuestions, answeredQuestions, answersGiven, unreadNotifications "
+                                "FROM user_counters WHERE userID = ?");
+    counted.bind(1, userID);
+    bool any = counted.step();
+    auto counter = [&](int column) { return any ? counted.integer(column) : std::int64_t{0}; };
     json meta{{"userID", std::to_string(userID)},
               {"creditBalance", std::to_string(st.integer(1))},
-              {"notificationUnreadCount",
-               *m_db.queryInt("SELECT COUNT(*) FROM notifications WHERE userID = ? AND unread = 1", {userID})}};
+              {"notificationUnreadCount", counter(3)}};
     if (group == "3") {
-        meta["waitingQuestionCount"] = *m_db.queryInt(
-            "SELECT COUNT(*) FROM questions WHERE studentID = ? AND status IN ('waiting','solving')", {userID});
-        meta["answeredQuestionCount"] =
-            *m_db.queryInt("SELECT COUNT(*) FROM questions WHERE studentID = ? AND status = 'answered'", {userID});
+        meta["waitingQuestionCount"] = counter(0);
+        meta["answeredQuestionCount"] = counter(1);
         meta["solvedQuestionCount"] = 0;
         std::int64_t classID = st.isNull(2) ? 0 : st.integer(2);
         meta["class"] = {
             {"classID", std::to_string(classID)},
             {"className", m_db.queryText("SELECT className FROM classes WHERE id = ?", {classID}).value_or("")}};
     } else {
-        meta["waitingQuestionCount"] = *m_db.queryInt(
-            "SELECT COUNT(*) FROM questions q JOIN teacher_lectures t ON t.classLectureID = q.classLectureID "
-            "WHERE t.teacherID = ? AND q.status = 'waiting'",
-            {userID});
+        meta["waitingQuestionCount"] =
+            *m_db.queryInt("SELECT COALESCE(SUM(c.waitingQuestions), 0) FROM teacher_lectures t "
+                           "JOIN lecture_counters c ON c.classLectureID = t.classLectureID WHERE t.teacherID = ?",
+                           {userID});
         meta["answeredQuestionCount"] = 0;
-        meta["solvedQuestionCount"] = *m_db.queryInt("SELECT COUNT(*) FROM answers WHERE teacherID = ?", {userID});
+        meta["solvedQuestionCount"] = counter(2);
         meta["competitionData"] = {{"listOrder", rankOf(userID)}};
         json lectures = json::array();
         auto lt =
