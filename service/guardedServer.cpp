@@ -354,6 +354,7 @@ void GuardedServer::gateLoop()
             w.source = peerAddress(sock);
             makeRoomFor(w.source);
             m_bySource[w.source].emplace(w.since, sock);
+            m_deadlines.emplace(w.deadline, sock);
             {
                 std::lock_guard guard(m_mutex);
                 ++m_waitingCount;
@@ -366,8 +367,8 @@ void GuardedServer::gateLoop()
             readWaiting(sock, placed); // a pipelined request may be whole already
         }
         auto soonest = Clock::now() + std::chrono::seconds(1);
-        for (const auto& [sock, w] : m_waiting)
-            soonest = std::min(soonest, w.deadline);
+        if (!m_deadlines.empty())
+            soonest = std::min(soonest, m_deadlines.begin()->first);
         int n = ::epoll_wait(m_epoll, events, 64, msUntil(soonest));
         for (int i = 0; i < n; ++i) {
             int fd = events[i].data.fd;
@@ -381,9 +382,8 @@ void GuardedServer::gateLoop()
         }
         auto now = Clock::now();
         std::vector<std::pair<socket_t, bool>> expired;
-        for (const auto& [sock, w] : m_waiting)
-            if (w.deadline <= now)
-                expired.emplace_back(sock, w.started);
+        for (auto it = m_deadlines.begin(); it != m_deadlines.end() && it->first <= now; ++it)
+            expired.emplace_back(it->second, m_waiting.at(it->second).started);
         for (auto [sock, started] : expired)
             drop(sock, started ? "408 Request Timeout" : nullptr);
     }
@@ -440,7 +440,9 @@ void GuardedServer::readWaiting(socket_t sock, Waiting& w)
         if (n > 0) {
             if (!w.started) {
                 w.started = true;
+                m_deadlines.erase({w.deadline, sock});
                 w.deadline = Clock::now() + m_limits.headerDeadline;
+                m_deadlines.emplace(w.deadline, sock);
             }
             w.buffer.append(chunk, static_cast<std::size_t>(n));
             continue;
@@ -464,6 +466,7 @@ void GuardedServer::forget(socket_t sock)
         if (source->second.empty())
             m_bySource.erase(source);
     }
+    m_deadlines.erase({it->second.deadline, sock});
     m_waiting.erase(it);
     std::lock_guard guard(m_mutex);
     --m_waitingCount;

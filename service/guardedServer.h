@@ -104,6 +104,9 @@ private:
     std::map<socket_t, Waiting> m_waiting; // gate thread only
     // Each source's waiting connections, longest waiting first; gate thread only.
     std::map<std::string, std::set<std::pair<std::chrono::steady_clock::time_point, socket_t>>> m_bySource;
+    // Every waiting connection by its deadline, soonest first; gate thread only. With 20,000 pollers
+    // waiting, looking through them all on every turn of the gate was most of its work.
+    std::set<std::pair<std::chrono::steady_clock::time_point, socket_t>> m_deadlines;
     std::size_t m_waitingCount = 0;
     bool m_stopping = false;
     std::unique_ptr<httplib::ThreadPool> m_workers;
