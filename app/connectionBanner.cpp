@@ -8,29 +8,35 @@ namespace kv {
 namespace {
 
 double g_startedAt = 0;
+bool g_away = false;
 
 } // namespace
 
 void startConnectionBanner()
 {
     g_startedAt = platform().scheduler.now();
+    g_away = false;
     platform().natives->setBanner(std::nullopt);
+}
+
+void serviceReached(bool answered)
+{
+    if (answered == !g_away)
+        return;
+    g_away = !answered;
+    consoleLine(answered ? "Servis yeniden cevap veriyor" : "Servis cevap vermiyor, yeniden deneniyor");
 }
 
 void serviceAnswered(bool answered)
 {
     auto& p = platform();
     if (answered) {
-        if (p.natives->banner())
-            consoleLine("Servis yeniden cevap veriyor");
         p.natives->setBanner(std::nullopt);
         return;
     }
     const bool onSplash = p.screens->currentName() == "splashPage";
     if (onSplash && p.scheduler.now() - g_startedAt < kSplashBannerDelayMs)
         return;
-    if (!p.natives->banner())
-        consoleLine("Servis cevap vermiyor, yeniden deneniyor");
     p.natives->setBanner(kOfflineBannerText);
 }
 

@@ -4,6 +4,9 @@
 // banner goes with the first answer. It changes nothing the app sends, asks nothing of the user and signs
 // nobody out. On the splash screen it waits until the app has been starting for 5000 ms, so a slow first
 // answer does not flash it.
+//
+// The console hears of it from every request to the service (serviceReached): one line when requests
+// start to go unanswered and one when an answer comes again, however many polls fail in between.
 
 namespace kv {
 
@@ -14,5 +17,8 @@ inline constexpr double kSplashBannerDelayMs = 5000;
 void startConnectionBanner();
 // The outcome of one metadata poll: true when the service answered (whatever it said).
 void serviceAnswered(bool answered);
+// The outcome of any request to the service, for the console: one line when requests start to go
+// unanswered, one when an answer comes again; the failures in between are routine.
+void serviceReached(bool answered);
 
 } // namespace kv

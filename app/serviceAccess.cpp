@@ -13,11 +13,14 @@ void send(HttpRequest request, const std::string& path, AnswerHandler handler)
 {
     platform().http->send(std::move(request), [path, handler = std::move(handler)](const HttpResponse& r) {
         if (r.networkError) {
-            consoleLine("Ağ hatası: " + path + (r.errorText.empty() ? "" : " (" + r.errorText + ")"));
+            // Every request fails while the service is away: the console says so once, not once a poll.
+            serviceReached(false);
+            routineConsoleLine("Ağ hatası: " + path + (r.errorText.empty() ? "" : " (" + r.errorText + ")"));
             if (handler)
                 handler(ServiceAnswer::failed());
             return;
         }
+        serviceReached(true);
         if (handler)
             handler(ServiceAnswer::fromBody(r.status, r.body));
     });
@@ -101,8 +104,13 @@ void sendError(const std::string& message, const std::string& trace)
 
 void pushKaydet(const std::string& pushUserID, const std::string& pushToken)
 {
-    postForm("user/setpushtoken", {{"pushUserID", pushUserID}, {"pushToken", pushToken}},
-             [](const ServiceAnswer& a) { consoleLine("user/setpushtoken: " + summary(a)); });
+    postForm("user/setpushtoken", {{"pushUserID", pushUserID}, {"pushToken", pushToken}}, [](const ServiceAnswer& a) {
+        // Sent on every entry to a home: only a refusal is news.
+        if (a.succeeded())
+            routineConsoleLine("user/setpushtoken: " + summary(a));
+        else
+            consoleLine("user/setpushtoken: " + summary(a));
+    });
 }
 
 void networkErrorKont()

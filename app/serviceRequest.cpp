@@ -116,7 +116,8 @@ void ServiceRequest::handle(const Handling& h, const ServiceAnswer& answer)
     if (h.life && !h.life->alive())
         return;
     if (answer.networkError) {
-        consoleLine(h.name + ": ağ hatası");
+        // The request's own layer has told the console already (once for a service gone away).
+        routineConsoleLine(h.name + ": ağ hatası");
         if (h.networkError)
             h.networkError();
         return;

@@ -18,6 +18,7 @@ struct BackendOptions {
     std::string documentsDir;                   // --data-dir
     std::string temporaryDir;                   // --temp-dir
     std::string cacheDir;                       // what can be made again (the start picture); "" keeps none
+    std::string stateDir;                       // what the window keeps of itself (its place); "" keeps none
     std::string platformName;                   // --platform; "" means the real one ("Linux" on the desktop build)
     int screenWidth = 720, screenHeight = 1280; // --screen (device pixels)
     std::optional<std::string> launchUrl;       // positional kovalen:// URL

@@ -101,8 +101,11 @@ int main(int argc, char** argv)
     }
     // What can be made again (the splash as drawn): beside the data when a folder is given, so a test's
     // runs keep to themselves, else the user's cache folder.
-    if (!ownRun)
+    if (!ownRun) {
         b.cacheDir = o.dataDir ? *o.dataDir + "/cache" : envOr("XDG_CACHE_HOME", home + "/.cache") + "/kovalen";
+        // The window's place between starts: state of this machine's desktop, neither data nor cache.
+        b.stateDir = o.dataDir ? *o.dataDir + "/state" : envOr("XDG_STATE_HOME", home + "/.local/state") + "/kovalen";
+    }
     b.platformName = o.platformName;
     b.screenWidth = o.screenWidth;
     b.screenHeight = o.screenHeight;

@@ -112,6 +112,7 @@ void Api::mountCredits(httplib::Server& server)
         m_db.exec("INSERT INTO payments (checkID, userID, packageID, state, createdAt) VALUES (?, ?, ?, 'pending', ?)",
                   {checkID, *call.caller.userID, package, now()});
         std::string price = m_db.queryText("SELECT price FROM credit_packages WHERE id = ?", {package}).value_or("");
+        std::string credit = m_db.queryText("SELECT credit FROM credit_packages WHERE id = ?", {package}).value_or("");
         std::string action = m_config.baseUrl() + "/bank/3d/" + checkID;
         std::string html =
             "<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\">"
@@ -130,7 +131,8 @@ void Api::mountCredits(httplib::Server& server)
             "<button class=\"ok\" name=\"decision\" value=\"confirm\" type=\"submit\">Onayla</button>"
             "<button class=\"no\" name=\"decision\" value=\"cancel\" type=\"submit\">İptal</button>"
             "</form></div></body></html>";
-        ok(call.res, "", {{"htmlData", html}, {"checkID", checkID}});
+        // The message is for the moment the bank confirms: the client tells it then, never before.
+        ok(call.res, "Hesabınıza " + credit + " kredi yüklendi.", {{"htmlData", html}, {"checkID", checkID}});
     });
 
     // The bank page posts here; the answer is a redirect whose URL tells the client how it ended.

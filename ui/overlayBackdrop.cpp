@@ -15,6 +15,9 @@ ImageObject* addOverlayBackdrop(Group& view, const std::string& image, const std
     backdrop->setPosition(area.x, area.y);
     backdrop->setAlpha(0);
     backdrop->setHitTestable(true);
+    // A dimming layer, not a control: neither announced nor a stop of Tab (Return on it would press
+    // whatever lies at its centre). Escape closes the overlay, as a tap on the backdrop does.
+    backdrop->setAccessibleRole(AccessibleRole::Ignored);
     backdrop->toBack();
     return backdrop;
 }

@@ -11,7 +11,8 @@ class DisplayObject;
 class Group;
 class ImageObject;
 
-// The backdrop image at the bottom of the overlay's view, transparent and hit-testable.
+// The backdrop image at the bottom of the overlay's view, transparent and hit-testable, and left out of
+// what assistive technology and the keyboard's Tab reach.
 ImageObject* addOverlayBackdrop(Group& view, const std::string& image, const std::string& id);
 // Call when the overlay starts to show.
 void fadeInOverlayBackdrop(DisplayObject& backdrop);

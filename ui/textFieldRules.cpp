@@ -4,6 +4,9 @@
 #include "platform/display/shapes.h"
 #include "platform/platform.h"
 
+#include <memory>
+#include <optional>
+
 namespace kv {
 
 std::string cutToBytes(std::string_view text, std::size_t maxBytes)
@@ -28,7 +31,10 @@ void applyFieldRules(NativeField& field, FieldRules rules)
         field.setText(rules.label);
         field.setAccessibleName(rules.label); // what a screen reader calls it once the label is typed over
     }
-    field.setListener([rules = std::move(rules)](const EditEvent& e) {
+    // The text as the byte limit last cut it, while the field still holds it (shared: the field calls a
+    // copy of its listener).
+    auto cut = std::make_shared<std::optional<std::string>>();
+    field.setListener([rules = std::move(rules), cut](const EditEvent& e) {
         NativeField& f = *e.target;
         EditEvent event = e;
         switch (e.phase) {
@@ -41,9 +47,19 @@ void applyFieldRules(NativeField& field, FieldRules rules)
                 f.setSecure(true);
             break;
         case EditPhase::Editing:
-            if (rules.maxBytes > 0 && f.text().size() > rules.maxBytes) {
-                f.setText(cutToBytes(f.text(), rules.maxBytes));
+            if (rules.maxBytes == 0)
+                break;
+            // A letter that did not fit ends the text: a shorter one typed after it would otherwise slip
+            // into the room it left, and the name would lose a letter in the middle.
+            if (const auto& kept = *cut; kept && f.text().size() > kept->size() && f.text().starts_with(*kept)) {
+                f.setText(*kept);
                 event.text = f.text();
+            } else if (f.text().size() > rules.maxBytes) {
+                *cut = cutToBytes(f.text(), rules.maxBytes);
+                f.setText(**cut);
+                event.text = f.text();
+            } else if (*cut && f.text() != **cut) {
+                cut->reset();
             }
             break;
         case EditPhase::Ended:

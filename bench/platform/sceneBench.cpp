@@ -1,7 +1,11 @@
-// What a long list costs the event thread: hit testing a touch, and one frame of many running tweens.
+// What a long list costs the event thread: hit testing a touch, one frame of many running tweens, and the
+// keyboard's order of a dialog's fields.
 
 #include "platform/display/shapes.h"
 #include "platform/display/tween.h"
+#include "platform/native/focusOrder.h"
+#include "platform/native/nativeField.h"
+#include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
 
@@ -60,3 +64,31 @@ void BM_FrameWithTweens(benchmark::State& state)
 BENCHMARK(BM_FrameWithTweens)->Arg(20)->Arg(200);
 
 } // namespace
+
+// The keyboard's order of the fields, asked at every Tab and Return: here of fields inside an open
+// overlay (a dialog's own fields), each of which is checked against the overlay that may cover it.
+class EmptyOverlay : public kv::Screen {
+public:
+    void create(kv::Group&, const nlohmann::json&) override {}
+};
+
+void BM_FocusOrderInAnOverlay(benchmark::State& state)
+{
+    kv::Platform p;
+    p.stage = std::make_unique<kv::Stage>(720, 1280);
+    kv::installPlatform(&p);
+    p.screens = std::make_unique<kv::ScreenManager>(*p.stage);
+    p.screens->registerScreen("dialog", [] { return std::make_unique<EmptyOverlay>(); });
+    p.screens->showOverlay("dialog");
+    kv::Group* parent = p.screens->overlay()->view();
+    for (int depth = 0; depth < 4; ++depth)
+        parent = parent->add<kv::Group>();
+    for (int i = 0; i < state.range(0); ++i)
+        parent->add<kv::TextField>(500, 60)->setPosition(100, 20 + i * 70);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kv::focusOrder());
+    p.screens.reset();
+    p.stage.reset();
+    kv::installPlatform(nullptr);
+}
+BENCHMARK(BM_FocusOrderInAnOverlay)->Arg(4)->Arg(16);

@@ -17,9 +17,18 @@ void RecordingConsole::writeRoutine(const std::string& line)
 void RecordingConsole::keep(const std::string& line, bool routine)
 {
     std::lock_guard lock(m_mutex);
-    if (m_echo && (m_verbose || !routine))
-        std::cerr << "kovalen: " << line << '\n';
+    if (m_verbose || !routine) {
+        if (m_echo)
+            std::cerr << "kovalen: " << line << '\n';
+        m_shown.push_back(line);
+    }
     m_lines.push_back(line);
+}
+
+std::vector<std::string> RecordingConsole::shownLines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shown;
 }
 
 std::vector<std::string> RecordingConsole::takeLines()

@@ -20,14 +20,17 @@ public:
     void writeRoutine(const std::string& line) override;
     // The lines written since the last call.
     [[nodiscard]] std::vector<std::string> takeLines();
+    // Every line of the run that standard error gets (or would get, with echo off): what a person reads.
+    [[nodiscard]] std::vector<std::string> shownLines() const;
 
 private:
     void keep(const std::string& line, bool routine);
 
     bool m_echo;
     bool m_verbose;
-    std::mutex m_mutex; // network helpers may write from their own threads
+    mutable std::mutex m_mutex; // network helpers may write from their own threads
     std::vector<std::string> m_lines;
+    std::vector<std::string> m_shown;
 };
 
 } // namespace kv

@@ -4,6 +4,9 @@
 
 #include "platform/headless/drivenSurface.h"
 
+#include <set>
+#include <string>
+
 namespace kv {
 
 class HeadlessSession;
@@ -24,6 +27,7 @@ public:
 
 private:
     HeadlessSession& m_session;
+    std::set<std::string> m_keysTakenByAlert; // pressed while an alert was open: their release is its too
 };
 
 } // namespace kv

@@ -13,19 +13,45 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
 namespace {
 
-constexpr int kWidth = 340; // a phone alert's width, whatever the window's
+constexpr int kWidth = 340;    // a phone alert's width, narrower only in a narrower window
+constexpr int kMinWidth = 180; // the message's width in the narrowest window
+constexpr int kMargin = 20;
+constexpr int kButtonSpacing = 6;
 
 QString buttonSheet()
 {
-    return QString("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 8px 18px; }"
-                   "QPushButton:pressed { background: %2; }"
-                   "QPushButton:focus { outline: none; border: 2px solid %3; }")
+    // The border is always there, in the button's own colour until it has the focus: a border that came
+    // with the focus would take its room from the label, laid out without it, and clip its last letter.
+    return QString("QPushButton { background: %1; color: white; border: 2px solid %1; border-radius: 6px;"
+                   " padding: 8px 18px; }"
+                   "QPushButton:pressed { background: %2; border-color: %2; }"
+                   "QPushButton:focus { outline: none; border-color: %3; }")
         .arg(appcolours::kAccent.name(), appcolours::kAccentDark.name(), appcolours::kAccentDark.name());
+}
+
+// The message's width: a phone alert's, or less in a window too narrow for it (with room to spare on
+// both sides, as a phone leaves).
+int contentWidth(const QWidget* parent)
+{
+    if (!parent)
+        return kWidth;
+    return std::clamp(parent->width() - 2 * kMargin - 2 * kMargin, kMinWidth, kWidth);
+}
+
+// A font a little larger than the given one, whether it was sized in pixels or in points.
+QFont enlarged(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * factor)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
 }
 
 } // namespace
@@ -51,17 +77,16 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
     setStyleSheet(QString("QDialog { background: white; } QLabel { color: %1; }").arg(appcolours::kText.name()));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setContentsMargins(kMargin, 18, kMargin, 16);
+    const int width = contentWidth(parent);
     layout->setSpacing(12);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (!title.empty()) {
         auto* heading = new QLabel(QString::fromStdString(title), this);
-        QFont bold = buttonFont;
-        bold.setPointSizeF(textFont.pointSizeF() * 1.15);
-        heading->setFont(bold);
+        heading->setFont(enlarged(buttonFont, 1.15));
         heading->setWordWrap(true);
-        heading->setFixedWidth(kWidth);
+        heading->setFixedWidth(width);
         layout->addWidget(heading);
     }
 
@@ -70,8 +95,8 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setFixedWidth(kWidth);
-    const int textHeight = text->heightForWidth(kWidth);
+    text->setFixedWidth(width);
+    const int textHeight = text->heightForWidth(width);
 
     // Title, buttons and margins take what is left of the limit; the message gets the rest.
     const int chrome = 18 + 16 + 12 * 2 + (title.empty() ? 0 : QFontMetrics(buttonFont).height() * 2) +
@@ -83,16 +108,14 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setWidget(text);
-        m_scroll->setFixedSize(kWidth + m_scroll->verticalScrollBar()->sizeHint().width() + 4, messageRoom);
+        m_scroll->setFixedSize(width + m_scroll->verticalScrollBar()->sizeHint().width() + 4, messageRoom);
         layout->addWidget(m_scroll);
     } else {
         text->setParent(this);
         layout->addWidget(text);
     }
 
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    QPushButton* first = nullptr;
+    int rowWidth = 0;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* b = new QPushButton(QString::fromStdString(buttons[i]), this);
         b->setFont(buttonFont);
@@ -103,12 +126,23 @@ AlertDialog::AlertDialog(QWidget* parent, const std::string& title, const std::s
             if (m_onButton)
                 m_onButton(index);
         });
-        row->addWidget(b);
+        rowWidth += b->sizeHint().width() + (i > 0 ? kButtonSpacing : 0);
         m_buttons.push_back(b);
-        if (!first)
-            first = b;
     }
+    // Side by side at the right when they fit the message's width; else one under another across it,
+    // as a phone lists the choices of a wide alert.
+    QBoxLayout* row = nullptr;
+    if (rowWidth <= width) {
+        row = new QHBoxLayout;
+        row->addStretch(1);
+    } else {
+        row = new QVBoxLayout;
+    }
+    row->setSpacing(kButtonSpacing);
+    for (QPushButton* b : m_buttons)
+        row->addWidget(b);
     layout->addLayout(row);
+    QPushButton* first = m_buttons.empty() ? nullptr : m_buttons.front();
     if (first) {
         first->setDefault(true);
         first->setFocus(Qt::OtherFocusReason);

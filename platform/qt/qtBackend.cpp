@@ -13,6 +13,7 @@
 #include "platform/qt/qtTextMeasurer.h"
 #include "platform/qt/qtWindow.h"
 #include "platform/qt/singleInstance.h"
+#include "platform/qt/windowPlacement.h"
 
 #include "platform/device/consoleAnalytics.h"
 #include "platform/device/recordingConsole.h"
@@ -182,6 +183,7 @@ QtBackend::~QtBackend()
     // Screens and their objects go first, while the services they may call on the way out still exist.
     m_platform.screens.reset();
     m_platform.stage->removeAll();
+    m_placement.reset(); // the place of the window as it closes
     if (m_window)
         m_window->setNatives(nullptr);
     m_platform.natives.reset();
@@ -205,6 +207,11 @@ void QtBackend::start(const std::function<void()>& startApp)
                 guarded("url", [&] { m_platform.system.openedWithUrl(link); });
             m_window->pump();
         });
+    }
+    if (!m_options.stateDir.empty()) {
+        m_placement =
+            std::make_unique<WindowPlacement>(*m_window, QString::fromStdString(m_options.stateDir + "/window"));
+        m_placement->restore();
     }
     m_window->show();
     m_window->setFocus(Qt::OtherFocusReason);

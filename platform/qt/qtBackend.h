@@ -12,6 +12,7 @@ class QtWindow;
 class QtFonts;
 class QtTextMeasurer;
 class InstanceListener;
+class WindowPlacement;
 
 // Makes the process's QApplication, once.
 void ensureQtApplication(const BackendOptions& options);
@@ -40,6 +41,7 @@ private:
     std::shared_ptr<QtFonts> m_fonts;
     std::unique_ptr<QtTextMeasurer> m_measurer;
     std::unique_ptr<QtWindow> m_window;
+    std::unique_ptr<WindowPlacement> m_placement; // watches m_window: goes before it
     std::unique_ptr<InstanceListener> m_instance;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/qt/qtCamera.h"
+#include "platform/qt/qtImages.h"
 
 #include "platform/core/console.h"
 #include "platform/core/errors.h"
@@ -57,7 +58,7 @@ bool QtCamera::saveJpeg(const QImage& image, const std::string& path)
         return false;
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(90);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+    if (!writer.write(opaqueOnWhite(image))) {
         file.cancelWriting();
         return false;
     }

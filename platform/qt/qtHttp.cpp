@@ -352,8 +352,10 @@ void QtHttp::answer(std::uint64_t id, HttpResponse response)
         const std::string line =
             "HTTP " + p.method + " " + p.path + " -> " +
             (response.networkError ? "network error (" + response.errorText + ")" : std::to_string(response.status));
-        // An answer with a success status is what happens all the time; a person reads only the others.
-        if (!response.networkError && response.status >= 200 && response.status < 300)
+        // An answer with a success status is what happens all the time; a person reads only the others. A
+        // request that got no answer at all is the app's to tell, once for a service that went away, not
+        // once per retry here as well.
+        if (response.networkError || (response.status >= 200 && response.status < 300))
             m_console->writeRoutine(line);
         else
             m_console->write(line);

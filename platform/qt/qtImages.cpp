@@ -23,6 +23,17 @@ bool swapsAxes(QImageIOHandler::Transformations t)
 
 } // namespace
 
+QImage opaqueOnWhite(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    return flat;
+}
+
 std::optional<Size> QtImages::sizeOf(const std::string& path)
 {
     // Read from the header, without Qt's image plugins (scanned and loaded on the first use of a reader).
@@ -60,13 +71,7 @@ bool QtImages::scaleToJpeg(const std::string& in, const std::string& out, int ma
     QImage image = reader.read();
     if (image.isNull())
         return false;
-    if (image.hasAlphaChannel()) {
-        // JPEG has no transparency: flatten on white as a photo viewer would show it.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        image = flat;
-    }
+    image = opaqueOnWhite(image);
     QSaveFile file(QString::fromStdString(out));
     if (!file.open(QIODevice::WriteOnly))
         return false;

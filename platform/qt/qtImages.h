@@ -5,7 +5,13 @@
 
 #include "platform/device/images.h"
 
+class QImage;
+
 namespace kv {
+
+// The picture as a JPEG can hold it: transparent parts on white, as a photo viewer shows them (dropping
+// the alpha channel alone leaves the colour under it, black for a fully transparent pixel).
+[[nodiscard]] QImage opaqueOnWhite(const QImage& image);
 
 class QtImages : public Images {
 public:

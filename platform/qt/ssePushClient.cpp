@@ -197,9 +197,11 @@ void SsePushClient::streamEnded()
     if (!m_reply)
         return;
     readStream();
+    // The channel follows the service: while the service is away it fails on every try, and the app
+    // already says once that the service went away.
     if (m_console && m_reply->error() != QNetworkReply::NoError)
-        m_console->write("push: channel closed (error " + std::to_string(static_cast<int>(m_reply->error())) +
-                         "), reconnecting");
+        m_console->writeRoutine("push: channel closed (error " + std::to_string(static_cast<int>(m_reply->error())) +
+                                "), reconnecting");
     m_reply->deleteLater();
     m_reply = nullptr;
     m_reconnect->start(m_reconnectMs);

@@ -4,11 +4,58 @@
 #include "platform/qt/runtimeModule.h"
 #include "platform/qt/webPageModule.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
 namespace kv {
 
-WebPageLoader::WebPageLoader(QWidget* parent) : m_parent(parent) {}
+namespace {
+
+class PageWindow : public QWidget {
+public:
+    explicit PageWindow(QWidget* app) : QWidget(app, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // The page keeps the keys it is given, Escape too; Escape is the back key that closes it, so it
+        // goes to the app's window before the page sees it.
+        auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        back->setContext(Qt::WindowShortcut);
+        connect(back, &QShortcut::activated, this, [this, back] {
+            if (!parentWidget())
+                return;
+            // Off while the key is handed on: the key it sends would match it again.
+            back->setEnabled(false);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(parentWidget(), &press);
+            QCoreApplication::sendEvent(parentWidget(), &release);
+            back->setEnabled(true);
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { forward(e); }
+    void keyReleaseEvent(QKeyEvent* e) override { forward(e); }
+
+private:
+    void forward(QKeyEvent* e)
+    {
+        if (parentWidget())
+            QCoreApplication::sendEvent(parentWidget(), e);
+    }
+};
+
+} // namespace
+
+WebPageLoader::WebPageLoader(QWidget* parent) : m_parent(parent)
+{
+    if (m_parent)
+        m_parent->installEventFilter(this);
+}
 
 WebPageLoader::~WebPageLoader()
 {
@@ -52,16 +99,27 @@ void WebPageLoader::open(const WebPageInfo& page, Ask ask, Failed failed)
     m_ask = std::move(ask);
     m_failed = std::move(failed);
     auto create = reinterpret_cast<KvCreateWebPage>(m_factory);
-    m_view = create(m_parent, page.file.c_str(), page.baseDir.c_str(), &WebPageLoader::askThunk,
+    m_window = new PageWindow(m_parent);
+    m_window->setWindowTitle(m_parent ? m_parent->windowTitle() : QString());
+    m_view = create(m_window, page.file.c_str(), page.baseDir.c_str(), &WebPageLoader::askThunk,
                     &WebPageLoader::failedThunk, this);
-    if (m_view)
-        m_view->show();
+    if (!m_view) {
+        m_window->deleteLater();
+        m_window = nullptr;
+        return;
+    }
+    m_view->show();
+    follow();
+    m_window->show();
 }
 
 void WebPageLoader::close()
 {
-    if (m_view)
+    if (m_window)
+        m_window->deleteLater(); // and the view in it
+    else if (m_view)
         m_view->deleteLater();
+    m_window = nullptr;
     m_view = nullptr;
     m_ask = nullptr;
     m_failed = nullptr;
@@ -69,10 +127,29 @@ void WebPageLoader::close()
 
 void WebPageLoader::place(const QRect& rect)
 {
-    if (m_view) {
-        m_view->setGeometry(rect);
-        m_view->raise();
-    }
+    m_place = rect;
+    follow();
+}
+
+void WebPageLoader::follow()
+{
+    if (!m_window || !m_view || !m_parent)
+        return;
+    const QRect global(m_parent->mapToGlobal(m_place.topLeft()), m_place.size());
+    if (m_window->geometry() != global)
+        m_window->setGeometry(global);
+    m_view->setGeometry(QRect(QPoint(0, 0), m_place.size()));
+    m_window->raise();
+}
+
+bool WebPageLoader::eventFilter(QObject* watched, QEvent* event)
+{
+    // The app's window moved (dragged, or placed by the window manager): the page goes with it.
+    if (watched == m_parent && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+        follow();
+    if (watched == m_parent && event->type() == QEvent::Hide && m_window)
+        m_window->hide();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kv

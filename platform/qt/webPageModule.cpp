@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
@@ -34,7 +35,15 @@ void prepareEngine()
     // Chromium refuses to start its sandbox as root (containers, CI machines); a normal user keeps it.
     if (geteuid() == 0 && !flags.contains("--no-sandbox"))
         flags += " --no-sandbox";
+    // Chromium writes its own errors straight to stderr (a GPU channel that took two tries, say); what
+    // matters of a page reaches the console as a failed load. Fatal ones only, unless asked otherwise.
+    if (!flags.contains("--log-level"))
+        flags += " --log-level=3";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // The engine describes its GL set-up and command line at info level when it starts: a screenful on
+    // the console each time a bank page first opens, of no use to the person paying. QT_LOGGING_RULES
+    // still turns it back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     // A known scheme is a normal navigation, so it reaches the filter; an unknown one would be blocked
     // or handed to the desktop before the filter is asked.

@@ -37,6 +37,25 @@ double scaledHeight(const std::string& path, double width)
     return width * px->height / px->width;
 }
 
+// The promotions and packages of the answer into the globals, where every visit finds them (the answer
+// may come after the screen was left).
+void keepOffers(const ServiceAnswer& answer)
+{
+    if (answer.is404)
+        return;
+    const nlohmann::json& record = answer.record();
+    const nlohmann::json* promotions = field(record, "promotions");
+    const nlohmann::json* packages = field(record, "packages");
+    if (!promotions || !promotions->is_array() || !packages || !packages->is_array()) {
+        consoleLine("krediSayfa: credit/package/list is not a list of offers (HTTP " +
+                    std::to_string(answer.httpStatus) + ")");
+        return;
+    }
+    auto& vars = globalVars();
+    vars.jsonPromosyonlar = std::make_shared<nlohmann::json>(*promotions);
+    vars.jsonPaketler = std::make_shared<nlohmann::json>(*packages);
+}
+
 } // namespace
 
 KrediSayfa::KrediSayfa() : AppScreen("/krediSayfa") {}
@@ -87,7 +106,7 @@ void KrediSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
         // The lists are kept even when the screen was left: the next visit needs no request.
         ServiceRequest::get("credit/package/list")
             .onAnswer([this, life = life().watch()](const ServiceAnswer& answer) {
-                onPackages(answer);
+                keepOffers(answer); // the screen may be gone: nothing of it is reached before life is checked
                 if (life.alive() && isCurrent())
                     loadOffers();
             })
@@ -140,23 +159,6 @@ void KrediSayfa::buildIntro(double width)
     y += body->height() + kCardPadding;
     white->setSize(cardWidth, y);
     m_lowest = kGap + y;
-}
-
-void KrediSayfa::onPackages(const ServiceAnswer& answer)
-{
-    if (answer.is404)
-        return;
-    const nlohmann::json& record = answer.record();
-    const nlohmann::json* promotions = field(record, "promotions");
-    const nlohmann::json* packages = field(record, "packages");
-    if (!promotions || !promotions->is_array() || !packages || !packages->is_array()) {
-        consoleLine("krediSayfa: credit/package/list is not a list of offers (HTTP " +
-                    std::to_string(answer.httpStatus) + ")");
-        return;
-    }
-    auto& vars = globalVars();
-    vars.jsonPromosyonlar = std::make_shared<nlohmann::json>(*promotions);
-    vars.jsonPaketler = std::make_shared<nlohmann::json>(*packages);
 }
 
 void KrediSayfa::loadOffers()

@@ -33,7 +33,6 @@ protected:
 
 private:
     void buildIntro(double width);
-    void onPackages(const ServiceAnswer& answer);
     void loadOffers();
     void placeOffer(const nlohmann::json& offer, const std::string& path, bool promotion);
     void offerTapped(const nlohmann::json& offer);

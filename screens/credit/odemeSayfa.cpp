@@ -181,6 +181,7 @@ void OdemeSayfa::onBought(const ServiceAnswer& answer)
                     " bytes is not shown (at most " + std::to_string(kMaxBankPageBytes) + ")");
         return;
     }
+    m_paidMessage = answer.message();
     if (!platform().files->writeTextAtomic(kBankPageFile, BaseDir::Temporary, page)) {
         consoleLine(std::string("File error: ") + kBankPageFile + " could not be written");
         return;
@@ -224,10 +225,15 @@ bool OdemeSayfa::bankNavigationAsked(const std::string& url)
     case BankNavigation::BackToForm:
         closeBankPage();
         return false;
-    case BankNavigation::PaymentDone:
+    case BankNavigation::PaymentDone: {
         closeBankPage();
+        // The home shows the new balance; the student is told why, as after a prepaid card. The alert
+        // belongs to no screen, so it stays over the home that slides in.
+        const std::string message = m_paidMessage.empty() ? kPaidFallbackMessage : m_paidMessage;
         platform().screens->gotoScreen("homePage", {Effect::SlideFromLeft, 400, nlohmann::json::object()});
+        platform().natives->showAlert("Tebrikler!", message, {"Tamam"});
         return false;
+    }
     }
     return false;
 }

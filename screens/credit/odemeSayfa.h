@@ -30,6 +30,8 @@ public:
     // Larger answers are not a bank page: they are refused rather than written to disk.
     static constexpr std::size_t kMaxBankPageBytes = 1 << 20;
     static constexpr const char* kBankPageFile = "data.html";
+    // Told after the bank confirmed a payment when the service sent no message of its own.
+    static constexpr const char* kPaidFallbackMessage = "Ödemeniz onaylandı.";
 
     OdemeSayfa();
     ~OdemeSayfa() override;
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<EksikProfilPanel> m_panel;
     DisplayObject* m_touchLayer = nullptr;
     bool m_pickerOpen = false;
+    std::string m_paidMessage; // what the service said with the bank page, told once the bank confirms
 };
 
 } // namespace kv

@@ -7,6 +7,8 @@
 #include "platform/native/natives.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -40,9 +42,19 @@ SideMenu::SideMenu(Group& parent, Group& page, const std::string& userName, std:
     m_panel->setPosition(kOpenX - kSlide, 0);
     m_panel->setVisible(false);
 
-    auto* bg = m_panel->add<ImageObject>("images/yanMenuBg.png", kWidth, height);
+    // At the size it was drawn, never squeezed to a shorter screen: its teal band ends 290 units down,
+    // where the entries begin, so both lines of a long name stay on it (white on white otherwise). On a
+    // shorter screen the clip cuts what runs past the screen's edge; on a taller one it is stretched.
+    // The open panel stands one unit in from the screen's left edge; its background fills that unit
+    // too, or what lies behind the menu shows there as a thin line at some window sizes.
+    const double left = (area.isEmpty() ? 0 : area.x) - kOpenX;
+    auto* backing = m_panel->add<Group>();
+    backing->setClip(kWidth - left, height);
+    backing->setAnchor(0, 0);
+    backing->setPosition(left, top);
+    auto* bg = backing->add<ImageObject>("images/yanMenuBg.png", kWidth - left, std::max(height, kBackgroundHeight));
     bg->setAnchor(0, 0);
-    bg->setPosition(0, top);
+    bg->setPosition(0, 0);
     // A touch on the panel's background must not fall through to the page beneath it.
     bg->setOnTouch([](const TouchEvent&) { return true; });
 

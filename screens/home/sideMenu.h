@@ -31,6 +31,7 @@ struct SideMenuCallbacks {
 class SideMenu {
 public:
     static constexpr double kWidth = 300;
+    static constexpr double kBackgroundHeight = 1440; // images/yanMenuBg.png, its teal band the top 290
     static constexpr double kSlide = 290;
     static constexpr double kSlideMs = 200;
 

@@ -75,7 +75,7 @@ void QuestionImageShowcase::buildControls(Group& view)
     TextStyle labelStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
     auto* label = button->add<TextObject>("Yeni Fotoğraf Yükle", labelStyle);
     label->setPosition(wide / 2, kWideButtonHeight / 2);
-    button->setPosition(area.x + 24, area.y + area.height - kWideButtonHeight - 30);
+    button->setPosition(area.x + (area.width - wide) / 2, area.y + area.height - kWideButtonHeight - 30);
     fill->setOnTouch([this, fill](const TouchEvent& e) {
         Stage* stage = Stage::current();
         if (e.phase == TouchPhase::Began) {

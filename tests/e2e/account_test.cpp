@@ -49,6 +49,26 @@ TEST_F(AccountEndToEnd, SeededTeacherLogsIn)
     EXPECT_TRUE(app->waitForScene("homePageOgretmen"));
 }
 
+TEST_F(AccountEndToEnd, ReturnInThePasswordFieldIsOneTry)
+{
+    auto app = client("return");
+    ASSERT_TRUE(app->waitForScene("welcomePage"));
+    app->tap("girisBtnEtkiAlan");
+    app->advance(800);
+    app->send({{"cmd", "type"}, {"id", "telNoText"}, {"text", "5550000001"}});
+    app->send({{"cmd", "type"}, {"id", "sifreText"}, {"text", "yanlis999"}});
+    app->send({{"cmd", "submit"}});
+    app->advance(1500);
+    EXPECT_EQ(app->alerts().size(), 1u) << "one Return, one refusal";
+    app->pressAlert("Tamam");
+    app->send({{"cmd", "type"}, {"id", "sifreText"}, {"text", "ogrenci123"}, {"clear", true}});
+    app->send({{"cmd", "submit"}});
+    EXPECT_TRUE(app->waitForScene("homePage"));
+    app->advance(1000);
+    EXPECT_EQ(app->scene(), "homePage");
+    EXPECT_TRUE(app->alerts().empty());
+}
+
 TEST_F(AccountEndToEnd, PasswordLinkReplacesTheForgottenPassword)
 {
     {

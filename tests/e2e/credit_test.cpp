@@ -161,11 +161,13 @@ TEST_F(CreditEndToEnd, StudentCompletesTheProfileBuysAPackageAndAbandonsTheNext)
     EXPECT_EQ(reply["allowed"], false);
     EXPECT_EQ(reply["closed"], true);
     ASSERT_TRUE(c.waitForScene("homePage", kSceneWithinMs));
+    EXPECT_EQ(c.acceptAlert("Tebrikler!"), "Hesabınıza 10 kredi yüklendi.");
     EXPECT_TRUE(showsBalance("30 Kredi"));
     EXPECT_FALSE(fs::exists(bankPage()));
 
     // Nothing of the card reached the client's console.
-    for (const auto& line : c.send({{"cmd", "console"}})["lines"])
+    const json console = c.send({{"cmd", "console"}}); // the loop below reads into it
+    for (const auto& line : console["lines"])
         EXPECT_EQ(line.get<std::string>().find("4111"), std::string::npos) << line;
 }
 

@@ -177,6 +177,27 @@ TEST(HeadlessDriver, ATouchUnderAnOpenAlertReachesNothingBehindIt)
     EXPECT_EQ(demoLog().okPresses, 1);
 }
 
+// An open alert is on top of the keyboard too: the back key is its cancel button, and the screen under it
+// hears no key (its back key would leave it behind the alert).
+TEST(HeadlessDriver, TheBackKeyUnderAnOpenAlertIsItsCancelButton)
+{
+    DemoRun run;
+    int screenKeys = 0;
+    run.platform().stage->addKeyListener([&](const KeyEvent&) {
+        ++screenKeys;
+        return true;
+    });
+    run.ok({{"cmd", "tap"}, {"id", "alertBtn"}});
+    EXPECT_EQ(run.ok({{"cmd", "key"}, {"name", "deleteBack"}})["consumed"], json::array({true, true}));
+    EXPECT_EQ(run.ok({{"cmd", "state"}})["alerts"].size(), 1u) << "only the back key answers an alert";
+    run.ok({{"cmd", "key"}, {"name", "back"}});
+    EXPECT_EQ(demoLog().alertAnswer, 2) << "İptal";
+    EXPECT_TRUE(run.ok({{"cmd", "state"}})["alerts"].empty());
+    EXPECT_EQ(screenKeys, 0);
+    run.ok({{"cmd", "key"}, {"name", "back"}});
+    EXPECT_EQ(screenKeys, 2) << "with the alert gone, keys reach the screen again";
+}
+
 // The offline banner is part of what a person reads: in the state and among the texts while it shows.
 TEST(HeadlessDriver, TheOfflineBannerIsInTheStateAndAmongTheTexts)
 {

@@ -16,6 +16,14 @@
 namespace kv {
 namespace {
 
+// Under AddressSanitizer freed memory waits in a quarantine and every allocation carries redzones: the
+// peaks below hold for the default build, and the sanitizer build checks the rest.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksHold = false;
+#else
+constexpr bool kPeaksHold = true;
+#endif
+
 long statusKb(const char* key)
 {
     std::ifstream in("/proc/self/status");
@@ -73,7 +81,9 @@ TEST(JsonParse, SixteenMegabytesOfAnyShapeCostAtMostAHundredAndTwentyEightMegaby
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_LE(WEXITSTATUS(status), 128) << "MB over idle";
+        if (kPeaksHold) {
+            EXPECT_LE(WEXITSTATUS(status), 128) << "MB over idle";
+        }
     }
 }
 

@@ -54,6 +54,14 @@ void endless(httplib::Response& res, std::size_t chunkBytes, std::chrono::millis
     });
 }
 
+// Under AddressSanitizer freed memory waits in a quarantine and every allocation carries redzones: the
+// peaks below hold for the default build, and the sanitizer build checks the rest.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksHold = false;
+#else
+constexpr bool kPeaksHold = true;
+#endif
+
 long statusKb(const char* key)
 {
     std::ifstream in("/proc/self/status");
@@ -221,7 +229,9 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitWithinFortyMegabytesOfMemory)
     EXPECT_EQ(r.errorText, "answer too large");
     EXPECT_TRUE(r.body.empty());
     ASSERT_GT(idleKb, 0);
-    EXPECT_LE(peakKb - idleKb, 40 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
+    if (kPeaksHold) {
+        EXPECT_LE(peakKb - idleKb, 40 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
+    }
     EXPECT_LT(endlessServer.sent, 64LL << 20);
     std::cout << "[ figure ] peak memory over idle under an endless answer: " << (peakKb - idleKb) / 1024 << " MB\n";
 }
@@ -249,7 +259,9 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitForEveryMethodAndEncoding)
             EXPECT_TRUE(r.networkError);
             EXPECT_EQ(r.errorText, "answer too large");
             // The body within its 16 MB, what the sockets hold and the allocator's slack of four runs.
-            EXPECT_LE(peakKb - idleKb, 48 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
+            if (kPeaksHold) {
+                EXPECT_LE(peakKb - idleKb, 48 * 1024) << "peak " << peakKb << " kB, idle " << idleKb << " kB";
+            }
             EXPECT_LT(endlessServer.sent, 32LL << 20) << "the client stops reading at its limit";
             std::cout << "[ figure ] " << method << (gzip ? " gzip" : " plain") << ": peak memory over idle "
                       << (peakKb - idleKb) / 1024 << " MB, " << endlessServer.sent / 1024 << " kB sent\n";

@@ -344,6 +344,7 @@ TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm)
         "Kart numarası geçersiz.");
     auto bought = student.post("credit/package/buy/" + package["creditPackageID"].get<std::string>(), card);
     ASSERT_EQ(bought["status"], 1);
+    EXPECT_EQ(bought["message"], "Hesabınıza " + std::to_string(package["credit"].get<int>()) + " kredi yüklendi.");
     std::string html = bought["htmlData"];
     EXPECT_NE(html.find("Onayla"), std::string::npos);
     EXPECT_NE(html.find("İptal"), std::string::npos);

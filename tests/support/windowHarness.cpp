@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -54,6 +55,7 @@ void WindowHarness::start()
     b.screenWidth = m_options.screenWidth;
     b.screenHeight = m_options.screenHeight;
     b.launchUrl = m_options.launchUrl;
+    b.stateDir = m_options.stateDir.string();
     m_backend = std::make_unique<QtBackend>(b);
     // The window opens at half the device size: every content unit is half a pixel, as on a laptop.
     m_backend->window().resize(m_options.screenWidth / 2, m_options.screenHeight / 2);
@@ -176,6 +178,29 @@ QDialog* WindowHarness::openDialog() const
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
             top = d;
     return top;
+}
+
+QWidget* WindowHarness::alertButton(const QString& label) const
+{
+    QDialog* dialog = openDialog();
+    if (!dialog)
+        return nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (w->property("text").toString() == label)
+            return w;
+    return nullptr;
+}
+
+QFileDialog* WindowHarness::waitForFileChooser()
+{
+    QFileDialog* chooser = nullptr;
+    waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                chooser = d;
+        return chooser != nullptr;
+    });
+    return chooser;
 }
 
 } // namespace kv::test

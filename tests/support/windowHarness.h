@@ -29,6 +29,8 @@
 class QWidget;
 class QMessageBox;
 class QDialog;
+class QFileDialog;
+class QString;
 
 namespace kv {
 class DisplayObject;
@@ -44,6 +46,8 @@ struct WindowHarnessOptions {
     nlohmann::json handshake = loggedInAs("3");
     int screenWidth = 720, screenHeight = 1280;
     std::optional<std::string> launchUrl;
+    // Where the window keeps its place between starts; none kept when empty.
+    std::filesystem::path stateDir;
 };
 
 class WindowHarness {
@@ -88,6 +92,10 @@ public:
     void screenshot(const std::string& name);
     // The top open message box or dialog of the app, or nullptr.
     [[nodiscard]] QDialog* openDialog() const;
+    // The button with this label on the open alert dialog, or nullptr.
+    [[nodiscard]] QWidget* alertButton(const QString& label) const;
+    // The file chooser once it is open (waited for), or nullptr when none opened.
+    QFileDialog* waitForFileChooser();
 
 private:
     WindowHarnessOptions m_options;

@@ -124,7 +124,8 @@ TEST(Accessibility, WelcomeScreenListsNamedControlsAndThePressActionSignsIn)
     // A screen reader or a voice control sets a value instead of typing it; the app hears of it all the same.
     password->iface->setText(QAccessible::Value, "ogrenci123");
 
-    const Seen* login = findIn(children(app), QAccessible::Button, "GİRİŞ YAP");
+    const auto typed = children(app); // findIn points into it
+    const Seen* login = findIn(typed, QAccessible::Button, "GİRİŞ YAP");
     ASSERT_NE(login, nullptr);
     QAccessibleActionInterface* actions = login->iface->actionInterface();
     ASSERT_NE(actions, nullptr);

@@ -2,17 +2,43 @@
 #include "tests/support/windowHarness.h"
 
 #include "platform/platform.h"
+#include "platform/qt/qtWindow.h"
+#include "ui/photoPipeline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kv::test {
 namespace {
+
+// What Qt warns of while the guard lives.
+class QtWarnings {
+public:
+    QtWarnings() { s_seen = &m_seen, m_previous = qInstallMessageHandler(&QtWarnings::keep); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous), s_seen = nullptr; }
+    [[nodiscard]] const std::vector<std::string>& seen() const { return m_seen; }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (s_seen)
+            s_seen->push_back(message.toStdString());
+    }
+    static inline std::vector<std::string>* s_seen = nullptr;
+    std::vector<std::string> m_seen;
+    QtMessageHandler m_previous = nullptr;
+};
 
 TEST(Alerts, TheTermsOfUseScrollInsideAnAlertThatFitsTheScreenAndCloses)
 {
@@ -71,6 +97,52 @@ TEST(Alerts, AShortMessageNeedsNoScrollingAndEscapeIsItsCancelButton)
     QTest::keyClick(dialog, Qt::Key_Escape);
     app.settle();
     EXPECT_EQ(app.platform().natives->openAlerts().size(), 1u) << "a choice is not made by Escape";
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(Alerts, TheHeadingIsLargerTheButtonsShowTheirWholeLabelsAndFourOfThemFitTheWindow)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    WindowHarness app(options);
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    QtWarnings warnings;
+    showMediaSourceChoice([](int) {});
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(app.waitFor([&] { return (dialog = app.openDialog()) != nullptr; }));
+    app.settle();
+    app.screenshot("media-alert");
+    for (const auto& w : warnings.seen())
+        EXPECT_EQ(w.find("QFont"), std::string::npos) << "Qt warned: " << w;
+
+    const QLabel* heading = nullptr;
+    const QLabel* message = nullptr;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() == "Medya Yükle")
+            heading = label;
+        if (label->text() == "Cevabınızı yükleyeceğiniz yeri seçin")
+            message = label;
+    }
+    ASSERT_TRUE(heading && message);
+    EXPECT_GT(QFontInfo(heading->font()).pixelSize(), QFontInfo(message->font()).pixelSize());
+
+    EXPECT_LE(dialog->frameGeometry().width(), app.window().width()) << "the alert is wider than the window";
+    const auto buttons = dialog->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    for (QPushButton* b : buttons) {
+        b->setFocus(Qt::TabFocusReason);
+        app.settle();
+        // The label's advance, the padding of 18 on each side and a focus border of 2 on each side.
+        const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 2 * 18 + 2 * 2;
+        EXPECT_GE(b->width(), needed) << b->text().toStdString() << " is clipped while focused";
+        EXPECT_TRUE(dialog->rect().contains(b->geometry())) << b->text().toStdString() << " is outside its alert";
+    }
 }
 
 } // namespace

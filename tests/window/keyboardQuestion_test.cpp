@@ -118,21 +118,12 @@ TEST(KeyboardOnly, SignsInAndAsksAQuestion)
     ASSERT_TRUE(tabTo(app, "fotoCerceve"));
     press(app);
     ASSERT_TRUE(app.waitFor([&] { return app.openDialog() != nullptr; }));
-    QWidget* galeriden = nullptr;
-    for (QWidget* w : app.openDialog()->findChildren<QWidget*>()) {
-        if (w->property("text").toString() == QStringLiteral("Galeriden"))
-            galeriden = w;
-    }
+    QWidget* galeriden = app.alertButton(QStringLiteral("Galeriden"));
     ASSERT_NE(galeriden, nullptr);
     galeriden->setFocus(Qt::TabFocusReason);
     QTest::keyClick(galeriden, Qt::Key_Space);
-    QPointer<QFileDialog> chooser;
-    ASSERT_TRUE(app.waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                chooser = d;
-        return chooser != nullptr;
-    }));
+    QPointer<QFileDialog> chooser = app.waitForFileChooser();
+    ASSERT_NE(chooser, nullptr);
     // The chooser is Qt's own dialog with Qt's own keyboard handling; what matters here is the app's
     // part, so the file is handed to it as its Open button would.
     chooser->selectFile(QString::fromStdString(photo));

@@ -12,16 +12,6 @@
 namespace kv::test {
 namespace {
 
-std::unique_ptr<WindowHarness> openWelcome()
-{
-    WindowHarnessOptions options;
-    options.handshake = loggedOut();
-    auto app = std::make_unique<WindowHarness>(options);
-    app->start();
-    EXPECT_TRUE(app->waitForScene("welcomePage"));
-    return app;
-}
-
 std::string focusedId(WindowHarness& app)
 {
     NativeField* f = app.platform().natives->keyboardFocus();
@@ -30,7 +20,7 @@ std::string focusedId(WindowHarness& app)
 
 TEST(Keyboard, SignsInWithTabTypingAndReturnAlone)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     const nlohmann::json user = {
         {"userID", "41"}, {"userGroupID", "3"}, {"nameSurname", "Deniz Kaya"}, {"meta", {{"creditBalance", "12"}}}};
     app->service().answer("user/login", nlohmann::json{{"status", 1}, {"userData", user}});
@@ -52,7 +42,7 @@ TEST(Keyboard, SignsInWithTabTypingAndReturnAlone)
 
 TEST(Keyboard, TabAndShiftTabWalkTheRegisterFormInScreenOrderAndWrap)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     app->click("kayitOlBtnEtkiAlan");
     ASSERT_TRUE(app->waitFor([&] { return !app->platform().screens->isTransitioning(); }));
     QTest::qWait(700); // the panel slides in
@@ -86,7 +76,7 @@ TEST(Keyboard, TabAndShiftTabWalkTheRegisterFormInScreenOrderAndWrap)
 
 TEST(Keyboard, TypingAfterTabLandsInTheFieldAndItsLabelIsGone)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
     app->settle();
     QTest::keyClicks(app->focusWidget(), "555");

@@ -116,6 +116,8 @@ TEST(ModalKeys, TabNeverLeavesAnOpenPickerOrDialog)
             ASSERT_NE(target, nullptr) << "Tab " << i << " put the keyboard nowhere";
             EXPECT_TRUE(isInside(target, layer)) << "Tab " << i << " reached " << target->id() << " behind the overlay";
             insideCount += isInside(target, layer);
+            // The dimming backdrop is no control: Return on it would press whatever lies at its centre.
+            EXPECT_EQ(target->id().find("Background"), std::string::npos) << "Tab " << i << " stopped on the backdrop";
         }
         EXPECT_EQ(insideCount, 24);
     }
@@ -162,6 +164,27 @@ TEST(PickerKeys, ATypedLetterJumpsToTheFirstCityStartingWithItWhereverItIsInTheL
             << "Return on a city far down the list picked nothing (not scrolled into view?)";
         EXPECT_EQ(globalVars().pickerSecimText, c.selected.back());
     }
+}
+
+TEST(Overlays, NoFieldShowsOverTheLecturePickerAndItsLastRowTakesTheClick)
+{
+    auto app = openHomeWindow();
+    nlohmann::json lectures = nlohmann::json::array();
+    const std::vector<std::string> names = {"Matematik", "Fizik", "Kimya", "Biyoloji", "Türkçe", "Tarih", "Coğrafya"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        lectures.push_back({{"lectureName", names[i]}, {"classLectureID", std::to_string(16 + i)}});
+    app->service().answer("class/8/lecture/list", lectures);
+    app->click("yeniSoruIconBtn");
+    ASSERT_TRUE(app->waitForScene("newQuestionPage"));
+    QWidget* note = app->fieldWidget("aciklamaText");
+    ASSERT_TRUE(note && note->isVisible());
+    openOverlayWith(*app, "dersSecBtn");
+    EXPECT_FALSE(note->isVisible()) << "the note box is drawn over the picker";
+    app->click("pickerItem-7");
+    ASSERT_TRUE(app->waitFor([&] { return app->platform().screens->overlay() == nullptr; }))
+        << "the click on the last row went to a field over it";
+    EXPECT_EQ(globalVars().pickerSecimText, "Coğrafya");
+    EXPECT_TRUE(app->waitFor([&] { return note->isVisible(); })) << "the note box did not come back";
 }
 
 TEST(EscapeKey, ClosesWhateverIsOnTop)
@@ -224,19 +247,11 @@ TEST(EscapeKey, InTheFileChooserClosesOnlyTheChooser)
     ASSERT_TRUE(app->waitForScene("newQuestionPage"));
     app->click("fotoCerceve");
     ASSERT_TRUE(app->waitFor([&] { return app->openDialog() != nullptr; }));
-    QWidget* galeriden = nullptr;
-    for (QWidget* w : app->openDialog()->findChildren<QWidget*>())
-        if (w->property("text").toString() == QStringLiteral("Galeriden"))
-            galeriden = w;
+    QWidget* galeriden = app->alertButton(QStringLiteral("Galeriden"));
     ASSERT_NE(galeriden, nullptr);
     QTest::mouseClick(galeriden, Qt::LeftButton);
-    QPointer<QFileDialog> chooser;
-    ASSERT_TRUE(app->waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-                chooser = d;
-        return chooser != nullptr;
-    }));
+    QPointer<QFileDialog> chooser = app->waitForFileChooser();
+    ASSERT_NE(chooser, nullptr);
     QTest::keyPress(chooser.data(), Qt::Key_Escape);
     ASSERT_TRUE(app->waitFor([&] { return !chooser || !chooser->isVisible(); }));
     // The key's release goes to whatever has the keyboard once the chooser has closed.

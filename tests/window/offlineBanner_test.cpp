@@ -3,6 +3,7 @@
 #include "tests/window/windowFixture.h"
 
 #include "app/connectionBanner.h"
+#include "platform/device/recordingConsole.h"
 #include "platform/platform.h"
 #include "platform/qt/qtWindow.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 
 namespace kv::test {
@@ -57,6 +59,54 @@ TEST(OfflineBanner, TheSplashScreenShowsItOnlyAfterItsFirstFiveSeconds)
     EXPECT_GE(clock.elapsed(), kSplashBannerDelayMs);
     EXPECT_EQ(app.platform().screens->currentName(), "splashPage");
     EXPECT_TRUE(app.platform().natives->openAlerts().empty());
+}
+
+// What a person reads on standard error from this point on.
+class ShownLines {
+public:
+    explicit ShownLines(WindowHarness& app)
+        : m_console(dynamic_cast<RecordingConsole&>(*app.platform().console)), m_from(m_console.shownLines().size())
+    {
+    }
+    [[nodiscard]] std::vector<std::string> lines() const
+    {
+        const auto all = m_console.shownLines();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(m_from, all.size())), all.end()};
+    }
+
+private:
+    RecordingConsole& m_console;
+    std::size_t m_from;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const auto& l : lines)
+        all += "\n  " + l;
+    return all;
+}
+
+TEST(OfflineBanner, TheConsoleSaysOnceThatTheServiceWentAwayAndOnceThatItIsBack)
+{
+    auto app = openHomeWindow("3");
+    ShownLines entry(*app);
+    // The home is entered again (a question sent, the menu's Ana Sayfa): nothing routine to read.
+    app->platform().screens->gotoScreen("homePage", {Effect::None, 0, nlohmann::json::object()});
+    ASSERT_TRUE(app->waitFor([&] { return app->requests("user/setpushtoken").size() >= 2; }));
+    QTest::qWait(300); // its answer
+    EXPECT_TRUE(entry.lines().empty()) << joined(entry.lines());
+
+    ShownLines outage(*app);
+    app->service().setReachable(false);
+    ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) != nullptr; }, 6000));
+    QTest::qWait(7000); // two more rounds of polls, the home's and the application's
+    app->service().setReachable(true);
+    ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000));
+    app->settle();
+    EXPECT_EQ(outage.lines(),
+              (std::vector<std::string>{"Servis cevap vermiyor, yeniden deneniyor", "Servis yeniden cevap veriyor"}))
+        << joined(outage.lines());
 }
 
 } // namespace

@@ -9,16 +9,6 @@
 namespace kv::test {
 namespace {
 
-std::unique_ptr<WindowHarness> openWelcome()
-{
-    WindowHarnessOptions options;
-    options.handshake = loggedOut();
-    auto app = std::make_unique<WindowHarness>(options);
-    app->start();
-    EXPECT_TRUE(app->waitForScene("welcomePage"));
-    return app;
-}
-
 void typeInto(WindowHarness& app, const std::string& id, const std::string& text)
 {
     app.platform().natives->setKeyboardFocus(app.field(id));
@@ -29,7 +19,7 @@ void typeInto(WindowHarness& app, const std::string& id, const std::string& text
 
 TEST(ReturnKey, InTheLastFieldOfTheLoginSendsOneRequest)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     app->service().answer("user/login", nlohmann::json{{"status", 0}, {"errors", {"Şifre hatalı"}}});
     typeInto(*app, "telNoText", "5550000001");
     typeInto(*app, "sifreText", "yanlis");
@@ -42,7 +32,7 @@ TEST(ReturnKey, InTheLastFieldOfTheLoginSendsOneRequest)
 
 TEST(ReturnKey, InTheForgottenPasswordFieldSendsOneRequest)
 {
-    auto app = openWelcome();
+    auto app = openWelcomeWindow();
     app->service().answer("user/password/reset", nlohmann::json{{"status", 1}, {"message", "Gönderildi"}});
     app->click("girisBtnEtkiAlan");
     QTest::qWait(700);
@@ -53,6 +43,41 @@ TEST(ReturnKey, InTheForgottenPasswordFieldSendsOneRequest)
     ASSERT_TRUE(app->waitFor([&] { return !app->requests("user/password/reset").empty(); }));
     QTest::qWait(300);
     EXPECT_EQ(app->requests("user/password/reset").size(), 1u);
+}
+
+TEST(ReturnKey, InTheLastRegistrationFieldChecksTheFormOnce)
+{
+    auto app = openWelcomeWindow();
+    app->click("kayitOlBtnEtkiAlan");
+    QTest::qWait(700); // the panel slides in
+    typeInto(*app, "sifreTextRegister2", "gizli123");
+    QTest::keyClick(app->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(app->waitFor([&] { return !app->platform().natives->openAlerts().empty(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(app->platform().natives->openAlerts().size(), 1u) << "two alerts stacked";
+    EXPECT_TRUE(app->requests("user/register").empty());
+}
+
+TEST(ReturnKey, InTheNewPasswordFromTheLinkSendsOneRequest)
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    options.launchUrl = "kovalen://reset?12345,5551234567";
+    WindowHarness app(options);
+    app.service().answer("user/password/reset/change", nlohmann::json{{"status", 0}, {"errors", {"Kod hatalı"}}});
+    app.start();
+    ASSERT_TRUE(app.waitForScene("welcomePage"));
+    ASSERT_TRUE(app.waitFor([&] {
+        NativeField* f = app.field("yeniSifreTekrarText");
+        return f && f->isEffectivelyVisible();
+    })) << "the new-password panel did not open";
+    QTest::qWait(700);
+    typeInto(app, "yeniSifreText", "yeni1234");
+    typeInto(app, "yeniSifreTekrarText", "yeni1234");
+    QTest::keyClick(app.focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(app.waitFor([&] { return !app.requests("user/password/reset/change").empty(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(app.requests("user/password/reset/change").size(), 1u);
 }
 
 } // namespace

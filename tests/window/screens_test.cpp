@@ -9,6 +9,7 @@
 #include "platform/display/textFit.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
+#include "platform/qt/qtWindow.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -42,6 +43,56 @@ TEST(Screens, ALongNameStaysInsideTheHomeCardAndTheMenu)
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(textFits(*name, {.maxWidth = 200, .maxLines = 2}));
     app->screenshot("long-name-menu");
+}
+
+// The white name stands on the teal band, both lines of it: beside each of its rows the band is there.
+// A name of two full-size lines is the one that reaches lowest.
+TEST(Screens, BothLinesOfANameInTheMenuStandOnTheBand)
+{
+    for (const char* full : {"Elif Gülşah Yıldız-Çağlayanoğlu", "Ayşegül Nurhayat Kılıçarslan-Büyükdoğanoğulları"}) {
+        SCOPED_TRACE(full);
+        auto app = openHomeWindow("3", [&](nlohmann::json& user) { user["nameSurname"] = full; });
+        app->click("yanMenuBtn");
+        QTest::qWait(500);
+        auto* name = dynamic_cast<TextObject*>(app->find("yanMenuAdSoyad"));
+        ASSERT_NE(name, nullptr);
+        app->screenshot("menu-name-" + std::to_string(std::string(full).size()));
+        const QImage shown = app->window().grab().toImage();
+        const QTransform toWindow = app->window().contentToWidget();
+        const Rect b = name->contentBounds();
+        int paleRows = 0;
+        for (double y = b.y + 1; y < b.y + b.height - 1; y += 2) {
+            const QPoint beside = (toWindow.map(QPointF(b.x - 10, y)) * shown.devicePixelRatio()).toPoint();
+            const QColor c = shown.pixelColor(beside);
+            paleRows += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+        EXPECT_EQ(paleRows, 0) << "white on white beside " << paleRows << " rows of the name";
+    }
+}
+
+TEST(Screens, TheOpenMenuReachesTheLeftEdgeAtAnyWindowSize)
+{
+    auto app = openHomeWindow("3");
+    app->click("yanMenuBtn");
+    QTest::qWait(500);
+    const Rect area = app->platform().stage->actualContentArea();
+    for (const QSize size : {QSize(360, 640), QSize(377, 700), QSize(411, 731), QSize(523, 930), QSize(301, 599)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        app->window().resize(size);
+        app->settle();
+        app->screenshot("menu-" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const QImage shown = app->window().grab().toImage();
+        const QTransform toWindow = app->window().contentToWidget();
+        // The first column of pixels of the content area, beside the band and beside the entries: the
+        // menu's own colour there, as a few pixels further in, not what lies behind the menu.
+        for (const double y : {area.y + 100, area.y + 600}) {
+            const QPointF edge = toWindow.map(QPointF(area.x, y)) * shown.devicePixelRatio();
+            const QPoint first(static_cast<int>(std::ceil(edge.x())), static_cast<int>(edge.y()));
+            EXPECT_EQ(shown.pixelColor(first).name().toStdString(),
+                      shown.pixelColor(first + QPoint(4, 0)).name().toStdString())
+                << "a line at the menu's edge, row " << y;
+        }
+    }
 }
 
 const std::string kLongName = "Ayşegül Nurhayat Kılıçarslan-Büyükdoğanoğulları";

@@ -1,5 +1,6 @@
 #pragma once
-// The real window signed in as a student (or a teacher), at the home screen.
+// The real window signed in as a student (or a teacher), at the home screen; or signed out, at the
+// welcome screen.
 
 #include "tests/support/windowHarness.h"
 
@@ -21,6 +22,16 @@ inline std::unique_ptr<WindowHarness> openHomeWindow(const std::string& role = "
     app->service().answer("user/setpushtoken", nlohmann::json{{"status", 1}});
     app->start();
     EXPECT_TRUE(app->waitForScene(role == "3" ? "homePage" : "homePageOgretmen")) << "home not reached";
+    return app;
+}
+
+inline std::unique_ptr<WindowHarness> openWelcomeWindow()
+{
+    WindowHarnessOptions options;
+    options.handshake = loggedOut();
+    auto app = std::make_unique<WindowHarness>(options);
+    app->start();
+    EXPECT_TRUE(app->waitForScene("welcomePage"));
     return app;
 }
 

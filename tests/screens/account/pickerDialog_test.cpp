@@ -1,4 +1,5 @@
 #include "app/globals.h"
+#include "platform/access/keyboardFocus.h"
 #include "tests/screens/account/welcomeFixture.h"
 
 namespace kv::test {
@@ -70,6 +71,33 @@ TEST_F(PickerDialog, ChoiceNeedsTheTouchToEndOnTheEntryItBeganOn)
     EXPECT_TRUE(app().state()["overlay"].is_null());
     EXPECT_EQ(text("sinifSecText"), "7. Sınıf");
     EXPECT_EQ(globalVars().pickerSecimID, 7);
+}
+
+TEST_F(PickerDialog, ArrowsAndTypedCharactersMoveTheSelectionIntoView)
+{
+    startApp(options(), classes(20));
+    openClassPicker(app());
+    const auto selected = [] {
+        const DisplayObject* ring = KeyboardFocus::focusedIdentity();
+        return ring ? ring->id() : std::string();
+    };
+    const auto shownInTheList = [&](const std::string& id) {
+        const auto list = app().find("pickerList")["bounds"], entry = app().find(id)["bounds"];
+        return entry[1].get<double>() >= list[1].get<double>() - 0.5 &&
+               entry[1].get<double>() + entry[3].get<double>() <= list[1].get<double>() + list[3].get<double>() + 0.5;
+    };
+    struct Step {
+        const char* key;
+        const char* selects;
+    } steps[] = {{"down", "pickerItem-1"}, {"down", "pickerItem-2"}, {"up", "pickerItem-1"}, {"up", "pickerItem-1"},
+                 {"2", "pickerItem-2"},    {"2", "pickerItem-20"},   {"2", "pickerItem-2"},  {"down", "pickerItem-3"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.key) + " -> " + s.selects);
+        app().key(s.key);
+        EXPECT_EQ(selected(), s.selects);
+        EXPECT_TRUE(shownInTheList(s.selects));
+    }
+    EXPECT_EQ(app().state()["overlay"], "pickerDialog.pickerDialog") << "the keys chose nothing by themselves";
 }
 
 TEST_F(PickerDialog, KeysCloseAtOnceAndClearAnEarlierChoice)

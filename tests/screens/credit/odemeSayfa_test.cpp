@@ -97,6 +97,17 @@ TEST(OdemeSayfa, FieldsKeepTheirByteLimitsAndTheYearsStartNow)
     EXPECT_EQ(p.app->text("adSoyadInputGecici"), p.field("adSoyadInput"));
     EXPECT_FALSE(p.app->isShown("adSoyadInput")); // back behind its mirror
 
+    // Typed letter by letter, 38 bytes: "ğ" does not fit in the last byte, and what comes after it is not
+    // kept either (a name with a letter missing in the middle is worse than a shortened one).
+    p.app->tap("adSoyadInputGecici");
+    p.app->driver({{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", ""}, {"clear", true}});
+    p.app->type("adSoyadInput", "Elif Gülşah Yıldız-Çağlayanoğlu");
+    EXPECT_EQ(p.field("adSoyadInput"), "Elif Gülşah Yıldız-Çağlayano");
+    // Room made again by deleting takes letters again.
+    p.app->driver({{"cmd", "type"}, {"id", "adSoyadInput"}, {"text", "Elif Y"}, {"clear", true}});
+    EXPECT_EQ(p.field("adSoyadInput"), "Elif Y");
+    p.app->driver({{"cmd", "blur"}});
+
     p.typeInto("kartNoGecici", "kartNoInput", "41111111111111119999");
     EXPECT_EQ(p.field("kartNoInput"), "4111111111111111");
     p.typeInto("cvcInputGecici", "cvcInput", "12345");
@@ -153,6 +164,30 @@ TEST(OdemeSayfa, TheBankPageDecidesWhereTheFormGoes)
         EXPECT_EQ(line.find("cardCvc"), std::string::npos) << line;
     }
     EXPECT_EQ(globals().actions.getActions().find("4111"), std::string::npos);
+}
+
+TEST(OdemeSayfa, APaidPurchaseEndsOnTheHomeWithTheServicesWord)
+{
+    struct Case {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"Hesabınıza 10 kredi yüklendi.", "Hesabınıza 10 kredi yüklendi."}, {"", "Ödemeniz onaylandı."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Payment p;
+        p.scriptBuy({{"status", 1}, {"message", c.message}, {"htmlData", kBankPage}, {"checkID", "c1"}});
+        p.fillForm();
+        p.buy();
+        ASSERT_NE(p.app->state()["webPage"], nullptr);
+        EXPECT_TRUE(p.app->alerts().empty()) << "nothing is said before the bank has confirmed";
+        EXPECT_EQ(p.web("https://bank/result/zorvex:success")["closed"], true);
+        ASSERT_TRUE(p.app->waitForScene("homePage"));
+        ASSERT_EQ(p.app->alerts().size(), 1u);
+        EXPECT_EQ(p.app->topAlert()["title"], "Tebrikler!");
+        EXPECT_EQ(p.app->topAlert()["message"], c.shown);
+        p.app->pressAlert("Tamam");
+        EXPECT_EQ(p.app->scene(), "homePage");
+    }
 }
 
 TEST(OdemeSayfa, TheBackKeyClosesTheBankPageAndLeavingClosesItToo)

@@ -249,6 +249,10 @@ TEST_F(NewQuestion, PreviewRoundTripKeepsLectureNoteAndPhoto)
     app->tap("fotoCerceve");
     ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
     EXPECT_TRUE(app->isShown("onizlemeResim"));
+    // "Yeni Fotoğraf Yükle" spans the middle of the screen, as far from either edge.
+    const Rect area = app->platform().stage->actualContentArea();
+    const Rect wide = app->platform().stage->findById("yeniFotografBtn")->contentBounds();
+    EXPECT_NEAR(wide.x - area.x, area.x + area.width - (wide.x + wide.width), 0.5);
     app->tap("onizlemeGeriBtn");
     ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
     EXPECT_EQ(app->text("dersSecText"), "Fen Bilimleri");

@@ -217,11 +217,17 @@ TEST_F(Answering, EveryWayOutOfATakenQuestionGivesItBackOnceAndThenLeaves)
         ASSERT_EQ(app->alerts().size(), 1u);
         EXPECT_EQ(app->alerts()[0]["message"], "Soruyu cevaplamadan çıkmak istediğinize emin misiniz? ");
         // A second try while the confirmation is open asks nothing more: a tap reaches nothing behind the
-        // alert, and the back key, which does reach the screen, finds it asking already.
-        if (way.name == "back key")
+        // alert, and the back key is the alert's own, its İptal: the question stays taken and the screen
+        // asks again at the next way out.
+        if (way.name == "back key") {
             way.act(*app);
-        else
+            EXPECT_TRUE(app->alerts().empty());
+            EXPECT_EQ(app->scene(), "soruCevaplaSayfa");
+            EXPECT_EQ(count("question/9/take/update/cancel"), 0u);
+            way.act(*app);
+        } else {
             EXPECT_EQ(app->driver({{"cmd", "tap"}, {"id", way.name}})["error"], "covered by an alert");
+        }
         EXPECT_EQ(app->alerts().size(), 1u);
         app->pressAlert("Çıkış");
         EXPECT_EQ(app->scene(), "soruCevaplaSayfa") << "the screen waits for the give-back's answer";

@@ -1,0 +1,90 @@
+// The bank page opens inside the window that is there: the window is not made again for it (a new
+// window id, a jump to another place on the screen), and WebEngine writes nothing of its own set-up.
+#include "tests/window/windowFixture.h"
+
+#include "platform/native/natives.h"
+#include "platform/platform.h"
+#include "platform/qt/qtWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWindow>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kv::test {
+namespace {
+
+std::vector<std::string>* g_messages = nullptr;
+
+void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (g_messages)
+        g_messages->push_back(std::string(context.category ? context.category : "") + ": " + message.toStdString());
+}
+
+TEST(BankPageWindow, OpensInTheSameWindowWithoutAWordOfWebEngine)
+{
+    auto app = openHomeWindow("3");
+    QtWindow& window = app->window();
+    window.move(120, 80);
+    app->settle();
+    const WId before = window.winId();
+    const QRect placeBefore = window.geometry();
+    const QWindow* handleBefore = window.windowHandle();
+
+    std::vector<std::string> messages;
+    g_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(&keepMessage);
+    const std::string dir = app->platform().files->dir(BaseDir::Temporary);
+    std::ofstream(dir + "/data.html") << "<!DOCTYPE html><html><body><p>Banka</p></body></html>";
+    WebPageInfo page;
+    page.file = "data.html";
+    page.baseDir = dir;
+    app->platform().natives->showWebPage(page, [](const std::string&) { return true; });
+    // Long enough for the engine to start and the page's renderer to draw it.
+    QTest::qWait(4000);
+    app->screenshot("bank-page");
+    qInstallMessageHandler(previous);
+    g_messages = nullptr;
+
+    // A key the page does not take goes on to the app's window (Escape is the back key that closes it).
+    struct KeySpy : QObject {
+        int escapes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            escapes += e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+            return false;
+        }
+    } spy;
+    window.installEventFilter(&spy);
+    QWidget* pageWindow = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            pageWindow = w;
+    ASSERT_NE(pageWindow, nullptr) << "the page has no window of its own";
+    // The innermost widget of the page, where a click puts the keyboard.
+    QWidget* inner = pageWindow;
+    while (!inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+        inner = inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).front();
+    // As a person's key: through the window system, to the page's window with the keyboard in the page.
+    pageWindow->activateWindow();
+    inner->setFocus(Qt::MouseFocusReason);
+    app->settle();
+    QTest::keyClick(pageWindow->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(app->waitFor([&] { return spy.escapes > 0; }, 3000)) << "Escape stayed in the page";
+    window.removeEventFilter(&spy);
+    EXPECT_EQ(window.winId(), before) << "the window was made again";
+    EXPECT_EQ(window.windowHandle(), handleBefore);
+    EXPECT_EQ(window.geometry(), placeBefore);
+    for (const auto& m : messages)
+        EXPECT_EQ(m.find("webenginecontext"), std::string::npos) << m;
+    app->platform().natives->closeWebPage();
+    app->settle();
+}
+
+} // namespace
+} // namespace kv::test
