@@ -160,16 +160,19 @@ def wrk(url, headers, seconds=5):
     return rate, p99_ms
 
 
-def service_row():
-    d = os.path.join(WORK, 'service')
+def service_row(questions=0):
+    """user/meta/check against the bare server; with questions, for a student who asked that many more, and
+    without the poller row."""
+    d = os.path.join(WORK, f'service{questions}')
     os.makedirs(d)
     port = free_port()
     svc = subprocess.Popen([exe('service/kovalen-service'), '--port', str(port), '--db', d + '/s.db', '--seed',
-                            '--consumer-key', KEY, '--consumer-secret', SECRET],
+                            '--consumer-key', KEY, '--consumer-secret', SECRET]
+                           + (['--seed-questions', str(questions)] if questions else []),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         api = f'http://127.0.0.1:{port}/api/'
-        for _ in range(100):
+        for _ in range(600):
             try:
                 socket.create_connection(('127.0.0.1', port), 0.2).close()
                 break
@@ -200,14 +203,44 @@ def service_row():
         finally:
             bare.terminate()
             bare.wait()
-        add('`user/meta/check`, 64 connections (requests/s)', 'anchor_bare_server', 'kovalen-service',
+        work = '`user/meta/check`, 64 connections (requests/s)'
+        if questions:
+            work = f'`user/meta/check`, a student with {questions:,} more questions, 64 connections (requests/s)'
+        add(work, 'anchor_bare_server', 'kovalen-service',
             f'{statistics.median(r for r, _ in ours):,.0f}/s', f'{statistics.median(r for r, _ in theirs):,.0f}/s',
             spread(ratios), '≥ 0.25×, p99 ≤ 10 ms',
             f'p99 {statistics.median(p for _, p in ours):.1f} ms against {statistics.median(p for _, p in theirs):.1f} ms',
             'wrk -t4 -c64 -d5s --latency, three pairs')
+        if not questions:
+            pollers_row(port, headers)
     finally:
         svc.terminate()
         svc.wait()
+
+
+# Up to what this machine's limit of open files lets one process hold, less what the service needs itself.
+POLLER_STEPS = [2000, 4000, 8000, 12000, 16000, 19500]
+
+
+def pollers_row(port, headers):
+    """Many devices polling user/meta/check every 3 s, each on its own connection: the most clients held
+    with no poll lost and none late (answered after 1 s), stepping up."""
+    import resource
+    limit = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    held, notes = 0, []
+    for clients in [c for c in POLLER_STEPS if c < limit - 200]:
+        out = subprocess.run([exe('bench/service/kv_pollers'), str(port), '/api/user/meta/check', str(clients), '10']
+                             + headers, capture_output=True, text=True, check=True).stdout
+        f = dict(zip(out.split()[0::2], out.split()[1::2]))
+        lost, late = int(f['lost']), int(f['late'])
+        notes.append(f"{clients:,}: {f['polls']} polls, {late} late, {lost} lost, p99 {f['p99']} ms")
+        print('pollers', out.strip(), flush=True)
+        if lost or late:
+            break
+        held = clients
+    add('simultaneous pollers, one poll per 3 s each (clients held)', '—', 'kovalen-service', f'{held:,} held', '—',
+        None, '≥ 20,000 per process', '; '.join(notes) + f' (open files allowed per process: {limit:,})',
+        'bench/service/kv_pollers PORT /api/user/meta/check CLIENTS 10, stepping up')
 
 
 def list_rows():
@@ -260,6 +293,7 @@ def main():
     only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
+                         ('service', lambda: service_row(10000)),
                          ('list', list_rows)]:
             if name in only:
                 fn()

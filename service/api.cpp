@@ -1,10 +1,13 @@
 #include "api.h"
 
+#include <limits>
+
 #include "guardedServer.h"
 #include "secrets.h"
 
 #include <chrono>
 #include <iostream>
+#include <limits>
 
 namespace kv {
 
@@ -131,7 +134,7 @@ Caller Api::identify(const httplib::Request& req)
     if (token.empty() || token.size() > 200)
         return caller;
     std::string hash = secrets::sha256Hex(token);
-    auto guard = m_db.lock();
+    auto view = m_db.read();
     auto st = m_db.prepare(
         "SELECT d.userID, u.groupID FROM devices d LEFT JOIN users u ON u.id = d.userID WHERE d.tokenHash = ?");
     st.bind(1, hash);
@@ -239,7 +242,8 @@ void Api::readBody(Call& call, const httplib::ContentReader& body)
 
 json Api::userRecord(std::int64_t userID)
 {
-    auto guard = m_db.lock();
+    releaseExpiredHolds(); // before the snapshot, which would not see it (metaRecord's below is in it)
+    auto view = m_db.read();
     auto st = m_db.prepare("SELECT u.groupID, u.nameSurname, u.mobilePhone, u.tcKimlik, c.id, c.name, u.gender "
                            "FROM users u LEFT JOIN counties c ON c.id = u.countyID WHERE u.id = ?");
     st.bind(1, userID);
@@ -262,33 +266,36 @@ json Api::userRecord(std::int64_t userID)
 json Api::metaRecord(std::int64_t userID)
 {
     releaseExpiredHolds();
-    auto guard = m_db.lock();
+    auto view = m_db.read();
     auto st = m_db.prepare("SELECT groupID, credits, classID FROM users WHERE id = ?");
     st.bind(1, userID);
     if (!st.step())
         return json::object();
     std::string group = st.text(0);
+    // The counters (schema.cpp); a user with nothing counted yet has no row.
+    auto counted = m_db.prepare("SELECT openQuestions, answeredQuestions, answersGiven, unreadNotifications "
+                                "FROM user_counters WHERE userID = ?");
+    counted.bind(1, userID);
+    bool any = counted.step();
+    auto counter = [&](int column) { return any ? counted.integer(column) : std::int64_t{0}; };
     json meta{{"userID", std::to_string(userID)},
               {"creditBalance", std::to_string(st.integer(1))},
-              {"notificationUnreadCount",
-               *m_db.queryInt("SELECT COUNT(*) FROM notifications WHERE userID = ? AND unread = 1", {userID})}};
+              {"notificationUnreadCount", counter(3)}};
     if (group == "3") {
-        meta["waitingQuestionCount"] = *m_db.queryInt(
-            "SELECT COUNT(*) FROM questions WHERE studentID = ? AND status IN ('waiting','solving')", {userID});
-        meta["answeredQuestionCount"] =
-            *m_db.queryInt("SELECT COUNT(*) FROM questions WHERE studentID = ? AND status = 'answered'", {userID});
+        meta["waitingQuestionCount"] = counter(0);
+        meta["answeredQuestionCount"] = counter(1);
         meta["solvedQuestionCount"] = 0;
         std::int64_t classID = st.isNull(2) ? 0 : st.integer(2);
         meta["class"] = {
             {"classID", std::to_string(classID)},
             {"className", m_db.queryText("SELECT className FROM classes WHERE id = ?", {classID}).value_or("")}};
     } else {
-        meta["waitingQuestionCount"] = *m_db.queryInt(
-            "SELECT COUNT(*) FROM questions q JOIN teacher_lectures t ON t.classLectureID = q.classLectureID "
-            "WHERE t.teacherID = ? AND q.status = 'waiting'",
-            {userID});
+        meta["waitingQuestionCount"] =
+            *m_db.queryInt("SELECT COALESCE(SUM(c.waitingQuestions), 0) FROM teacher_lectures t "
+                           "JOIN lecture_counters c ON c.classLectureID = t.classLectureID WHERE t.teacherID = ?",
+                           {userID});
         meta["answeredQuestionCount"] = 0;
-        meta["solvedQuestionCount"] = *m_db.queryInt("SELECT COUNT(*) FROM answers WHERE teacherID = ?", {userID});
+        meta["solvedQuestionCount"] = counter(2);
         meta["competitionData"] = {{"listOrder", rankOf(userID)}};
         json lectures = json::array();
         auto lt =
@@ -347,13 +354,29 @@ json Api::questionRecord(const Statement& row)
 
 void Api::releaseExpiredHolds()
 {
+    // A hold ending at second t is over once now() > t, as the UPDATE below reads it.
+    if (now() <= m_earliestHoldEnd.load(std::memory_order_acquire))
+        return;
+    auto guard = m_db.lock();
+    std::int64_t at = now();
     m_db.exec("UPDATE questions SET status = 'waiting', holderID = NULL WHERE status = 'solving' AND holdUntil < ?",
-              {now()});
+              {at});
+    // Those left end at or after at; holdSet lowers this for a hold set later.
+    std::optional<std::int64_t> earliest =
+        m_db.queryInt("SELECT MIN(holdUntil) FROM questions WHERE status = 'solving'");
+    m_earliestHoldEnd.store(earliest ? std::max(*earliest, at - 1) : std::numeric_limits<std::int64_t>::max(),
+                            std::memory_order_release);
+}
+
+void Api::holdSet(std::int64_t until)
+{
+    if (until < m_earliestHoldEnd.load(std::memory_order_acquire))
+        m_earliestHoldEnd.store(until, std::memory_order_release);
 }
 
 int Api::rankOf(std::int64_t teacherID)
 {
-    auto guard = m_db.lock();
+    auto view = m_db.read();
     auto month = monthStart();
     auto st = m_db.prepare(
         "SELECT u.id FROM users u LEFT JOIN answers a ON a.teacherID = u.id AND a.createdAt >= ? "

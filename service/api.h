@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -94,7 +95,11 @@ public:
     [[nodiscard]] nlohmann::json metaRecord(std::int64_t userID);
     [[nodiscard]] static std::string questionSelect();
     [[nodiscard]] nlohmann::json questionRecord(const Statement& row);
+    // Gives back to the pool every question whose hold has run out. Cheap when none can have: the
+    // earliest hold's end is known, so most calls run no SQL.
     void releaseExpiredHolds();
+    // A hold was set to end at until; call with the database lock held.
+    void holdSet(std::int64_t until);
     [[nodiscard]] int rankOf(std::int64_t teacherID);
     // Stored notification plus a push to the user's devices; never call with the database lock held.
     void notify(std::int64_t userID, const std::string& title, const std::string& content, const std::string& gotoPage,
@@ -123,6 +128,8 @@ private:
     MediaStore& m_media;
     PushHub& m_push;
     const ServiceConfig& m_config;
+    // No hold ends before this second; 0 until the database was first looked at.
+    std::atomic<std::int64_t> m_earliestHoldEnd{0};
     std::mutex m_devMutex;
     std::deque<std::string> m_devMessages;
 };

@@ -101,8 +101,12 @@ void mountDevPage(httplib::Server& server, Api& api, const std::string& key)
             return;
         }
         // Leaving "solving" frees the hold; entering it from here gives nobody the question.
+        std::int64_t until = status == "solving" ? Api::now() + 15 * 60 : 0;
+        auto guard = api.db().lock();
         api.db().exec("UPDATE questions SET status = ?, holderID = NULL, holdUntil = ? WHERE id = ?",
-                      {status, status == "solving" ? Api::now() + 15 * 60 : 0, std::stoll(id)});
+                      {status, until, std::stoll(id)});
+        if (until)
+            api.holdSet(until);
         res.set_redirect("/dev/?key=" + *token, 303);
     });
 }

@@ -237,6 +237,10 @@ GuardedServer::GuardedServer(ConnectionLimits limits) : m_limits(limits)
         void shutdown() override {}
     };
     new_task_queue = [] { return new Inline; };
+    set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listening = sock;
+    });
     m_gate = std::thread([this] { gateLoop(); });
 }
 
@@ -276,6 +280,29 @@ std::size_t GuardedServer::waitingConnections() const
 {
     std::lock_guard guard(m_mutex);
     return m_waitingCount;
+}
+
+bool GuardedServer::bind_to_port(const std::string& host, int port, int socketFlags)
+{
+    bool bound = httplib::Server::bind_to_port(host, port, socketFlags);
+    if (bound)
+        widenBacklog();
+    return bound;
+}
+
+int GuardedServer::bind_to_any_port(const std::string& host, int socketFlags)
+{
+    int port = httplib::Server::bind_to_any_port(host, socketFlags);
+    if (port > 0)
+        widenBacklog();
+    return port;
+}
+
+void GuardedServer::widenBacklog()
+{
+    // listen() again on a listening socket only changes its backlog (the kernel caps it at somaxconn).
+    if (m_listening != INVALID_SOCKET)
+        ::listen(m_listening, m_limits.listenBacklog);
 }
 
 bool GuardedServer::process_and_close_socket(socket_t sock)
@@ -327,6 +354,7 @@ void GuardedServer::gateLoop()
             w.source = peerAddress(sock);
             makeRoomFor(w.source);
             m_bySource[w.source].emplace(w.since, sock);
+            m_deadlines.emplace(w.deadline, sock);
             {
                 std::lock_guard guard(m_mutex);
                 ++m_waitingCount;
@@ -339,8 +367,8 @@ void GuardedServer::gateLoop()
             readWaiting(sock, placed); // a pipelined request may be whole already
         }
         auto soonest = Clock::now() + std::chrono::seconds(1);
-        for (const auto& [sock, w] : m_waiting)
-            soonest = std::min(soonest, w.deadline);
+        if (!m_deadlines.empty())
+            soonest = std::min(soonest, m_deadlines.begin()->first);
         int n = ::epoll_wait(m_epoll, events, 64, msUntil(soonest));
         for (int i = 0; i < n; ++i) {
             int fd = events[i].data.fd;
@@ -354,9 +382,8 @@ void GuardedServer::gateLoop()
         }
         auto now = Clock::now();
         std::vector<std::pair<socket_t, bool>> expired;
-        for (const auto& [sock, w] : m_waiting)
-            if (w.deadline <= now)
-                expired.emplace_back(sock, w.started);
+        for (auto it = m_deadlines.begin(); it != m_deadlines.end() && it->first <= now; ++it)
+            expired.emplace_back(it->second, m_waiting.at(it->second).started);
         for (auto [sock, started] : expired)
             drop(sock, started ? "408 Request Timeout" : nullptr);
     }
@@ -398,7 +425,9 @@ void GuardedServer::readWaiting(socket_t sock, Waiting& w)
             std::string buffer = std::move(w.buffer);
             std::size_t served = w.served;
             forget(sock);
+            ++m_queued;
             m_workers->enqueue([this, sock, buffer = std::move(buffer), served]() mutable {
+                --m_queued;
                 answerOneRequest(sock, std::move(buffer), served);
             });
             return;
@@ -411,7 +440,9 @@ void GuardedServer::readWaiting(socket_t sock, Waiting& w)
         if (n > 0) {
             if (!w.started) {
                 w.started = true;
+                m_deadlines.erase({w.deadline, sock});
                 w.deadline = Clock::now() + m_limits.headerDeadline;
+                m_deadlines.emplace(w.deadline, sock);
             }
             w.buffer.append(chunk, static_cast<std::size_t>(n));
             continue;
@@ -435,6 +466,7 @@ void GuardedServer::forget(socket_t sock)
         if (source->second.empty())
             m_bySource.erase(source);
     }
+    m_deadlines.erase({it->second.deadline, sock});
     m_waiting.erase(it);
     std::lock_guard guard(m_mutex);
     --m_waitingCount;
@@ -524,6 +556,12 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
         }
         ++served;
         buffer = stream.leftover();
+        // While other requests wait for a worker, this connection waits in the gate like theirs did (a
+        // request of it that is whole already goes straight back to the workers' queue).
+        if (m_queued.load(std::memory_order_relaxed) > 0) {
+            admit(sock, std::move(buffer), served);
+            return;
+        }
         if (headerEnd(buffer) == std::string::npos && waitFor(sock, POLLIN, kFollowUpMs)) {
             char chunk[8 * 1024];
             ssize_t n;

@@ -12,6 +12,7 @@
 // keep out the next request.
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -35,8 +36,11 @@ struct ConnectionLimits {
     std::size_t gateBodyBytes = 64 * 1024;           // a body of at most this Content-Length is read in the gate
     std::size_t minBodyBytesPerSecond = 16 * 1024;   // a body read by a worker, on average after bodyGrace
     std::chrono::milliseconds bodyGrace{5000};
-    std::size_t maxWaiting = 4096;          // connections in the gate at once
-    std::size_t maxWaitingPerSource = 1024; // of them from one address
+    // Connections in the gate at once: every device polling every 3 s keeps one (20,000 devices and room);
+    // each holds at most a header (maxHeaderBytes) while it waits.
+    std::size_t maxWaiting = 32768;
+    std::size_t maxWaitingPerSource = 8192; // of them from one address: a quarter of the gate
+    int listenBacklog = 4096;               // connections accepted by the kernel before the server takes them
     std::size_t requestsPerConnection = 100;
     std::size_t workers = 32;
 };
@@ -55,6 +59,11 @@ public:
     static void limitBodyOfThisRequest(std::size_t bytes);
 
     [[nodiscard]] std::size_t waitingConnections() const;
+
+    // As httplib's, with the listen backlog of the limits (httplib's own is 5: a burst of new
+    // connections lost its SYNs and waited a second or more to be retried).
+    bool bind_to_port(const std::string& host, int port, int socketFlags = 0);
+    int bind_to_any_port(const std::string& host, int socketFlags = 0);
 
 private:
     struct Waiting {
@@ -81,7 +90,13 @@ private:
     // past a small body; npos while it has not all arrived.
     [[nodiscard]] std::size_t gateRequestEnd(const std::string& buffer) const;
 
+    void widenBacklog();
+
     ConnectionLimits m_limits;
+    socket_t m_listening = INVALID_SOCKET; // seen when httplib sets its options, before it binds
+    // Requests handed to the workers and not yet begun: while there are any, a worker gives its kept-alive
+    // connection back to the gate instead of waiting for that client's next request.
+    std::atomic<std::size_t> m_queued{0};
     int m_epoll = -1;
     int m_wakeFd = -1;
     mutable std::mutex m_mutex;
@@ -89,6 +104,9 @@ private:
     std::map<socket_t, Waiting> m_waiting; // gate thread only
     // Each source's waiting connections, longest waiting first; gate thread only.
     std::map<std::string, std::set<std::pair<std::chrono::steady_clock::time_point, socket_t>>> m_bySource;
+    // Every waiting connection by its deadline, soonest first; gate thread only. With 20,000 pollers
+    // waiting, looking through them all on every turn of the gate was most of its work.
+    std::set<std::pair<std::chrono::steady_clock::time_point, socket_t>> m_deadlines;
     std::size_t m_waitingCount = 0;
     bool m_stopping = false;
     std::unique_ptr<httplib::ThreadPool> m_workers;

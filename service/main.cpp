@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -130,6 +131,13 @@ int main(int argc, char** argv)
     // fault in their pages on every request.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+
+    // Every polling device keeps a connection open: as many as this user may open.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // The demo pictures are drawn with text, which needs a GUI application object; no window is opened.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

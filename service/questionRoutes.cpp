@@ -214,8 +214,10 @@ void Api::mountQuestions(httplib::Server& server)
                 throw Refusal{"Bu soru cevaplanmış."};
             if (status != "waiting" && status != "solving")
                 throw Refusal{"Bu soru artık cevaplanamaz."};
+            std::int64_t until = now() + kHoldSeconds;
             m_db.exec("UPDATE questions SET status = 'solving', holderID = ?, holdUntil = ? WHERE id = ?",
-                      {teacher, now() + kHoldSeconds, id});
+                      {teacher, until, id});
+            holdSet(until);
         });
         ok(call.res, "Soru 15 dakika boyunca sizin için ayrıldı.");
     });

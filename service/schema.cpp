@@ -106,6 +106,88 @@ const char* const kTables[] = {
     R"(CREATE TABLE IF NOT EXISTS competition_pictures (
         id INTEGER PRIMARY KEY, path TEXT NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('main','award'))))",
 };
+
+// What a poll shows (open and answered questions of a student, answers of a teacher, unread
+// notifications, waiting questions of a lecture) is kept as counters, moved by triggers on every change,
+// so that a poll reads one row instead of counting thousands.
+const char* const kCounters[] = {
+    R"(CREATE TABLE IF NOT EXISTS user_counters (
+        userID INTEGER PRIMARY KEY, openQuestions INTEGER NOT NULL DEFAULT 0,
+        answeredQuestions INTEGER NOT NULL DEFAULT 0, answersGiven INTEGER NOT NULL DEFAULT 0,
+        unreadNotifications INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TABLE IF NOT EXISTS lecture_counters (
+        classLectureID INTEGER PRIMARY KEY, waitingQuestions INTEGER NOT NULL DEFAULT 0))",
+    R"(CREATE TRIGGER IF NOT EXISTS count_question_added AFTER INSERT ON questions BEGIN
+        INSERT OR IGNORE INTO user_counters (userID) VALUES (NEW.studentID);
+        UPDATE user_counters SET openQuestions = openQuestions + (NEW.status IN ('waiting','solving')),
+            answeredQuestions = answeredQuestions + (NEW.status = 'answered') WHERE userID = NEW.studentID;
+        INSERT OR IGNORE INTO lecture_counters (classLectureID) VALUES (NEW.classLectureID);
+        UPDATE lecture_counters SET waitingQuestions = waitingQuestions + (NEW.status = 'waiting')
+            WHERE classLectureID = NEW.classLectureID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_question_changed AFTER UPDATE OF status, studentID, classLectureID
+        ON questions BEGIN
+        UPDATE user_counters SET openQuestions = openQuestions - (OLD.status IN ('waiting','solving')),
+            answeredQuestions = answeredQuestions - (OLD.status = 'answered') WHERE userID = OLD.studentID;
+        INSERT OR IGNORE INTO user_counters (userID) VALUES (NEW.studentID);
+        UPDATE user_counters SET openQuestions = openQuestions + (NEW.status IN ('waiting','solving')),
+            answeredQuestions = answeredQuestions + (NEW.status = 'answered') WHERE userID = NEW.studentID;
+        UPDATE lecture_counters SET waitingQuestions = waitingQuestions - (OLD.status = 'waiting')
+            WHERE classLectureID = OLD.classLectureID;
+        INSERT OR IGNORE INTO lecture_counters (classLectureID) VALUES (NEW.classLectureID);
+        UPDATE lecture_counters SET waitingQuestions = waitingQuestions + (NEW.status = 'waiting')
+            WHERE classLectureID = NEW.classLectureID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_question_removed AFTER DELETE ON questions BEGIN
+        UPDATE user_counters SET openQuestions = openQuestions - (OLD.status IN ('waiting','solving')),
+            answeredQuestions = answeredQuestions - (OLD.status = 'answered') WHERE userID = OLD.studentID;
+        UPDATE lecture_counters SET waitingQuestions = waitingQuestions - (OLD.status = 'waiting')
+            WHERE classLectureID = OLD.classLectureID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_answer_added AFTER INSERT ON answers BEGIN
+        INSERT OR IGNORE INTO user_counters (userID) VALUES (NEW.teacherID);
+        UPDATE user_counters SET answersGiven = answersGiven + 1 WHERE userID = NEW.teacherID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_answer_moved AFTER UPDATE OF teacherID ON answers BEGIN
+        UPDATE user_counters SET answersGiven = answersGiven - 1 WHERE userID = OLD.teacherID;
+        INSERT OR IGNORE INTO user_counters (userID) VALUES (NEW.teacherID);
+        UPDATE user_counters SET answersGiven = answersGiven + 1 WHERE userID = NEW.teacherID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_answer_removed AFTER DELETE ON answers BEGIN
+        UPDATE user_counters SET answersGiven = answersGiven - 1 WHERE userID = OLD.teacherID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_notification_added AFTER INSERT ON notifications BEGIN
+        INSERT OR IGNORE INTO user_counters (userID) VALUES (NEW.userID);
+        UPDATE user_counters SET unreadNotifications = unreadNotifications + (NEW.unread = 1)
+            WHERE userID = NEW.userID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_notification_changed AFTER UPDATE OF unread, userID ON notifications BEGIN
+        UPDATE user_counters SET unreadNotifications = unreadNotifications - (OLD.unread = 1)
+            WHERE userID = OLD.userID;
+        INSERT OR IGNORE INTO user_counters (userID) VALUES (NEW.userID);
+        UPDATE user_counters SET unreadNotifications = unreadNotifications + (NEW.unread = 1)
+            WHERE userID = NEW.userID;
+    END)",
+    R"(CREATE TRIGGER IF NOT EXISTS count_notification_removed AFTER DELETE ON notifications BEGIN
+        UPDATE user_counters SET unreadNotifications = unreadNotifications - (OLD.unread = 1)
+            WHERE userID = OLD.userID;
+    END)",
+};
+
+// Counted afresh at every start: a database from before the counters, or one changed by hand, starts right.
+const char* const kRecount[] = {
+    "DELETE FROM user_counters",
+    R"(INSERT INTO user_counters (userID, openQuestions, answeredQuestions, answersGiven, unreadNotifications)
+        SELECT u.id,
+            (SELECT COUNT(*) FROM questions q WHERE q.studentID = u.id AND q.status IN ('waiting','solving')),
+            (SELECT COUNT(*) FROM questions q WHERE q.studentID = u.id AND q.status = 'answered'),
+            (SELECT COUNT(*) FROM answers a WHERE a.teacherID = u.id),
+            (SELECT COUNT(*) FROM notifications n WHERE n.userID = u.id AND n.unread = 1)
+        FROM users u)",
+    "DELETE FROM lecture_counters",
+    R"(INSERT INTO lecture_counters (classLectureID, waitingQuestions)
+        SELECT classLectureID, SUM(status = 'waiting') FROM questions GROUP BY classLectureID)",
+};
 } // namespace
 
 void createSchema(Database& db)
@@ -113,6 +195,12 @@ void createSchema(Database& db)
     auto guard = db.lock();
     for (const char* sql : kTables)
         db.exec(sql);
+    db.transaction([&] {
+        for (const char* sql : kCounters)
+            db.exec(sql);
+        for (const char* sql : kRecount)
+            db.exec(sql);
+    });
 }
 
 } // namespace kv

@@ -25,6 +25,9 @@ int main(int argc, char** argv)
     // five requests a connection) the load itself would wait, not the server.
     server.new_task_queue = [] { return new httplib::ThreadPool(128); };
     server.set_keep_alive_max_count(100000);
+    // As the service does: httplib writes the header and the body apart, and without this each answer
+    // waits for the client's delayed acknowledgement (about 40 ms).
+    server.set_tcp_nodelay(true);
     server.Get(".*", [&body](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "application/json; charset=utf-8");
     });

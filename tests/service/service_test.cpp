@@ -206,9 +206,31 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack)
     ASSERT_FALSE(playerID.empty());
     EXPECT_EQ(student.post("user/setpushtoken", "pushUserID=" + playerID + "&pushToken=x")["status"], 1);
 
+    // The poll's counters, read before and after each step of the question.
+    auto counts = [](Device& d) {
+        json m = d.get("user/meta/check");
+        return std::vector<long long>{
+            m["waitingQuestionCount"].get<long long>(), m["answeredQuestionCount"].get<long long>(),
+            m["solvedQuestionCount"].get<long long>(), m["notificationUnreadCount"].get<long long>()};
+    };
+    auto plus = [](std::vector<long long> v, std::vector<long long> d) {
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] += d[i];
+        return v;
+    };
+    // A teacher is notified of new questions too; only the student's unread count is followed here.
+    auto questionCounts = [&](Device& d) {
+        auto c = counts(d);
+        c.pop_back();
+        return c;
+    };
+    auto studentBefore = counts(student), teacherBefore = questionCounts(teacher);
+
     std::string lecture = mathLectureOfStudent(student);
     std::string id = askQuestion(student, lecture, "a+b & c=d 100%");
     EXPECT_EQ(student.get("user/meta/check")["creditBalance"], "19");
+    EXPECT_EQ(counts(student), plus(studentBefore, {1, 0, 0, 0}));
+    EXPECT_EQ(questionCounts(teacher), plus(teacherBefore, {1, 0, 0}));
 
     auto pool = teacher.post("question/my/list", "start=0&length=20&dataRequest=poll");
     ASSERT_FALSE(pool["data"].empty());
@@ -223,6 +245,9 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack)
     EXPECT_EQ(other.post("question/" + id + "/take/update", "")["status"], 0);
     EXPECT_EQ(teacher.post("question/" + id + "/take/update", "")["status"], 1);
     EXPECT_EQ(teacher.post("question/list/check", "questions=" + id)["data"][0]["status"], "solving");
+    // A held question still waits for its student; for the teachers it has left the pool.
+    EXPECT_EQ(counts(student), plus(studentBefore, {1, 0, 0, 0}));
+    EXPECT_EQ(questionCounts(teacher), teacherBefore);
 
     std::string catID = teacher.get("class/lecture/" + lecture + "/category/list")[0]["catID"];
     auto sent = teacher.upload("question/answer/post", {{"answerSound", wavBytes(), "cevapSesi.wav", "sound/wav"},
@@ -230,6 +255,11 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack)
                                                         {"questionID", id, "", ""},
                                                         {"content", "Dinle", "", ""}});
     ASSERT_EQ(sent["status"], 1) << sent.dump();
+
+    auto unreadBefore = counts(student)[3];
+    EXPECT_EQ(counts(student), plus(studentBefore, {0, 1, 0, unreadBefore - studentBefore[3]}));
+    EXPECT_GT(unreadBefore, studentBefore[3]); // the answer's notification
+    EXPECT_EQ(questionCounts(teacher), plus(teacherBefore, {0, 0, 1}));
 
     auto detail = student.get("question/get/" + id)["data"];
     EXPECT_EQ(detail["status"], "answered");
