@@ -22,6 +22,21 @@ bool swapsAxes(QImageIOHandler::Transformations t)
     return t.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+// Writes the picture as a JPEG of quality 0..1, whole or not at all: a failed write leaves `out` as it was.
+bool saveJpeg(const QImage& image, const std::string& out, double quality)
+{
+    QSaveFile file(QString::fromStdString(out));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 QImage opaqueOnWhite(const QImage& image)
@@ -72,17 +87,7 @@ bool QtImages::scaleToJpeg(const std::string& in, const std::string& out, int ma
     QImage image = reader.read();
     if (image.isNull())
         return false;
-    image = opaqueOnWhite(image);
-    QSaveFile file(QString::fromStdString(out));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveJpeg(opaqueOnWhite(image), out, quality);
 }
 
 bool QtImages::editToJpeg(const std::string& in, const std::string& out, int quarterTurns, Rect crop, double quality)
@@ -104,22 +109,7 @@ bool QtImages::editToJpeg(const std::string& in, const std::string& out, int qua
         return false;
     if (kept != whole)
         image = image.copy(kept);
-    if (image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, image);
-        image = flat;
-    }
-    QSaveFile file(QString::fromStdString(out));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveJpeg(opaqueOnWhite(image), out, quality);
 }
 
 } // namespace kv
