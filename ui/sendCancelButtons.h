@@ -21,6 +21,6 @@ struct SendCancelButtons {
     std::function<void()> onSend = {}, onCancel = {};
 };
 
-void addSendCancelButtons(Group& card, SendCancelButtons spec);
+void addSendCancelButtons(Group& card, SendCancelButtons buttons);
 
 } // namespace kv

@@ -30,10 +30,10 @@ constexpr double kEditedQuality = 0.95; // the edit is not the upload: the uploa
 Pressable* textButton(Group& parent, const std::string& id, const std::string& text, double width, double height,
                       std::function<void()> onRelease)
 {
-    PressableSpec spec;
-    spec.id = id;
-    spec.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) { onRelease(); };
-    auto* button = parent.add<Pressable>(std::move(spec));
+    PressableSpec press;
+    press.id = id;
+    press.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) { onRelease(); };
+    auto* button = parent.add<Pressable>(std::move(press));
     auto* fill = button->add<RectShape>(width, height);
     fill->setAnchor(0, 0);
     fill->setFill(palette::kValueTeal);
@@ -162,9 +162,9 @@ void QuestionImageShowcase::startCrop()
     frame->setStroke(palette::kWhite, 4);
     m_frame = frame;
     for (int i = 0; i < 4; ++i) {
-        PressableSpec spec;
-        spec.id = "kirpKose" + std::to_string(i + 1);
-        spec.onEvent = [this, i](const TouchEvent& e) {
+        PressableSpec press;
+        press.id = "kirpKose" + std::to_string(i + 1);
+        press.onEvent = [this, i](const TouchEvent& e) {
             Stage* stage = Stage::current();
             m_lastCorner = i;
             if (e.phase == TouchPhase::Began && stage)
@@ -176,7 +176,7 @@ void QuestionImageShowcase::startCrop()
                 stage->setFocus(nullptr, e.finger);
             return true;
         };
-        auto* handle = m_crop->add<Pressable>(std::move(spec));
+        auto* handle = m_crop->add<Pressable>(std::move(press));
         auto* knob = handle->add<RectShape>(kHandle, kHandle);
         knob->setAnchor(0, 0); // the handle is placed with its centre on the corner
         knob->setFill(palette::kWhite);
