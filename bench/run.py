@@ -260,6 +260,28 @@ def list_rows():
         f'({n1000} rows); goal ≤ 20 MB from 20 to 1,000', 'python3 bench/app/list_scroll.py (one run of each)')
 
 
+def idle_rows():
+    """Each screen left alone for KV_IDLE_MS (20 s) in the real window on xcb, against a scripted service that
+    answers every poll with the same figures; the figures are per minute."""
+    with Xvfb() as x:
+        env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM='xcb', XDG_RUNTIME_DIR=WORK)
+        env.pop('WAYLAND_DISPLAY', None)
+        out = subprocess.run([exe('bench/app/app_idle_screens_bench'), '--benchmark_format=json'], env=env,
+                             capture_output=True, text=True, timeout=1800).stdout
+    for b in json.loads(out)['benchmarks']:
+        screen = b['name'].split('/')[1]
+        if b.get('error_occurred'):
+            add(f'idle, {screen} (window, xcb)', 'an idle Qt window', 'app_idle_screens_bench', '—', '0', None,
+                '≤ 0.05 s CPU, ≤ 160 wakeups, 0 frames a minute', b.get('error_message', 'failed'),
+                'bench/app/app_idle_screens_bench')
+            continue
+        add(f'idle, {screen} (window, xcb)', 'an idle Qt window', 'app_idle_screens_bench',
+            f"{b['cpu_s_per_min']:.3f} s CPU, {b['wakeups_per_min']:.0f} wakeups, {b['frames_per_min']:.0f} frames "
+            'a minute', '0', None, '≤ 0.05 s CPU, ≤ 160 wakeups, 0 frames a minute',
+            f"frame timer ticks {b['ticks_per_min']:.0f} a minute; the app's own threads, the scripted service's "
+            'left out', 'bench/app/app_idle_screens_bench (KV_IDLE_MS=20000 per screen)')
+
+
 def add(work, anchor, ours, ours_figure, anchor_figure, ratio, goal, note, command):
     rows.append({'work': work, 'anchor': anchor, 'ours': ours, 'ours_figure': ours_figure,
                  'anchor_figure': anchor_figure, 'ratio': ratio, 'goal': goal, 'note': note, 'command': command})
@@ -290,11 +312,11 @@ def write(path):
 
 
 def main():
-    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list').split(',')
+    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list,idle').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
                          ('service', lambda: service_row(10000)),
-                         ('list', list_rows)]:
+                         ('list', list_rows), ('idle', idle_rows)]:
             if name in only:
                 fn()
         write(os.path.join(ROOT, 'docs/performance.md'))

@@ -107,18 +107,29 @@ public:
     {
         m_accessible.role = AccessibleRole::CheckBox;
         m_accessible.checked = on;
-        markSceneChanged(); // announced as a state change
+        markChanged(); // announced as a state change
     }
 
     // Process-wide change counter: backends repaint only when it moved.
     [[nodiscard]] static std::uint64_t sceneGeneration() { return s_generation; }
-    static void markSceneChanged() { ++s_generation; }
+    // A change that names no object: everything is painted again.
+    static void markSceneChanged();
+
+    // Where the renderer last drew the object, in content coordinates (empty: not drawn, or never); a
+    // group's is the union of its children's. Noted by the renderer, read by the damage of a change.
+    [[nodiscard]] const Rect& drawnBounds() const { return m_drawnBounds; }
+    void noteDrawn(const Rect& bounds) const { m_drawnBounds = bounds; }
 
 protected:
     DisplayObject() = default;
+    // This object changed how it looks or where it is: the scene moves on, and the window paints again
+    // where the object was and where it is.
+    void markChanged();
 
 private:
     friend class Group;
+    friend class Damage;
+    static constexpr std::size_t kNoDamageSlot = static_cast<std::size_t>(-1);
     std::string m_id;
     double m_x = 0, m_y = 0;
     double m_anchorX = 0.5, m_anchorY = 0.5;
@@ -132,6 +143,8 @@ private:
     TapListener m_onTap;
     WheelListener m_onWheel;
     AccessibleInfo m_accessible;
+    mutable Rect m_drawnBounds;
+    std::size_t m_damageSlot = kNoDamageSlot; // in the damage's list of changed objects, if there
     static inline std::uint64_t s_generation = 1;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/display/group.h"
 
+#include "platform/display/damage.h"
 #include "platform/display/removal.h"
 #include "platform/display/stage.h"
 
@@ -53,6 +54,16 @@ Size Group::contentSize() const
     return {r.width, r.height};
 }
 
+void Group::childrenChanged(DisplayObject& child)
+{
+    // A group placed by its anchor moves all its children when its box changes; otherwise only the
+    // child's own place is painted again.
+    if (anchorX() != 0 || anchorY() != 0)
+        markChanged();
+    else
+        child.markChanged();
+}
+
 DisplayObject* Group::insert(std::unique_ptr<DisplayObject> child, int index)
 {
     if (!child)
@@ -63,7 +74,7 @@ DisplayObject* Group::insert(std::unique_ptr<DisplayObject> child, int index)
         m_children.push_back(std::move(child));
     else
         m_children.insert(m_children.begin() + index, std::move(child));
-    markSceneChanged();
+    childrenChanged(*raw);
     return raw;
 }
 
@@ -82,7 +93,8 @@ std::unique_ptr<DisplayObject> Group::take(DisplayObject* child)
     auto owned = std::move(*it);
     m_children.erase(it);
     owned->m_parent = nullptr;
-    markSceneChanged();
+    Damage::areaChanged(owned->drawnBounds());
+    childrenChanged(*owned);
     return owned;
 }
 
@@ -98,7 +110,7 @@ void Group::removeAll()
         child->m_parent = nullptr;
         buryRemoved(std::move(child));
     }
-    markSceneChanged();
+    markChanged();
 }
 
 DisplayObject* Group::findById(const std::string& id) const
@@ -118,19 +130,21 @@ DisplayObject* Group::findById(const std::string& id) const
 void Group::setClip(double width, double height)
 {
     m_clip = Size{width, height};
-    markSceneChanged();
+    markChanged();
 }
 
 void Group::clearClip()
 {
     m_clip.reset();
-    markSceneChanged();
+    markChanged();
 }
 
 void Group::setChildOffset(double dx, double dy)
 {
+    if (dx == m_childOffset.x && dy == m_childOffset.y)
+        return;
     m_childOffset = {dx, dy};
-    markSceneChanged();
+    markChanged();
 }
 
 } // namespace kv

@@ -54,7 +54,7 @@ public:
     void setMask(std::string resourcePath)
     {
         m_mask = std::move(resourcePath);
-        markSceneChanged();
+        markChanged();
     }
     [[nodiscard]] const std::string& mask() const { return m_mask; }
 
@@ -63,6 +63,7 @@ public:
     [[nodiscard]] Point childOffset() const { return m_childOffset; }
 
 private:
+    void childrenChanged(DisplayObject& child);
     friend class DisplayObject;
     std::vector<std::unique_ptr<DisplayObject>> m_children;
     std::optional<Size> m_clip;

@@ -88,10 +88,12 @@ Size TextObject::contentSize() const
 
 void TextObject::setSize(double w, double h)
 {
+    if (w == m_width && h == m_height)
+        return;
     m_width = w;
     m_height = h;
     m_measured.reset();
-    markSceneChanged();
+    markChanged();
 }
 
 void TextObject::setText(std::string t)
@@ -100,27 +102,33 @@ void TextObject::setText(std::string t)
         return;
     m_text = std::move(t);
     m_measured.reset();
-    markSceneChanged();
+    markChanged();
 }
 
 void TextObject::setStyle(TextStyle s)
 {
+    if (s == m_style)
+        return;
     m_style = std::move(s);
     m_measured.reset();
-    markSceneChanged();
+    markChanged();
 }
 
 void TextObject::setColor(Color c)
 {
+    if (m_style.color == c)
+        return;
     m_style.color = c;
-    markSceneChanged();
+    markChanged();
 }
 
 void TextObject::setFontSize(double size)
 {
+    if (m_style.size == size)
+        return;
     m_style.size = size;
     m_measured.reset();
-    markSceneChanged();
+    markChanged();
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
+#include "platform/display/damage.h"
 #include "platform/display/shapes.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
@@ -123,6 +124,7 @@ void QtWindow::pump()
 
 void QtWindow::onFrame()
 {
+    ++m_frameTicks;
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
@@ -167,9 +169,26 @@ void QtWindow::syncAfterChange()
         m_natives->syncFields();
     }
     if (gen != m_paintedGeneration)
-        update();
+        askRepaint(Damage::take());
     if (m_onSceneChanged)
         m_onSceneChanged();
+}
+
+void QtWindow::askRepaint(const Damage::Areas& damage)
+{
+    if (damage.everything) {
+        update();
+        return;
+    }
+    // Only where something changed: a poll's new figure repaints its card, not the window.
+    const QTransform toWidget = contentToWidget();
+    QRegion region;
+    for (const Rect& r : damage.areas)
+        // A pixel more on each side for antialiased edges and glyphs that reach past their box.
+        region += toWidget.mapRect(QRectF(r.x, r.y, r.width, r.height)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    region &= rect();
+    if (!region.isEmpty())
+        update(region);
 }
 
 void QtWindow::tapContent(double x, double y)
@@ -192,11 +211,20 @@ void QtWindow::paintEvent(QPaintEvent* e)
     const std::uint64_t gen = DisplayObject::sceneGeneration();
     const bool changed = gen != m_paintedGeneration || m_frameDirty;
     const QRect r = e->rect();
+    for (const QRect& part : e->region())
+        m_paintedPixels +=
+            static_cast<std::uint64_t>(part.width() * dpr) * static_cast<std::uint64_t>(part.height() * dpr);
     QPainter painter(this);
-    if (changed && r == rect()) {
-        // A new scene over the whole window goes straight into the backing store: no frame of its own
-        // to allocate, fill and copy (the first frame of a start, every frame of an animation).
-        m_renderer.render(painter, *m_platform.stage, QRectF(rect()));
+    if (changed) {
+        // A new scene goes straight into the backing store, over the whole window or only where it
+        // changed (the painter is clipped to the event's region): no frame of its own to allocate, fill
+        // and copy (the first frame of a start, every frame of an animation, a poll's new figure).
+        std::optional<Rect> only;
+        if (r != rect()) {
+            const QRectF c = contentToWidget().inverted().mapRect(QRectF(r));
+            only = Rect{c.x(), c.y(), c.width(), c.height()};
+        }
+        m_renderer.render(painter, *m_platform.stage, QRectF(rect()), only);
         noteScenePainted(gen);
         m_frameGeneration.reset();
     } else {

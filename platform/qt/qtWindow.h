@@ -5,8 +5,10 @@
 //
 // Time: one precise single-shot timer to the next due scheduler timer, and a 60 fps frame timer only
 // while frame listeners (tweens, sprites, per-frame callbacks) exist. Painting happens only when the
-// scene generation moved, so an idle window costs nothing; paintedFrames() lets a test check that.
+// scene generation moved, and only where it changed (Damage), so an idle window costs nothing;
+// paintedFrames(), frameTicks() and paintedPixels() let a test check that. One window takes the damage.
 
+#include "platform/display/damage.h"
 #include "platform/qt/desktopPinch.h"
 #include "platform/qt/sceneRenderer.h"
 
@@ -57,6 +59,10 @@ public:
     void syncClock();
 
     [[nodiscard]] std::uint64_t paintedFrames() const { return m_paintedFrames; }
+    // How often the frame timer has fired: none while nothing animates.
+    [[nodiscard]] std::uint64_t frameTicks() const { return m_frameTicks; }
+    // Device pixels of every paint so far (what was put into the backing store and flushed).
+    [[nodiscard]] std::uint64_t paintedPixels() const { return m_paintedPixels; }
     [[nodiscard]] QTransform contentToWidget() const;
     // The keyboard focus ring's colour, drawn over a white halo.
     static const QColor kFocusRingColour;
@@ -94,6 +100,7 @@ private:
     void onFrame();
     void rearm();
     void syncAfterChange();
+    void askRepaint(const Damage::Areas& damage);
     void touch(int phase, QPointF widgetPos, int finger);
     bool key(QKeyEvent* e, bool down);
     void paintFocusRing(QPainter& painter);
@@ -113,6 +120,8 @@ private:
     std::optional<std::uint64_t> m_frameGeneration; // the scene generation in m_frame, if it holds one
     bool m_frameDirty = true;
     std::uint64_t m_paintedFrames = 0;
+    std::uint64_t m_frameTicks = 0;
+    std::uint64_t m_paintedPixels = 0;
     std::uint64_t m_paintedGeneration = 0;
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;

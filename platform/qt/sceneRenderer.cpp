@@ -79,8 +79,9 @@ QString SceneRenderer::resolve(const std::string& path, int baseDir) const
     return resolved;
 }
 
-void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target)
+void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target, const std::optional<Rect>& only)
 {
+    m_only = only;
     painter.save();
     painter.fillRect(target, kLetterbox);
     const QTransform toTarget = contentToTarget(stage, target);
@@ -95,11 +96,18 @@ void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& 
 
 void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content)
 {
-    if (!obj.isVisible())
-        return;
     alpha *= obj.alpha();
-    if (alpha <= 0)
+    if (!obj.isVisible() || alpha <= 0) {
+        obj.noteDrawn({});
         return;
+    }
+    if (obj.kind() != ObjectKind::Group) {
+        // Where its pixels went: its box, inside the clipping windows around it (not inside m_only: what
+        // it drew before outside that part is still on the screen).
+        const Size box = obj.contentSize();
+        const Rect place = content.mapBounds({0, 0, box.width, box.height});
+        obj.noteDrawn(m_cull ? place.intersected(*m_cull) : place);
+    }
     const QTransform t = toQt(content) * m_base;
     switch (obj.kind()) {
     case ObjectKind::Group: {
@@ -179,21 +187,34 @@ void SceneRenderer::paintGroup(QPainter& p, const Group& group, const Transform&
         const Rect window = content.mapBounds({0, 0, clip->width, clip->height});
         m_cull = m_cull ? m_cull->intersected(window) : window;
     }
+    Rect drawn;
     for (const auto& child : group.children()) {
-        if (!child->isVisible())
+        if (!child->isVisible()) {
+            child->noteDrawn({});
             continue;
+        }
         // Each child's place follows from its parent's, passed down, rather than from a walk up the tree
         // for every object of every frame.
         const Transform childContent = child->localTransform().then(content);
         // Inside a clipping window (a long scrolled list) only what the window shows is painted, so a
-        // list costs what its visible rows cost, and pictures out of sight are never decoded.
-        if (m_cull) {
+        // list costs what its visible rows cost, and pictures out of sight are never decoded. Outside
+        // the part painted again, a child stays as it was drawn before.
+        if (m_cull || m_only) {
             const Size box = child->contentSize();
-            if (childContent.mapBounds({0, 0, box.width, box.height}).intersected(*m_cull).isEmpty())
+            const Rect place = childContent.mapBounds({0, 0, box.width, box.height});
+            if (m_cull && place.intersected(*m_cull).isEmpty()) {
+                child->noteDrawn({});
                 continue;
+            }
+            if (m_only && place.intersected(*m_only).isEmpty()) {
+                drawn = drawn.united(child->drawnBounds());
+                continue;
+            }
         }
         paintObject(p, *child, alpha, childContent);
+        drawn = drawn.united(child->drawnBounds());
     }
+    group.noteDrawn(drawn);
     if (clip)
         p.restore();
     m_cull = outerCull;
@@ -222,6 +243,8 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Tran
         m_base = m_base * shift;
         paintGroup(lp, group, content, t * shift, alpha);
         m_base = savedBase;
+        const Rect layerPlace = content.mapBounds({0, 0, box.width, box.height});
+        group.noteDrawn(m_cull ? layerPlace.intersected(*m_cull) : layerPlace);
         const QImage& mask = m_images.source(resolve(group.mask(), static_cast<int>(BaseDir::Resource)), false);
         if (!mask.isNull()) {
             lp.setClipping(false);

@@ -36,7 +36,10 @@ public:
 
     void setDrawNativeFields(bool on) { m_drawNativeFields = on; }
 
-    void render(QPainter& painter, const Stage& stage, const QRectF& target);
+    // only: the part of the content area to paint again (content coordinates), when not all of it; what
+    // lies wholly outside it is skipped, and the painter's clip is the caller's. Every object painted gets
+    // its drawn place noted (DisplayObject::noteDrawn), for the damage of its next change.
+    void render(QPainter& painter, const Stage& stage, const QRectF& target, const std::optional<Rect>& only = {});
 
     // Content units -> target coordinates for that stage and target (also used to place widgets and to
     // map pointer positions back into the scene).
@@ -64,6 +67,7 @@ private:
     QTransform m_base; // content units -> painter world coordinates
     bool m_drawNativeFields = false;
     std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
+    std::optional<Rect> m_only; // the part of the content area painted again, when not all of it
     QHash<QString, QStaticText> m_texts;
     QHash<QString, QString> m_resolved;
 };

@@ -1,0 +1,69 @@
+// An idle app costs nothing: on every screen a person may leave open, with its polls answered by the same
+// figures, the window paints no frame and runs no frame timer.
+#include "tests/support/idleTour.h"
+
+#include "platform/navigation/screenManager.h"
+#include "platform/platform.h"
+#include "platform/qt/qtWindow.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+namespace {
+
+// Longer than the 3000 ms between polls, so that every poll of the screen is answered at least once.
+constexpr int kIdleMs = 3500;
+
+class Idle : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Idle, NothingIsPaintedAndNoFrameTimerRunsBetweenUnchangedPolls)
+{
+    const IdleScreen& screen = idleScreens()[GetParam()];
+    auto app = screen.open();
+    ASSERT_EQ(app->platform().screens->currentName(), screen.name);
+    ASSERT_TRUE(waitUntilAtRest(*app)) << "the screen never came to rest";
+    const std::size_t polls = app->requests().size();
+    const IdleFigures f = measureIdle(*app, kIdleMs);
+    EXPECT_GT(app->requests().size(), polls) << "no poll was answered while idle";
+    EXPECT_EQ(f.painted, 0u) << "frames painted";
+    EXPECT_EQ(f.frameTicks, 0u) << "frame timer ticks";
+    std::cout << "[ figure ] " << screen.label << ": " << f.painted << " frames, " << f.frameTicks << " ticks, "
+              << f.cpuMs << " ms CPU, " << f.wakeups << " wakeups in " << f.ms << " ms\n";
+}
+
+// A poll that brings a new figure repaints the card that shows it, not the window.
+TEST(IdleHome, ANewCreditFigureRepaintsItsCardOnly)
+{
+    const IdleScreen& home = *std::find_if(idleScreens().begin(), idleScreens().end(),
+                                           [](const IdleScreen& s) { return s.name == "homePage"; });
+    auto app = home.open();
+    ASSERT_TRUE(waitUntilAtRest(*app));
+    nlohmann::json meta = loggedInAs("3")["userInfo"]["meta"];
+    meta["creditBalance"] = "42";
+    app->service().answer("user/meta/check", meta);
+    QtWindow& window = app->window();
+    const auto painted = window.paintedFrames();
+    const auto area = window.paintedPixels();
+    ASSERT_TRUE(app->waitFor([&] { return window.paintedFrames() > painted; }, 8000))
+        << "the new figure was not painted";
+    ASSERT_TRUE(waitUntilAtRest(*app));
+    const double dpr = window.devicePixelRatioF();
+    const double whole = window.width() * dpr * window.height() * dpr;
+    const double share = static_cast<double>(window.paintedPixels() - area) / whole;
+    EXPECT_LT(share, 0.15) << "share of the window painted again";
+    std::cout << "[ figure ] a new credit figure: " << window.paintedFrames() - painted << " frames, " << share * 100
+              << "% of the window\n";
+    app->screenshot("idle-home-new-credit");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, Idle, ::testing::Range<std::size_t>(0, idleScreens().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = idleScreens()[info.param].label;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
+} // namespace kv::test
