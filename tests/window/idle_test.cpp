@@ -6,7 +6,13 @@
 #include "platform/platform.h"
 #include "platform/qt/qtWindow.h"
 
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,68 @@ TEST(IdleHome, ANewCreditFigureRepaintsItsCardOnly)
     std::cout << "[ figure ] a new credit figure: " << window.paintedFrames() - painted << " frames, " << share * 100
               << "% of the window\n";
     app->screenshot("idle-home-new-credit");
+}
+
+// What the window shows after repaints of only the changed places is what a whole new frame shows: the
+// backing store, as the screen has it, against the scene painted over the whole window.
+void expectShownIsWholeScene(WindowHarness& app, const std::string& when)
+{
+    ASSERT_TRUE(waitUntilAtRest(app)) << when;
+    QtWindow& window = app.window();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size()) << when;
+    int differing = 0;
+    QRect where;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24) {
+                ++differing;
+                where |= QRect(x, y, 1, 1);
+            }
+        }
+    EXPECT_EQ(differing, 0) << when << ": stale pixels within " << where.x() << "," << where.y() << " "
+                            << where.width() << "x" << where.height();
+    if (differing)
+        app.screenshot("stale-" + when);
+}
+
+TEST(PartialRepaint, WhatTheWindowShowsIsTheWholeSceneAfterChangesMovesAndRemovals)
+{
+    {
+        auto app = idleScreens()[1].open(); // the student's home
+        ASSERT_TRUE(waitUntilAtRest(*app));
+        nlohmann::json meta = loggedInAs("3")["userInfo"]["meta"];
+        meta["creditBalance"] = "42";
+        meta["notificationUnreadCount"] = 3;
+        app->service().answer("user/meta/check", meta);
+        const auto painted = app->window().paintedFrames();
+        ASSERT_TRUE(app->waitFor([&] { return app->window().paintedFrames() > painted; }, 8000));
+        expectShownIsWholeScene(*app, "new-figures");
+        app->click("yanMenuBtn");
+        expectShownIsWholeScene(*app, "menu-open");
+        QTest::keyClick(app->focusWidget(), Qt::Key_Escape);
+        expectShownIsWholeScene(*app, "menu-closed");
+    }
+    {
+        auto app = idleScreens()[10].open(); // the teacher's pool: a question is answered, its row goes
+        ASSERT_TRUE(waitUntilAtRest(*app));
+        nlohmann::json statuses = nlohmann::json::array();
+        for (const char* id : {"1", "2", "3"})
+            statuses.push_back({{"questionID", id},
+                                {"status", std::string(id) == "2" ? "answered" : "solving"},
+                                {"statusText", std::string(id) == "2" ? "Cevaplandı" : "Cevaplanıyor"}});
+        app->service().answer("question/list/check", nlohmann::json{{"status", 1}, {"data", statuses}});
+        const auto painted = app->window().paintedFrames();
+        ASSERT_TRUE(app->waitFor([&] { return app->window().paintedFrames() > painted + 5; }, 8000));
+        expectShownIsWholeScene(*app, "row-removed");
+        const QPoint over = app->centreOf(*app->find("soruListesi"));
+        QWheelEvent down(QPointF(over), QPointF(app->window().mapToGlobal(over)), {}, {0, -120}, Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&app->window(), &down);
+        expectShownIsWholeScene(*app, "scrolled");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Idle, ::testing::Range<std::size_t>(0, idleScreens().size()),
