@@ -83,8 +83,8 @@ void expectShownIsWholeScene(WindowHarness& app, const std::string& when)
                 where |= QRect(x, y, 1, 1);
             }
         }
-    EXPECT_EQ(differing, 0) << when << ": stale pixels within " << where.x() << "," << where.y() << " "
-                            << where.width() << "x" << where.height();
+    EXPECT_EQ(differing, 0) << when << ": stale pixels within " << where.x() << "," << where.y() << " " << where.width()
+                            << "x" << where.height();
     if (differing)
         app.screenshot("stale-" + when);
 }
