@@ -282,6 +282,21 @@ def idle_rows():
             'left out', 'bench/app/app_idle_screens_bench (KV_IDLE_MS=20000 per screen)')
 
 
+def idle_real_rows():
+    out = subprocess.run([sys.executable, os.path.join(ROOT, 'bench/app/idle_real.py')], capture_output=True,
+                         text=True, env=dict(os.environ, KV_BUILD=BUILD), cwd=ROOT, timeout=600).stdout
+    found = re.findall(r'(\w+): ([\d.]+) s CPU, (\d+) wakeups, (\d+) images put \((\d+) pixels\) a minute', out)
+    if not found:
+        add('idle, the real client against the real service (xcb)', 'an idle Qt window', 'kovalen', '—', '0', None,
+            '≤ 0.05 s CPU, ≤ 160 wakeups, 0 repaints a minute', 'idle_real.py gave no figures',
+            'python3 bench/app/idle_real.py')
+    for screen, cpu, wakeups, images, pixels in found:
+        add(f'idle, {screen}, the real client against the real service (xcb)', 'an idle Qt window', 'kovalen',
+            f'{float(cpu):.3f} s CPU, {wakeups} wakeups, {images} images put a minute', '0', None,
+            '≤ 0.05 s CPU, ≤ 160 wakeups, 0 repaints a minute', f'{int(pixels):,} pixels put a minute',
+            'python3 bench/app/idle_real.py (60 s after 8 s at rest)')
+
+
 def add(work, anchor, ours, ours_figure, anchor_figure, ratio, goal, note, command):
     rows.append({'work': work, 'anchor': anchor, 'ours': ours, 'ours_figure': ours_figure,
                  'anchor_figure': anchor_figure, 'ratio': ratio, 'goal': goal, 'note': note, 'command': command})
@@ -316,7 +331,7 @@ def main():
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
                          ('service', lambda: service_row(10000)),
-                         ('list', list_rows), ('idle', idle_rows)]:
+                         ('list', list_rows), ('idle', idle_rows), ('idle', idle_real_rows)]:
             if name in only:
                 fn()
         write(os.path.join(ROOT, 'docs/performance.md'))

@@ -22,17 +22,31 @@ def free_port():
         return s.getsockname()[1]
 
 
-def threads_usage(pid):
-    """Nanoseconds on a processor and context switches, summed over the process's threads."""
-    ns, switches = 0, 0
+def thread_counts(pid):
+    """Per thread: nanoseconds on a processor and context switches."""
+    counts = {}
     for tid in os.listdir(f'/proc/{pid}/task'):
         try:
-            ns += int(open(f'/proc/{pid}/task/{tid}/schedstat').read().split()[0])
-            for line in open(f'/proc/{pid}/task/{tid}/status'):
-                if line.startswith(('voluntary_ctxt_switches:', 'nonvoluntary_ctxt_switches:')):
-                    switches += int(line.split(':')[1])
-        except (FileNotFoundError, ProcessLookupError):
+            ns = int(open(f'/proc/{pid}/task/{tid}/schedstat').read().split()[0])
+            switches = sum(int(line.split(':')[1]) for line in open(f'/proc/{pid}/task/{tid}/status')
+                           if line.startswith(('voluntary_ctxt_switches:', 'nonvoluntary_ctxt_switches:')))
+            counts[tid] = (ns, switches)
+        except (FileNotFoundError, ProcessLookupError, ValueError):
             pass  # a thread that ended while it was read
+    return counts
+
+
+def usage_over(pid, seconds):
+    """What the process's threads used over the seconds, sampled twice a second so that a thread that ends
+    meanwhile (a pool's worker) is counted up to its last sample; one born meanwhile counts from zero."""
+    first = thread_counts(pid)
+    last = dict(first)
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        time.sleep(min(0.5, max(0, end - time.monotonic())))
+        last.update(thread_counts(pid))
+    ns = sum(v[0] - first.get(t, (0, 0))[0] for t, v in last.items())
+    switches = sum(v[1] - first.get(t, (0, 0))[1] for t, v in last.items())
     return ns, switches
 
 
@@ -50,16 +64,14 @@ def measure(name, command, env, work):
         time.sleep(SETTLE_S)
         if p.poll() is not None:
             raise RuntimeError(f'{name}: the client ended with {p.returncode}')
-        ns0, sw0 = threads_usage(p.pid)
         puts0, px0 = puts(log)
-        time.sleep(IDLE_S)
-        ns1, sw1 = threads_usage(p.pid)
+        ns, switches = usage_over(p.pid, IDLE_S)
         puts1, px1 = puts(log)
     finally:
         p.terminate()
         p.wait()
     per_minute = 60 / IDLE_S
-    print(f'{name}: {(ns1 - ns0) / 1e9 * per_minute:.3f} s CPU, {(sw1 - sw0) * per_minute:.0f} wakeups, '
+    print(f'{name}: {ns / 1e9 * per_minute:.3f} s CPU, {switches * per_minute:.0f} wakeups, '
           f'{(puts1 - puts0) * per_minute:.0f} images put ({(px1 - px0) * per_minute:.0f} pixels) a minute',
           flush=True)
 

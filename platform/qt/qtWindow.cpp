@@ -141,7 +141,12 @@ void QtWindow::rearm()
     }
     if (m_virtualClock)
         return; // the driver steps the timers and the frames
-    const double due = s.nextDue();
+    // Timers due close together run on one wakeup, the earlier ones late by at most 5% of their wait and
+    // kMostTimerSlackMs (each still at its own time on the scheduler's clock), as coarse timers are
+    // coalesced by the system: the application's metadata poll and the home screen's, both every 3 s,
+    // go out together when they fall together.
+    const double first = s.nextDue();
+    const double due = first < 0 ? first : s.nextDueWithin(std::min(kMostTimerSlackMs, (first - elapsedMs()) / 20));
     if (due >= 0) {
         const double wait = std::max(0.0, due - elapsedMs());
         m_timer.start(static_cast<int>(std::ceil(wait)));

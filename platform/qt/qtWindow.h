@@ -81,6 +81,8 @@ public:
     // person does not see yet (the network, the window icon) waits until something is on the screen.
     void afterFirstFrame(std::function<void()> work);
     static constexpr int kFirstFrameFallbackMs = 500;
+    // At most how late a timer may run so that it runs together with the next one.
+    static constexpr double kMostTimerSlackMs = 50;
 
 protected:
     void paintEvent(QPaintEvent*) override;
