@@ -3,7 +3,8 @@
 // mouse, touch and keys into the stage. A double click is a double tap; Ctrl + wheel and a touchpad
 // pinch are a two-finger pinch (DesktopPinch).
 //
-// Time: one precise single-shot timer to the next due scheduler timer, and a 60 fps frame timer only
+// Time: one precise single-shot timer to the next due scheduler timers (those close together on one
+// wakeup), and a 60 fps frame timer only
 // while frame listeners (tweens, sprites, per-frame callbacks) exist. Painting happens only when the
 // scene generation moved, and only where it changed (Damage), so an idle window costs nothing;
 // paintedFrames(), frameTicks() and paintedPixels() let a test check that. One window takes the damage.
