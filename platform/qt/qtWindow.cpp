@@ -25,6 +25,7 @@ namespace kv {
 
 namespace {
 constexpr int kMouseFinger = 1;
+constexpr qreal kHalo = 3.5; // half the white halo's width around the keyboard's ring
 // One notch of a mouse wheel (120 eighths of a degree) moves the content as far as a short drag.
 constexpr double kContentUnitsPerNotch = 100;
 
@@ -191,6 +192,13 @@ void QtWindow::askRepaint(const Damage::Areas& damage)
     for (const Rect& r : damage.areas)
         // A pixel more on each side for antialiased edges and glyphs that reach past their box.
         region += toWidget.mapRect(QRectF(r.x, r.y, r.width, r.height)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    // The keyboard's ring stands out of its control: where it was and where it goes (a focused row that
+    // scrolls takes it along).
+    const auto ringArea = [](const QRectF& ring) { return ring.toAlignedRect().adjusted(-5, -5, 5, 5); };
+    if (m_drawnRing)
+        region += ringArea(*m_drawnRing);
+    if (const auto ring = focusRing())
+        region += ringArea(*ring);
     region &= rect();
     if (!region.isEmpty())
         update(region);
@@ -285,21 +293,29 @@ void QtWindow::runAfterFirstFrame()
 
 const QColor QtWindow::kFocusRingColour{0, 72, 74};
 
-void QtWindow::paintFocusRing(QPainter& painter)
+std::optional<QRectF> QtWindow::focusRing() const
 {
-    // Over the frame, not in it: the ring belongs to the keyboard of this window, not to the scene.
     const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage);
     if (!focus)
-        return;
+        return std::nullopt;
     const Rect& b = focus->bounds;
     // Around the control, but never past the window's edge: a full-width row gets its ring drawn just
     // inside its own edges instead of half cut off.
-    constexpr qreal kHalo = 3.5; // half the white halo's width
     const QRectF window = QRectF(rect()).adjusted(kHalo, kHalo, -kHalo, -kHalo);
     const QRectF ring =
         contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).adjusted(-3, -3, 3, 3).intersected(window);
     if (ring.isEmpty())
+        return std::nullopt;
+    return ring;
+}
+
+void QtWindow::paintFocusRing(QPainter& painter)
+{
+    // Over the frame, not in it: the ring belongs to the keyboard of this window, not to the scene.
+    m_drawnRing = focusRing();
+    if (!m_drawnRing)
         return;
+    const QRectF& ring = *m_drawnRing;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255), 2 * kHalo));

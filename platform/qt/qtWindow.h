@@ -107,6 +107,8 @@ private:
     void touch(int phase, QPointF widgetPos, int finger);
     bool key(QKeyEvent* e, bool down);
     void paintFocusRing(QPainter& painter);
+    // Where the keyboard's ring is drawn now (widget coordinates), if it is.
+    [[nodiscard]] std::optional<QRectF> focusRing() const;
     void noteScenePainted(std::uint64_t generation);
     void runAfterFirstFrame();
 
@@ -134,6 +136,7 @@ private:
     DesktopPinch m_pinch;
     bool m_virtualClock = false;
     std::optional<bool> m_sceneConsumed;
+    std::optional<QRectF> m_drawnRing; // where the last paint drew the keyboard's ring
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
     QTimer m_firstFrameFallback;

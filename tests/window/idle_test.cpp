@@ -2,6 +2,9 @@
 // figures, the window paints no frame and runs no frame timer.
 #include "tests/support/idleTour.h"
 
+#include "platform/access/keyboardFocus.h"
+#include "platform/display/displayObject.h"
+#include "platform/display/stage.h"
 #include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
 #include "platform/qt/qtWindow.h"
@@ -105,6 +108,18 @@ TEST(PartialRepaint, WhatTheWindowShowsIsTheWholeSceneAfterChangesMovesAndRemova
         expectShownIsWholeScene(*app, "menu-open");
         QTest::keyClick(app->focusWidget(), Qt::Key_Escape);
         expectShownIsWholeScene(*app, "menu-closed");
+        // The keyboard's ring stands out of its card; the card moves and takes it along.
+        for (int i = 0; i < 10 && !KeyboardFocus::drawnFocus(*app->platform().stage); ++i) {
+            QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+            app->settle();
+        }
+        const auto focus = KeyboardFocus::drawnFocus(*app->platform().stage);
+        ASSERT_TRUE(focus);
+        expectShownIsWholeScene(*app, "ring-shown");
+        DisplayObject* card = focus->object;
+        card->setY(card->y() + 40);
+        app->window().pump();
+        expectShownIsWholeScene(*app, "ring-moved");
     }
     {
         auto app = idleScreens()[10].open(); // the teacher's pool: a question is answered, its row goes
