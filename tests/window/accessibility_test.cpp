@@ -276,7 +276,19 @@ TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
     const Seen* menu = findIn(seen, QAccessible::Button, "Menü");
     ASSERT_NE(menu, nullptr);
     menu->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(app->waitFor([&] { return findIn(children(*app), QAccessible::Button, "Çıkış Yap") != nullptr; }));
+    // Open, it is the dialog "Menü" that holds its entries; the page slid aside is not read.
+    ASSERT_TRUE(app->waitFor([&] { return findIn(children(*app), QAccessible::Dialog, "Menü") != nullptr; }));
+    seen = children(*app);
+    QAccessibleInterface* dialog = findIn(seen, QAccessible::Dialog, "Menü")->iface;
+    EXPECT_TRUE(dialog->state().modal);
+    bool signOutInside = false;
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        signOutInside |= dialog->child(i)->text(QAccessible::Name) == "Çıkış Yap";
+        EXPECT_EQ(dialog->child(i)->parent(), dialog);
+    }
+    EXPECT_TRUE(signOutInside);
+    EXPECT_EQ(findIn(seen, QAccessible::Button, "Yeni Soru"), nullptr) << "the page beside the menu is read";
+    EXPECT_EQ(findIn(seen, QAccessible::Button, "Menü"), nullptr) << "the page beside the menu is read";
 }
 
 TEST(Accessibility, TabReachesDrawnControlsWithARingAndSpacePressesThem)

@@ -4,6 +4,7 @@
 #include "screens/questions/questionHold.h"
 #include "screens/questions/soruCevaplaSayfa.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/accessibleScene.h"
 #include "tests/support/testPhotos.h"
 
 #include <QBuffer>
@@ -521,6 +522,15 @@ TEST_F(Answering, ThePhotoOpensTheViewerAndTheScreenWaitsForItsReturn)
     app->advance(400);
     EXPECT_EQ(app->state()["overlay"], "imageViewer");
     EXPECT_TRUE(isShown(*app, "imageViewerImage"));
+    // Read as the dialog "Fotoğraf" holding the photo alone: the black backdrop is no control.
+    const auto nodes = readScene(*app);
+    EXPECT_EQ(unnamedControls(nodes), std::vector<std::string>{});
+    EXPECT_EQ(nodeWithId(nodes, "imageViewerBackdrop"), nullptr);
+    const AccessibleNode* photo = nodeWithId(nodes, "imageViewerImage");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->name, "Fotoğrafı yakınlaştır");
+    ASSERT_NE(photo->dialog, nullptr);
+    EXPECT_EQ(photo->dialog->accessible().name, "Fotoğraf");
     app->driver({{"cmd", "key"}, {"name", "back"}});
     app->advance(600);
     EXPECT_TRUE(app->state()["overlay"].is_null());
