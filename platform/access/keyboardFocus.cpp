@@ -218,6 +218,20 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
     return true;
 }
 
+bool KeyboardFocus::isInUse(const Natives& natives)
+{
+    return s_focused || natives.keyboardFocus();
+}
+
+bool KeyboardFocus::enterScreen(Stage& stage, Natives& natives)
+{
+    if (NativeField* field = natives.keyboardFocus(); field && !isCoveredByModalLayer(*field))
+        return true;
+    // The ring's control belonged to the screen before; a new object may even sit at its address.
+    s_focused = nullptr;
+    return move(stage, natives, false);
+}
+
 std::optional<AccessibleNode> KeyboardFocus::drawnFocus(const Stage& stage)
 {
     if (!s_focused)
