@@ -100,11 +100,12 @@ TEST(AccessibleFocus, SigningOutAnnouncesTheLoginFormWithTheFocusInItsFirstField
     ASSERT_NE(phone, nullptr);
     ASSERT_TRUE(app->waitFor([&] { return app->focusWidget() == phone; })) << "the focus is not in the first field";
     EXPECT_EQ(windowName(*app), "Giriş Yap");
-    const int named = indexOf(QAccessible::NameChanged, [&](const Heard& h) {
-        return h.object == &app->window() && h.name == "Giriş Yap";
-    });
+    const int named = indexOf(QAccessible::NameChanged,
+                              [&](const Heard& h) { return h.object == &app->window() && h.name == "Giriş Yap"; });
     ASSERT_GE(named, 0) << "the new screen's title was never announced";
-    EXPECT_GT(indexOf(QAccessible::Focus, [&](const Heard& h) { return h.object == phone; }, named), named)
+    EXPECT_GT(indexOf(
+                  QAccessible::Focus, [&](const Heard& h) { return h.object == phone; }, named),
+              named)
         << "the focus did not go to the phone field after the title";
 }
 
@@ -130,11 +131,12 @@ TEST(AccessibleFocus, AScreenOpenedByTheKeyboardTakesTheFocusOnItsFirstControl)
     ASSERT_NE(focused, nullptr);
     const std::string first = focused->text(QAccessible::Name).toStdString();
     EXPECT_FALSE(first.empty());
-    const int named = indexOf(QAccessible::NameChanged, [&](const Heard& h) {
-        return h.object == &app->window() && h.name == "Kredi Yükle";
-    });
+    const int named = indexOf(QAccessible::NameChanged,
+                              [&](const Heard& h) { return h.object == &app->window() && h.name == "Kredi Yükle"; });
     ASSERT_GE(named, 0) << "the new screen's title was never announced";
-    EXPECT_GT(indexOf(QAccessible::Focus, [&](const Heard& h) { return h.name == first; }, named), named);
+    EXPECT_GT(indexOf(
+                  QAccessible::Focus, [&](const Heard& h) { return h.name == first; }, named),
+              named);
 }
 
 // A key typed just before a screen comes in, still in the window system's queue as the screen is
@@ -146,9 +148,9 @@ TEST(AccessibleFocus, AKeyOnItsWayBeforeTheScreenChangeDoesNotLandInTheNewScreen
     QWindow* window = app->window().windowHandle();
     ASSERT_NE(window, nullptr);
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QEvent::KeyPress,
-                                                                                        Qt::Key_5, {}, "5");
+                                                                                         Qt::Key_5, {}, "5");
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QEvent::KeyRelease,
-                                                                                        Qt::Key_5, {}, "5");
+                                                                                         Qt::Key_5, {}, "5");
     app->platform().screens->gotoScreen("welcomePage");
     app->window().pump();
     QWidget* phone = app->fieldWidget("telNoText");
