@@ -503,12 +503,26 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         pump();
         return true;
     }
-    // Space or Return on the control with the focus ring presses it, as a finger would.
+    // Space or Return on the control with the focus ring presses it as a finger would: down with the key,
+    // up with its release, so a control that is held (the voice dialog's record button) can be held.
     if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!down && m_keyPressAt) {
+            if (!e->isAutoRepeat()) {
+                const QPointF at = *std::exchange(m_keyPressAt, std::nullopt);
+                touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
+            }
+            return true;
+        }
         if (const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage)) {
             if (down && !e->isAutoRepeat()) {
+                // A release that went elsewhere (an alert opened by the press took it) lifts the finger now.
+                if (m_keyPressAt)
+                    touch(static_cast<int>(TouchPhase::Ended), *std::exchange(m_keyPressAt, std::nullopt),
+                          kMouseFinger);
                 const Point c = focus->bounds.center();
-                tapContent(c.x, c.y);
+                m_keyPressAt = contentToWidget().map(QPointF(c.x, c.y));
+                pump();
+                touch(static_cast<int>(TouchPhase::Began), *m_keyPressAt, kMouseFinger);
             }
             return true;
         }

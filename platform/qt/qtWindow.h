@@ -123,6 +123,7 @@ private:
     static constexpr double kScreenSettleMs = 1000;
     std::map<int, QPointF> m_fingerStart; // content units
     std::set<int> m_keysDown;             // Qt key codes whose press the window has had
+    std::optional<QPointF> m_keyPressAt;  // widget position of the finger a held Space or Return puts down
     std::function<void()> m_onSceneChanged;
     DesktopPinch m_pinch;
     bool m_virtualClock = false;

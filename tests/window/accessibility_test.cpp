@@ -330,7 +330,14 @@ TEST(Accessibility, TabReachesDrawnControlsWithARingAndSpacePressesThem)
         app->settle();
     }
     ASSERT_EQ(KeyboardFocus::drawnFocus(*app->platform().stage)->object->id(), "krediGroup");
-    QTest::keyClick(app->focusWidget(), Qt::Key_Space);
+    // Held, Space holds the card down as a finger does (a held control, the voice dialog's record button,
+    // records while it is held); released, it presses it.
+    QTest::keyPress(app->focusWidget(), Qt::Key_Space);
+    app->settle();
+    QTest::qWait(200);
+    EXPECT_TRUE(KeyboardFocus::drawnFocus(*app->platform().stage)->pressed) << "the card is not held down";
+    EXPECT_EQ(app->platform().screens->currentName(), "homePage") << "the card acted before Space was released";
+    QTest::keyRelease(app->focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(app->waitForScene("krediSayfa"));
 }
 
