@@ -245,9 +245,12 @@ protected:
             const json& alerts = state["alerts"];
             if (!alerts.empty()) {
                 const std::string title = alerts.back().value("title", "");
-                if (title == "Uyarı")
+                if (title == "Uyarı") {
                     m_refusals.push_back(alerts.back().value("message", ""));
-                else
+                    if (shots && m_refusals.size() == 1) // what a person reads of the stalled upload
+                        client.send({{"cmd", "screenshot"},
+                                     {"path", std::string(shots) + "/" + m_shotPrefix + "-refusal.png"}});
+                } else
                     EXPECT_EQ(title, "Tebrikler") << alerts.dump();
                 client.send({{"cmd", "alert"}, {"index", 1}});
                 confirmed = confirmed || title == "Tebrikler";
