@@ -7,9 +7,9 @@ std::optional<std::string> of(const httplib::Request& req)
     std::string key = req.get_header_value(kHeader);
     if (key.empty())
         return key;
-    const bool shaped = key.size() >= 8 && key.size() <= 64 &&
-                        key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
-                            std::string::npos;
+    const bool shaped =
+        key.size() >= 8 && key.size() <= 64 &&
+        key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") == std::string::npos;
     if (!shaped)
         return std::nullopt;
     return key;
