@@ -58,7 +58,7 @@ void Api::mountAnswers(httplib::Server& server)
         // A repeat of an answer that was stored gets the first answer: the hold it checks is gone by now.
         const std::string key = requiredRequestKey(call);
         if (auto kept = keptAnswerOf(teacher, "question/answer/post", key))
-            return sendJson(call.res, *kept);
+            return answerRepeat(call, "question/answer/post", *kept);
         std::int64_t questionID = requireId(call.form.get("questionID"), "soru numarası");
         std::int64_t catID = requireId(call.form.get("catID"), "konu");
         auto medium = answerMedium(call);
@@ -95,7 +95,7 @@ void Api::mountAnswers(httplib::Server& server)
         }
         if (repeat) {
             m_media.remove(file);
-            return sendJson(call.res, *repeat);
+            return answerRepeat(call, "question/answer/post", *repeat);
         }
         notify(student, "Sorunuz cevaplandı", "Sorunuz cevaplandı, hemen bakın!", "question", questionID);
         sendJson(call.res, answer);

@@ -72,6 +72,13 @@ std::string Api::requiredRequestKey(const Call& call)
     return *key;
 }
 
+void Api::answerRepeat(Call& call, const std::string& path, const json& kept)
+{
+    if (m_config.dev)
+        std::cout << "[dev] " << path << " sent again with its key: answered as the first time" << std::endl;
+    sendJson(call.res, kept);
+}
+
 std::optional<json> Api::keptAnswerOf(std::int64_t user, const std::string& path, const std::string& key)
 {
     if (key.empty())

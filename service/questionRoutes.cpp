@@ -148,7 +148,7 @@ void Api::mountQuestions(httplib::Server& server)
         // (the first may have spent the last credit).
         const std::string key = requiredRequestKey(call);
         if (auto kept = keptAnswerOf(user, "question/post", key))
-            return sendJson(call.res, *kept);
+            return answerRepeat(call, "question/post", *kept);
         const auto& photo = call.fileContent("questionPhoto");
         if (photo.size() > MediaStore::kMaxUploadBytes)
             throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
@@ -198,7 +198,7 @@ void Api::mountQuestions(httplib::Server& server)
         if (repeat) {
             m_media.remove(file);
             m_media.remove(thumb);
-            return sendJson(call.res, *repeat);
+            return answerRepeat(call, "question/post", *repeat);
         }
         std::vector<std::int64_t> teachers;
         {

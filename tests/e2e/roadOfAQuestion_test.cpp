@@ -281,6 +281,14 @@ protected:
                 << "a refusal says what happened and what to do";
         client.advance(400);
     }
+    // How many sends the service took again by their key since it was last asked (its console says so).
+    int repeatsTakenByKey()
+    {
+        int n = 0;
+        while (!m_service->awaitDevLine(R"((\S+) sent again with its key)", 500).empty())
+            ++n;
+        return n;
+    }
     bool m_dropNextSend = false, m_bannerSeen = false, m_progressShot = false;
     std::string m_shotPrefix = "student"; // names the screenshots of a drop-out
     int m_presses = 0;
@@ -474,7 +482,8 @@ TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
                                         phone + ";");
     const std::string credits = value("SELECT credits FROM users WHERE mobilePhone = " + phone + ";");
     std::cout << "[ figure ] after the student's drop-out: " << questions << " question(s), credits 3 -> " << credits
-              << ", " << m_presses << " press(es) of Gönder, refusals " << refusals() << ", banner "
+              << ", " << m_presses << " press(es) of Gönder, " << repeatsTakenByKey()
+              << " answered from the key, refusals " << refusals() << ", banner "
               << (m_bannerSeen ? "came and went" : "not shown") << "\n";
     EXPECT_EQ(questions, "1");
     EXPECT_EQ(credits, "2") << "one credit spent";
@@ -489,8 +498,8 @@ TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
     answerWithVoiceInClient(questionID);
     const std::string answers = value("SELECT COUNT(*) FROM answers WHERE questionID = " + questionID + ";");
     std::cout << "[ figure ] after the teacher's drop-out: " << answers << " answer(s), " << m_presses
-              << " press(es) of Gönder, refusals " << refusals() << ", banner "
-              << (m_bannerSeen ? "came and went" : "not shown") << "\n";
+              << " press(es) of Gönder, " << repeatsTakenByKey() << " answered from the key, refusals " << refusals()
+              << ", banner " << (m_bannerSeen ? "came and went" : "not shown") << "\n";
     EXPECT_EQ(answers, "1");
     EXPECT_EQ(teacher->scene(), "sorularimListOgretmen");
 
