@@ -340,6 +340,7 @@ TEST_F(Service, AQuestionOrAnswerSentAgainWithItsKeyIsTakenOnceAndAnsweredAsTheF
     ASSERT_EQ(first["status"], 1) << first.dump();
     const auto again = ask(student, "a1b2c3d4e5f60718a1b2c3d4e5f60718");
     EXPECT_EQ(again, first);
+    EXPECT_NE(service->log().find("question/post sent again with its key"), std::string::npos) << service->log();
     EXPECT_EQ(std::stoi(credits()), std::stoi(before) - 1) << "one credit spent";
 
     const auto other = ask(student, "ffffffffffffffffffffffffffffffff");
