@@ -204,6 +204,33 @@ TEST_F(NewQuestion, NetworkErrorOrUnreadableAnswerShowsNothingAndSendingStaysPos
     EXPECT_EQ(app->scene(), NewQuestionPage::kName);
 }
 
+// The service took the question but its answer was lost: the person presses "Gönder" again, and the same
+// question goes with the same key, which the service answers as it did the first time; a changed note is
+// a new question.
+TEST_F(NewQuestion, APressAfterALostAnswerSendsTheSameKeyAndAChangedNoteANewOne)
+{
+    chooseLecture(1);
+    takePhoto(photo("p.jpg", 200, 200));
+    app->service().answer("question/post", [](const RecordedRequest&) {
+        CannedAnswer lost{200, R"({"status":1,"message":"Sorunuz gönderildi."})"};
+        lost.dropConnection = true;
+        return lost;
+    });
+    const auto press = [&] {
+        app->tap("soruGonderBtn");
+        app->advance(100);
+        return app->requests("question/post").back().header("Idempotency-Key").value_or("");
+    };
+    const std::string first = press();
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(app->alerts().empty());
+    EXPECT_EQ(press(), first);
+    app->type("aciklamaText", "Bir de şu var");
+    app->driver({{"cmd", "blur"}});
+    EXPECT_NE(press(), first);
+    EXPECT_EQ(app->requests("question/post").size(), 3u);
+}
+
 TEST_F(NewQuestion, EveryWayOutAsksFirstAndCancelStays)
 {
     const std::function<void()> ways[] = {

@@ -435,6 +435,16 @@ TEST_F(Answering, ARefusedAnswerShowsTheFirstErrorAndKeepsEverything)
     app->pressAlert("Tamam");
     EXPECT_EQ(app->scene(), "soruCevaplaSayfa");
     EXPECT_TRUE(isShown(*app, "sesCerceve"));
+
+    // Sent again as it was (a stalled upload is refused so too): the same recording, note and key.
+    app->tap("soruGonderBtn");
+    app->advance(300);
+    const auto again = app->requests("question/answer/post");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    ASSERT_NE(again[1].part("answerSound"), nullptr);
+    EXPECT_EQ(again[1].part("answerSound")->value, sent[0].part("answerSound")->value);
+    EXPECT_EQ(again[1].part("content")->value, "Dinleyin & not alın");
 }
 
 nlohmann::json editParams(AppHarness& app, const std::string& fileType, const std::string& dosyaAdi)
