@@ -13,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 #include <map>
@@ -24,6 +25,15 @@ namespace kv {
 namespace {
 
 class SceneAccessible;
+
+// Qt's AT-SPI bridge hands a screen reader (or a magnifier, or a pointer that follows the focus) the
+// rectangles of the interfaces as they are, and the screen it draws on counts device pixels. Under a
+// scale factor (QT_SCALE_FACTOR, a high-density screen) Qt's own positions are device-independent, so
+// the window and its drawn nodes speak in device pixels, and points asked about come back from them.
+QRect onScreen(const QRect& logical, const QWidget& window)
+{
+    return QHighDpi::toNativePixels(logical, window.windowHandle());
+}
 
 QAccessible::Role roleOf(AccessibleKind kind)
 {
@@ -174,13 +184,16 @@ public:
         }
         return -1;
     }
+    QRect rect() const override { return onScreen(QAccessibleWidget::rect(), *m_window); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         refresh();
         // Topmost first: the last of the reading order that covers the point is as good a guess as any,
-        // but native widgets are always above the canvas.
+        // but native widgets are always above the canvas. The point is in device pixels, as the drawn
+        // nodes' rectangles are; a widget's own interface still gives Qt's.
         for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-            if ((*it)->rect().contains(x, y))
+            const QRect r = (*it)->object() ? onScreen((*it)->rect(), *m_window) : (*it)->rect();
+            if (r.contains(x, y))
                 return *it;
         }
         return nullptr;
@@ -260,7 +273,7 @@ QRect DrawnAccessible::rect() const
     QtWindow* w = m_scene->qtWindow();
     const Rect& b = m_node.bounds;
     const QRect local = w->contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
-    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+    return onScreen(QRect(w->mapToGlobal(local.topLeft()), local.size()), *w);
 }
 
 bool DrawnAccessible::isFocused() const

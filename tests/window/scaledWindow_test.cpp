@@ -8,7 +8,14 @@
 
 #include <QAccessible>
 
+#include <ostream>
 #include <string>
+
+// gtest finds a printer by the type's namespace: Qt's types are in the global one.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
 
 namespace kv::test {
 namespace {
