@@ -207,6 +207,17 @@ extern "C" __attribute__((visibility("default"))) QWidget* kv_createWebPage(QWid
         QUrl::fromLocalFile(QDir(QString::fromUtf8(baseDir)).absoluteFilePath(QString::fromUtf8(htmlFile)));
     auto* page = new FilteredPage(view, start, ask, failed, ctx);
     view->setPage(page);
+    // The view draws through a widget of its own, made as the page starts: the keyboard given to the
+    // view before then must reach it. The window holding the page is named after it, as a screen reader
+    // announces a window by its name.
+    QObject::connect(page, &QWebEnginePage::loadFinished, view, [view] {
+        if (view->isActiveWindow() && !view->hasFocus())
+            view->setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(page, &QWebEnginePage::titleChanged, view, [view](const QString& title) {
+        if (!title.isEmpty() && view->window() != view)
+            view->window()->setWindowTitle(title);
+    });
     page->load(start);
     return view;
 }
