@@ -299,7 +299,9 @@ void SceneAccessible::rebuild(bool announce)
     for (AccessibleNode& node : nodes) {
         if (node.kind == AccessibleKind::Field) {
             QWidget* widget = natives ? natives->widgetFor(static_cast<const NativeField*>(node.object)) : nullptr;
-            if (!widget)
+            // A field parked beyond the window's edge with its panel (the answer's note box behind the
+            // question's tab) is neither seen nor reached: not read either.
+            if (!widget || !widget->geometry().intersects(m_window->rect()))
                 continue;
             if (!node.name.empty() && widget->accessibleName().isEmpty())
                 widget->setAccessibleName(QString::fromStdString(node.name));
@@ -355,7 +357,7 @@ void SceneAccessible::rebuild(bool announce)
     // its widget is parented: listed here too it would have two parents.
     for (QObject* o : m_window->children()) {
         auto* widget = qobject_cast<QWidget*>(o);
-        if (!widget || !widget->isVisible() || widget->isWindow() ||
+        if (!widget || !widget->isVisible() || widget->isWindow() || !widget->geometry().intersects(m_window->rect()) ||
             std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
             continue;
         listedWidgets.push_back(widget);
