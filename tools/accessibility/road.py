@@ -102,12 +102,17 @@ class Road:
     def tab_to(self, role, name, limit=120):
         """Tab until the screen reader announces the control; regex names start with '~'."""
         lost = 0
+        previous = None
         for _ in range(limit):
             f = atspi.focused(self.app)
             if f is not None and (role is None or f.getRoleName() == role) and self._names(f, name):
                 return f
-            lost = lost + 1 if f is None else 0
-            if lost == 8:  # the X focus went with a closed window: what a window manager gives back
+            # The X focus went with a closed window (Tab lands nowhere, or the ring stays put): what a
+            # window manager gives back.
+            stuck = f is not None and previous is not None and f == previous
+            lost = lost + 1 if f is None or stuck else 0
+            previous = f
+            if lost == 8:
                 atspi.give_window_focus()
             key(TAB, 0.12)
         raise Blocked('Tab never reaches %s "%s"' % (role or "a control", name))
@@ -116,14 +121,20 @@ class Road:
     def _names(acc, name):
         return re.search(name[1:], acc.name or "") if name.startswith("~") else acc.name == name
 
+    # A screen reader user hears where Tab landed before acting on it; the pause lets the window finish
+    # moving the keyboard (a field it left gives up Qt's focus a moment after the ring has moved on).
+    LISTEN = 0.4
+
     def press(self, role, name):
         self.tab_to(role, name)
+        time.sleep(self.LISTEN)
         key(SPACE, 0.4)
 
     def fill(self, label, text, role=None):
         field = self.tab_to(role, label)
         if field.getRoleName() not in ("text", "password text", "entry"):
             raise Blocked('"%s" is a %s, not a text field' % (label, field.getRoleName()))
+        time.sleep(self.LISTEN)
         atspi.select_all()
         atspi.type_text(text)
 
@@ -136,7 +147,9 @@ class Road:
                 alert = top
             time.sleep(0.2)
         if alert is None:
-            shown = ", ".join(atspi.describe(w) for w in atspi.windows(self.app))
+            shown = ", ".join(atspi.describe(w) + ("" if w.getState().contains(pyatspi.STATE_VISIBLE) else " (hidden)")
+                              for w in (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
+                              if w is not None)
             raise Blocked("no alert came (the application's windows: %s)" % shown)
         print('    alert "%s": %s' % (alert.name, (alert.description or "")[:100].replace("\n", " / ")), flush=True)
         if expect_title and alert.name != expect_title:
