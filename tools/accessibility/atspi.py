@@ -93,10 +93,17 @@ def describe(acc):
 def give_window_focus(title="Kovalen"):
     """What a window manager does when a window opens or the window above it closes: the X input focus
     goes to it. Xvfb runs none, so this stands in for it; it is no input of the user's."""
-    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], capture_output=True, text=True)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"], capture_output=True,
+                           text=True)
     for window in found.stdout.split():
-        subprocess.run(["xdotool", "windowfocus", window], capture_output=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
     time.sleep(0.2)
+
+
+def x_focus():
+    """The name of the X window that has the input focus now, for a report."""
+    got = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True)
+    return got.stdout.strip() or got.stderr.strip() or "none"
 
 
 def key(keysym, settle=0.15):

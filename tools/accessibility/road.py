@@ -216,7 +216,7 @@ def step(road, title, fn):
         fn(road)
     except Blocked as why:
         road.faults += 1
-        print("    BLOCKED: %s; the screen reader reads:" % why, flush=True)
+        print("    BLOCKED: %s (the X focus: %s); the screen reader reads:" % (why, atspi.x_focus()), flush=True)
         for line in atspi.tree_lines(atspi.top_window(road.app)):
             print("      " + line)
         return False
