@@ -96,7 +96,10 @@ def give_window_focus(title="Kovalen"):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"], capture_output=True,
                            text=True)
     for window in found.stdout.split():
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
+        try:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            pass  # the road's next look tells whether the keyboard came back
     time.sleep(0.2)
 
 
