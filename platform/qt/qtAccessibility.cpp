@@ -13,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <QtGui/private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 #include <map>
@@ -24,6 +25,15 @@ namespace kv {
 namespace {
 
 class SceneAccessible;
+
+// Qt's AT-SPI bridge hands a screen reader (or a magnifier, or a pointer that follows the focus) the
+// rectangles of the interfaces as they are, and the screen it draws on counts device pixels. Under a
+// scale factor (QT_SCALE_FACTOR, a high-density screen) Qt's own positions are device-independent, so
+// the window and its drawn nodes speak in device pixels, and points asked about come back from them.
+QRect onScreen(const QRect& logical, const QWidget& window)
+{
+    return QHighDpi::toNativePixels(logical, window.windowHandle());
+}
 
 QAccessible::Role roleOf(AccessibleKind kind)
 {
@@ -174,13 +184,16 @@ public:
         }
         return -1;
     }
+    QRect rect() const override { return onScreen(QAccessibleWidget::rect(), *m_window); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         refresh();
         // Topmost first: the last of the reading order that covers the point is as good a guess as any,
-        // but native widgets are always above the canvas.
+        // but native widgets are always above the canvas. The point is in device pixels, as the drawn
+        // nodes' rectangles are; a widget's own interface still gives Qt's.
         for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-            if ((*it)->rect().contains(x, y))
+            const QRect r = (*it)->object() ? onScreen((*it)->rect(), *m_window) : (*it)->rect();
+            if (r.contains(x, y))
                 return *it;
         }
         return nullptr;
@@ -260,7 +273,7 @@ QRect DrawnAccessible::rect() const
     QtWindow* w = m_scene->qtWindow();
     const Rect& b = m_node.bounds;
     const QRect local = w->contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
-    return QRect(w->mapToGlobal(local.topLeft()), local.size());
+    return onScreen(QRect(w->mapToGlobal(local.topLeft()), local.size()), *w);
 }
 
 bool DrawnAccessible::isFocused() const
@@ -286,7 +299,9 @@ void SceneAccessible::rebuild(bool announce)
     for (AccessibleNode& node : nodes) {
         if (node.kind == AccessibleKind::Field) {
             QWidget* widget = natives ? natives->widgetFor(static_cast<const NativeField*>(node.object)) : nullptr;
-            if (!widget)
+            // A field parked beyond the window's edge with its panel (the answer's note box behind the
+            // question's tab) is neither seen nor reached: not read either.
+            if (!widget || !widget->geometry().intersects(m_window->rect()))
                 continue;
             if (!node.name.empty() && widget->accessibleName().isEmpty())
                 widget->setAccessibleName(QString::fromStdString(node.name));
@@ -342,7 +357,7 @@ void SceneAccessible::rebuild(bool announce)
     // its widget is parented: listed here too it would have two parents.
     for (QObject* o : m_window->children()) {
         auto* widget = qobject_cast<QWidget*>(o);
-        if (!widget || !widget->isVisible() || widget->isWindow() ||
+        if (!widget || !widget->isVisible() || widget->isWindow() || !widget->geometry().intersects(m_window->rect()) ||
             std::find(listedWidgets.begin(), listedWidgets.end(), widget) != listedWidgets.end())
             continue;
         listedWidgets.push_back(widget);

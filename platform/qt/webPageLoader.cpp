@@ -58,8 +58,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override { forward(e); }
 
 private:
+    // Tab and Shift+Tab walk the page's form and wrap round in it: handed on, they would walk the
+    // screen behind the page, which nobody sees while the page covers it.
     void forward(QKeyEvent* e)
     {
+        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+            return;
         if (parentWidget())
             QCoreApplication::sendEvent(parentWidget(), e);
     }
@@ -128,10 +132,17 @@ void WebPageLoader::open(const WebPageInfo& page, Ask ask, Failed failed)
     m_view->show();
     follow();
     m_window->show();
+    // The page covers the screen and is all there is to do: the keyboard goes into it, as a person's
+    // first tap on it would put it there.
+    m_window->activateWindow();
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void WebPageLoader::close()
 {
+    // The keyboard goes back to the screen the page covered.
+    if (m_window && m_window->isActiveWindow() && m_parent)
+        m_parent->activateWindow();
     if (m_window)
         m_window->deleteLater(); // and the view in it
     else if (m_view)

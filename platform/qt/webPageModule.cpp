@@ -2,6 +2,7 @@
 // loading WebEngine.
 #include "platform/qt/webPageModule.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -40,6 +41,11 @@ void prepareEngine()
     if (!flags.contains("--log-level"))
         flags += " --log-level=3";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // On Linux the engine builds no accessible tree of a page unless told to (it costs every page
+    // something): with a screen reader on, the bank's page would read as an empty document and its form
+    // could not be found. Asked only then, and never against what the environment already says.
+    if (QAccessible::isActive() && !qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     // The engine describes its GL set-up and command line at info level when it starts: a screenful on
     // the console each time a bank page first opens, of no use to the person paying. QT_LOGGING_RULES
     // still turns it back on.
@@ -207,6 +213,17 @@ extern "C" __attribute__((visibility("default"))) QWidget* kv_createWebPage(QWid
         QUrl::fromLocalFile(QDir(QString::fromUtf8(baseDir)).absoluteFilePath(QString::fromUtf8(htmlFile)));
     auto* page = new FilteredPage(view, start, ask, failed, ctx);
     view->setPage(page);
+    // The view draws through a widget of its own, made as the page starts: the keyboard given to the
+    // view before then must reach it. The window holding the page is named after it, as a screen reader
+    // announces a window by its name.
+    QObject::connect(page, &QWebEnginePage::loadFinished, view, [view] {
+        if (view->isActiveWindow() && !view->hasFocus())
+            view->setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(page, &QWebEnginePage::titleChanged, view, [view](const QString& title) {
+        if (!title.isEmpty() && view->window() != view)
+            view->window()->setWindowTitle(title);
+    });
     page->load(start);
     return view;
 }

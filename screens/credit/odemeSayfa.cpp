@@ -200,6 +200,8 @@ void OdemeSayfa::openBankPage()
     layer->setAnchor(0, 0);
     layer->setPosition(area.x, area.y);
     layer->setOnTouch([](const TouchEvent&) { return true; });
+    // It only keeps fingers off the form while the page is up: nothing to announce or reach by Tab.
+    layer->setAccessibleRole(AccessibleRole::Ignored);
     m_touchLayer = layer;
 
     WebPageInfo page;

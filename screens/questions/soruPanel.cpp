@@ -98,6 +98,7 @@ void SoruPanel::showPhoto(const std::string& path)
     const double areaCentre = h > kTallPhoto ? kCardTop + cardHeight / 2 - 70 : kCardTop + kPhotoTop + h / 2;
     auto* area = content.add<RectShape>(w, areaHeight);
     area->setId("zoomSayfaGit");
+    area->setAccessibleName("Fotoğrafı büyüt"); // as on the question detail: it opens the photo viewer
     area->setFill(Color{1, 1, 1, 0});
     area->setHitTestable(true);
     area->setPosition(centre, areaCentre);

@@ -203,6 +203,24 @@ TEST(Accessibility, TheFocusRingShowsOnTealAndStaysInsideTheWindowAtItsEdge)
     for (int x = 0; x < 8 && !leftSideSeen; ++x)
         leftSideSeen = ringRowSeen(shot, x, x, around.center().y(), ringColour);
     EXPECT_TRUE(leftSideSeen) << "the ring's left side is cut off at the window's edge";
+
+    // The bottom half "KAYIT OL" spans half the window to its right and bottom edges: the ring is drawn
+    // inside it there, its right and bottom sides seen.
+    ASSERT_TRUE(ringOn("kayitOlBtnEtkiAlan"));
+    app.screenshot("focus-ring-full-width-half");
+    shot = app.window().grab().toImage();
+    b = KeyboardFocus::drawnFocus(*app.platform().stage)->bounds;
+    around = app.window().contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).toAlignedRect();
+    ASSERT_GE(around.right(), shot.width() - 1) << "the half should touch the window's right edge";
+    bool rightSideSeen = false, bottomSeen = false;
+    for (int d = 1; d <= 8; ++d) {
+        rightSideSeen =
+            rightSideSeen || ringRowSeen(shot, shot.width() - d, shot.width() - d, around.center().y(), ringColour);
+        bottomSeen = bottomSeen || ringRowSeen(shot, around.left(), shot.width() - 1,
+                                               std::min(around.bottom(), shot.height()) - d, ringColour);
+    }
+    EXPECT_TRUE(rightSideSeen) << "the ring's right side is cut off at the window's edge";
+    EXPECT_TRUE(bottomSeen) << "the ring's bottom side is cut off at the window's edge";
 }
 
 TEST(Accessibility, AnAlertIsAnAlertWithItsTitleAndMessage)

@@ -86,5 +86,73 @@ TEST(BankPageWindow, OpensInTheSameWindowWithoutAWordOfWebEngine)
     app->settle();
 }
 
+// A bank page with a form, as the bank's own is: two fields and two buttons.
+void showBankForm(WindowHarness& app)
+{
+    const std::string dir = app.platform().files->dir(BaseDir::Temporary);
+    std::ofstream(dir + "/data.html") << "<!DOCTYPE html><html><head><title>Banka</title></head><body><form>"
+                                         "<input name=\"a\"><input name=\"b\"><button>Onayla</button>"
+                                         "<button>İptal</button></form></body></html>";
+    WebPageInfo page;
+    page.file = "data.html";
+    page.baseDir = dir;
+    app.platform().natives->showWebPage(page, [](const std::string&) { return true; });
+    QTest::qWait(4000);
+}
+
+QWidget* openPageWindow(const QtWindow& window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return w;
+    return nullptr;
+}
+
+// The keyboard of someone who cannot see the page open: it is in the page's form, Tab walks the form and
+// never the screen hidden behind it, and it comes back to the screen when the page closes.
+TEST(BankPageWindow, TakesTheKeyboardAndKeepsTabInItsForm)
+{
+    auto app = openHomeWindow("3");
+    QtWindow& window = app->window();
+    window.activateWindow();
+    app->settle();
+    showBankForm(*app);
+    QWidget* pageWindow = openPageWindow(window);
+    ASSERT_NE(pageWindow, nullptr) << "the page has no window of its own";
+    EXPECT_EQ(QApplication::activeWindow(), pageWindow) << "the page's window did not take the keyboard";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(pageWindow->isAncestorOf(QApplication::focusWidget()))
+        << "the keyboard is not in the page but in " << QApplication::focusWidget()->metaObject()->className();
+
+    struct TabSpy : QObject {
+        int tabs = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent*>(e)->key();
+                tabs += k == Qt::Key_Tab || k == Qt::Key_Backtab;
+            }
+            return false;
+        }
+    } spy;
+    window.installEventFilter(&spy);
+    // Round the form more than once, both ways: past its last control it wraps inside the page.
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(pageWindow->windowHandle(), Qt::Key_Tab);
+        QTest::qWait(150);
+    }
+    QTest::keyClick(pageWindow->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::qWait(300);
+    window.removeEventFilter(&spy);
+    EXPECT_EQ(spy.tabs, 0) << "Tab reached the screen behind the page";
+    EXPECT_TRUE(QApplication::focusWidget() && pageWindow->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(pageWindow->windowTitle(), "Banka") << "the page's window is named after the page";
+
+    app->platform().natives->closeWebPage();
+    app->settle();
+    EXPECT_TRUE(app->waitFor([&] { return QApplication::activeWindow() == &window; }, 3000))
+        << "the keyboard did not come back to the screen";
+}
+
 } // namespace
 } // namespace kv::test

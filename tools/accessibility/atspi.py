@@ -3,6 +3,7 @@
 Everything here goes through the accessibility bus (pyatspi) and synthesized key presses (the registry's
 keyboard, as a screen reader's own keys would be): nothing is clicked, nothing is read from the screen.
 """
+import re
 import subprocess
 import sys
 import time
@@ -44,20 +45,32 @@ def windows(app):
     return out
 
 
+def page_window(app):
+    """The bank page's own window while it shows: the one window of the application, besides the main
+    window (its first) and alerts or dialogs, that a web page opens."""
+    main = app.getChildAtIndex(0)
+    for w in windows(app):
+        if w != main and w.getRoleName() not in ("alert", "dialog"):
+            return w
+    return None
+
+
 def top_window(app):
-    """An alert or dialog window when one is up (it is modal), else the main window."""
+    """An alert or dialog window when one is up (it is modal), else the bank page when it covers the
+    screen, else the main window."""
     shown = windows(app)
     for w in shown:
         if w.getRoleName() in ("alert", "dialog"):
             return w
-    return shown[0] if shown else app.getChildAtIndex(0)
+    return page_window(app) or (shown[0] if shown else app.getChildAtIndex(0))
 
 
 def main_window(app):
-    for w in windows(app):
-        if w.getRoleName() not in ("alert", "dialog"):
-            return w
     return app.getChildAtIndex(0)
+
+
+# Where Tab may rest besides a control: a web page's document, which a screen reader reads from its title.
+FOCUS_ROLES = CONTROL_ROLES | {"document web"}
 
 
 def focused(app):
@@ -65,7 +78,7 @@ def focused(app):
     with its box), or None."""
     best = None
     for depth, acc in nodes(top_window(app)):
-        if (acc.getState().contains(pyatspi.STATE_FOCUSED) and acc.getRoleName() in CONTROL_ROLES and
+        if (acc.getState().contains(pyatspi.STATE_FOCUSED) and acc.getRoleName() in FOCUS_ROLES and
                 (best is None or depth > best[0])):
             best = (depth, acc)
     if best is None or best[0] == 0:
@@ -80,10 +93,20 @@ def describe(acc):
 def give_window_focus(title="Kovalen"):
     """What a window manager does when a window opens or the window above it closes: the X input focus
     goes to it. Xvfb runs none, so this stands in for it; it is no input of the user's."""
-    found = subprocess.run(["xdotool", "search", "--name", "^" + title + "$"], capture_output=True, text=True)
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"], capture_output=True,
+                           text=True)
     for window in found.stdout.split():
-        subprocess.run(["xdotool", "windowfocus", window], capture_output=True)
+        try:
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            pass  # the road's next look tells whether the keyboard came back
     time.sleep(0.2)
+
+
+def x_focus():
+    """The name of the X window that has the input focus now, for a report."""
+    got = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True)
+    return got.stdout.strip() or got.stderr.strip() or "none"
 
 
 def key(keysym, settle=0.15):
@@ -119,7 +142,8 @@ def find(app, role, name, timeout=10, window=None):
 def wait_for_window(app, name, timeout=20):
     end = time.time() + timeout
     while time.time() < end:
-        if main_window(app).name == name:
+        now = main_window(app).name or ""
+        if (re.search(name[1:], now) if name.startswith("~") else now == name):
             return True
         time.sleep(0.2)
     return False

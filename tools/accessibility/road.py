@@ -65,7 +65,7 @@ class Road:
         print("    screen %-28s %2d controls, %d unnamed, %d missing from the tree, %d out of the keyboard's reach"
               % ('"' + label + '":', len(controls), len(unnamed), missing, len(unreached)), flush=True)
         for a in unnamed:
-            print("      unnamed: " + a.getRoleName())
+            print("      unnamed: %s at %s" % (a.getRoleName(), extents(a)))
         for role, name in sorted(unreached):
             print('      not reached by Tab: %s "%s"' % (role, name))
 
@@ -102,12 +102,17 @@ class Road:
     def tab_to(self, role, name, limit=120):
         """Tab until the screen reader announces the control; regex names start with '~'."""
         lost = 0
+        previous = None
         for _ in range(limit):
             f = atspi.focused(self.app)
             if f is not None and (role is None or f.getRoleName() == role) and self._names(f, name):
                 return f
-            lost = lost + 1 if f is None else 0
-            if lost == 8:  # the X focus went with a closed window: what a window manager gives back
+            # The X focus went with a closed window (Tab lands nowhere, or the ring stays put): what a
+            # window manager gives back.
+            stuck = f is not None and previous is not None and f == previous
+            lost = lost + 1 if f is None or stuck else 0
+            previous = f
+            if lost == 8:
                 atspi.give_window_focus()
             key(TAB, 0.12)
         raise Blocked('Tab never reaches %s "%s"' % (role or "a control", name))
@@ -116,14 +121,20 @@ class Road:
     def _names(acc, name):
         return re.search(name[1:], acc.name or "") if name.startswith("~") else acc.name == name
 
+    # A screen reader user hears where Tab landed before acting on it; the pause lets the window finish
+    # moving the keyboard (a field it left gives up Qt's focus a moment after the ring has moved on).
+    LISTEN = 0.4
+
     def press(self, role, name):
         self.tab_to(role, name)
+        time.sleep(self.LISTEN)
         key(SPACE, 0.4)
 
     def fill(self, label, text, role=None):
         field = self.tab_to(role, label)
         if field.getRoleName() not in ("text", "password text", "entry"):
             raise Blocked('"%s" is a %s, not a text field' % (label, field.getRoleName()))
+        time.sleep(self.LISTEN)
         atspi.select_all()
         atspi.type_text(text)
 
@@ -136,7 +147,10 @@ class Road:
                 alert = top
             time.sleep(0.2)
         if alert is None:
-            raise Blocked("no alert came")
+            shown = ", ".join(atspi.describe(w) + ("" if w.getState().contains(pyatspi.STATE_VISIBLE) else " (hidden)")
+                              for w in (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
+                              if w is not None)
+            raise Blocked("no alert came (the application's windows: %s)" % shown)
         print('    alert "%s": %s' % (alert.name, (alert.description or "")[:100].replace("\n", " / ")), flush=True)
         if expect_title and alert.name != expect_title:
             raise Blocked('the alert is "%s", not "%s"' % (alert.name, expect_title))
@@ -188,13 +202,21 @@ class Road:
         return codes[-1]
 
 
+def extents(acc):
+    try:
+        e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return "%d,%d %dx%d" % (e.x, e.y, e.width, e.height)
+    except NotImplementedError:
+        return "nowhere"
+
+
 def step(road, title, fn):
     print("step: " + title, flush=True)
     try:
         fn(road)
     except Blocked as why:
         road.faults += 1
-        print("    BLOCKED: %s; the screen reader reads:" % why, flush=True)
+        print("    BLOCKED: %s (the X focus: %s); the screen reader reads:" % (why, atspi.x_focus()), flush=True)
         for line in atspi.tree_lines(atspi.top_window(road.app)):
             print("      " + line)
         return False
@@ -327,23 +349,52 @@ def buy_by_card(road):
     road.press("check box", "~(?i)sözleşme")
     road.answer_alert("Tamam")
     road.press("push button", "Ödeme Yap")
-    # The bank's page: its form must take the focus and Tab, not the screen behind it.
-    end = time.time() + 20
-    while time.time() < end:
-        pages = [a for _, a in atspi.nodes(atspi.main_window(road.app))
-                 if a.getRoleName() in ("document web", "frame", "internal frame", "embedded")]
-        if pages:
-            print("    the bank page shows: " + atspi.describe(pages[0]))
-            f = atspi.focused(road.app)
-            inside = f
-            while inside is not None and inside != pages[0]:
-                inside = inside.parent
-            if inside is None:
-                raise Blocked("the focus is not in the bank page's form but on " + atspi.describe(f) +
-                              ", behind the page")
-            return
-        time.sleep(0.5)
-    raise Blocked("no bank page came to the tree")
+    bank_page(road)
+
+
+def bank_page(road):
+    """The bank's page covers the screen in a window of its own: the keyboard must be in its form, Tab
+    must walk that form and never the screen behind it, and its confirmation must lead home."""
+    end = time.time() + 30
+    page = None
+    while page is None and time.time() < end:
+        page = atspi.page_window(road.app)
+        if page is None or atspi.find(road.app, "push button", "Onayla", 0, page) is None:
+            page = None
+            time.sleep(0.5)
+    if page is None:
+        raise Blocked("no bank page came to the tree")
+    time.sleep(1.0)
+    print('    the bank page shows: window "%s"' % page.name, flush=True)
+    # The page itself holds the focus as it opens (a screen reader reads it from its title down), or
+    # one of its controls; nothing behind it.
+    inner = [a for _, a in atspi.nodes(page) if a.getState().contains(pyatspi.STATE_FOCUSED)]
+    f = atspi.focused(road.app)
+    if not inner or (f is not None and not inside(f, page)):
+        raise Blocked("the focus is not in the bank page's form but on %s, behind the page" % atspi.describe(f))
+    print("    the focus is on " + atspi.describe(inner[-1]), flush=True)
+    road.audit("Banka sayfası")
+    # Round the form: every stop is the page's own, none the hidden screen's.
+    for _ in range(6):
+        key(TAB, 0.3)
+        f = atspi.focused(road.app)
+        if f is not None and not inside(f, page):
+            raise Blocked("Tab left the bank page for %s, behind it" % atspi.describe(f))
+    road.tab_to("push button", "Onayla")
+    key(RETURN, 0.5)
+    road.answer_alert("Tamam", "Tebrikler!")
+    road.expect_window("Ana Sayfa", 30)
+    if atspi.page_window(road.app) is not None:
+        raise Blocked("the bank page is still up over the home screen")
+    atspi.give_window_focus()
+
+
+def inside(acc, window):
+    while acc is not None:
+        if acc == window:
+            return True
+        acc = acc.parent
+    return False
 
 
 def redeem_code(road):
@@ -383,6 +434,44 @@ def send_contact(road):
     road.answer_alert("Tamam")
 
 
+# --- the teacher ---------------------------------------------------------------------------------------
+
+def take_and_answer(road, photo):
+    road.expect_window("Ana Sayfa")
+    road.press("push button", "~^Çözüm Bekleyen Sorular")
+    road.expect_window("~.")
+    print('    the pool: window "%s"' % road.window_name(), flush=True)
+    road.audit("Çözüm Bekleyen Sorular")
+    road.press("list item", "~.")
+    road.expect_window("~(?i)cevapla")
+    road.audit("Soru Cevapla, SORU")
+    road.press("page tab", "CEVAP")
+    road.answer_alert("Evet", "Uyarı!")
+    road.read("page tab", "CEVAP")
+    road.press(None, "~(?i)hangi konu|konu")
+    road.read("dialog", "~.")
+    road.audit("Ders konusu seçimi")
+    key(TAB, 0.12)
+    road.press("list item", "~.")
+    road.press(None, "~(?i)fotoğraf|medya")
+    road.answer_alert("~(?i)galeri")
+    road.choose_file(photo)
+    road.audit("Soru Cevapla, CEVAP, fotoğraflı")
+    road.fill("~(?i)açıklama", "Cozum fotografta")
+    road.press("push button", "Gönder")
+    road.answer_alert("Tamam", "Tebrikler")
+    road.read("list item", "~.")
+
+
+def read_ranking(road):
+    go_home(road)
+    road.press("push button", "~^Ay'ın En İyileri")
+    road.expect_window("En İyiler")
+    road.audit("En İyiler")
+    rows = [a for _, a in atspi.nodes(atspi.main_window(road.app)) if a.getRoleName() in ("label", "list item")]
+    print('    the ranking reads: %s' % " / ".join((a.name or "")[:40] for a in rows[:6]), flush=True)
+
+
 def sign_in(road, phone, password):
     road.expect_window("Giriş Yap", 60)
     road.audit("Giriş Yap")
@@ -408,18 +497,29 @@ def main(argv):
         ("ask a question with a photo", lambda r: ask_question(r, photo)),
         ("open the answered question and read the answer's note", read_answer),
         ("rate the answer", rate),
+        ("buy a package by card through the bank page", buy_by_card),
         ("redeem a prepaid code", redeem_code),
         ("edit the profile name", edit_profile),
         ("send the contact form", send_contact),
-        # Last of the student's: the bank's page is left only by the bank's answer.
-        ("buy a package by card up to the bank page", buy_by_card),
+        ("sign the student out", lambda r: (go_home(r), sign_out(r))),
+        ("sign in as the demo teacher", lambda r: sign_in(r, "5550000002", "ogretmen123")),
+        ("take a question and answer it with a photo", lambda r: take_and_answer(r, photo)),
+        ("read the ranking", read_ranking),
     ]
     first = 0
     if "--from" in argv:  # for working on one part of the road: the demo student signs in, then on from there
         wanted = argv[argv.index("--from") + 1]
         first = next(i for i, (title, _) in enumerate(steps) if title.startswith(wanted))
-        step(road, "sign in as the demo student", lambda r: sign_in(r, "5550000001", "ogrenci123"))
-    for title, fn in steps[first:]:
+        teacher = next(i for i, (title, _) in enumerate(steps) if title.endswith("demo teacher"))
+        if first > teacher:
+            step(road, "sign in as the demo teacher", lambda r: sign_in(r, "5550000002", "ogretmen123"))
+        else:
+            step(road, "sign in as the demo student", lambda r: sign_in(r, "5550000001", "ogrenci123"))
+    last = len(steps)
+    if "--until" in argv:  # and stops after the step whose title begins so
+        wanted = argv[argv.index("--until") + 1]
+        last = next(i for i, (title, _) in enumerate(steps) if title.startswith(wanted)) + 1
+    for title, fn in steps[first:last]:
         if not step(road, title, fn) and title.startswith("register"):
             atspi.key(ESCAPE)
     atspi.print_tree(atspi.main_window(app))
