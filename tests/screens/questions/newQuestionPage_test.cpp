@@ -3,23 +3,15 @@
 #include "app/globals.h"
 #include "screens/questions/newQuestionPage.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/fileBytes.h"
 #include "tests/support/testPhotos.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace kv::test {
 namespace {
-
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class NewQuestion : public testing::Test {
 protected:
@@ -135,7 +127,7 @@ TEST_F(NewQuestion, SendPostsPhotoLectureAndNoteInOrderAndGoesHome)
     EXPECT_EQ(parts[0].name, "questionPhoto");
     EXPECT_EQ(parts[0].fileName, "question.jpg");
     EXPECT_EQ(parts[0].contentType, "image/jpeg");
-    EXPECT_EQ(parts[0].value, bytesOf((app->tempDir() / "question.jpg").string()));
+    EXPECT_EQ(parts[0].value, fileBytes(app->tempDir() / "question.jpg"));
     EXPECT_EQ(parts[1].name, "classLectureID");
     EXPECT_EQ(parts[1].value, "17");
     EXPECT_EQ(parts[2].name, "content");
@@ -178,7 +170,7 @@ TEST_F(NewQuestion, UntouchedOrEmptiedNoteSendsNoContentAndASmallPhotoGoesAsCapt
         const auto parts = post.parts;
         ASSERT_EQ(parts.size(), 2u);
         EXPECT_EQ(parts[0].fileName, "soruResmi1.jpg");
-        EXPECT_EQ(parts[0].value, bytesOf(small));
+        EXPECT_EQ(parts[0].value, fileBytes(small));
         EXPECT_EQ(parts[1].value, "16");
     }
 }
@@ -368,7 +360,7 @@ TEST_F(NewQuestion, ReplacingInThePreviewTakesTheNextNumber)
     ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
     EXPECT_EQ(globalVars().cacheResimID, 2);
     EXPECT_TRUE(frameHoldsPhoto());
-    EXPECT_EQ(bytesOf((app->tempDir() / "soruResmi2.jpg").string()), bytesOf((cameraDir() / "second.jpg").string()));
+    EXPECT_EQ(fileBytes(app->tempDir() / "soruResmi2.jpg"), fileBytes(cameraDir() / "second.jpg"));
 }
 
 TEST_F(NewQuestion, CancelledReplacementFallsBackOneNumberOnly)
