@@ -124,7 +124,7 @@ TEST(OfflineBanner, TheConsoleSaysOnceThatTheServiceWentAwayAndOnceThatItIsBack)
     // The home is entered again (a question sent, the menu's Ana Sayfa): nothing routine to read.
     app->platform().screens->gotoScreen("homePage", {Effect::None, 0, nlohmann::json::object()});
     ASSERT_TRUE(app->waitFor([&] { return app->requests("user/setpushtoken").size() >= 2; }));
-    QTest::qWait(300); // its answer
+    ASSERT_TRUE(app->waitForStill()); // its answer
     EXPECT_TRUE(entry.lines().empty()) << joined(entry.lines());
 
     ShownLines outage(*app);
