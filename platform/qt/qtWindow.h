@@ -8,6 +8,7 @@
 // scene generation moved, so an idle window costs nothing; paintedFrames() lets a test check that.
 
 #include "platform/qt/desktopPinch.h"
+#include "platform/qt/inspector.h"
 #include "platform/qt/sceneRenderer.h"
 
 #include <QColor>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -75,6 +77,11 @@ public:
     // person does not see yet (the network, the window icon) waits until something is on the screen.
     void afterFirstFrame(std::function<void()> work);
     static constexpr int kFirstFrameFallbackMs = 500;
+    // The inspector over the scene (inspector.h): F12 in a development build, --inspect in any.
+    void setInspecting(bool on);
+    [[nodiscard]] bool isInspecting() const { return m_inspector != nullptr; }
+    // What the inspector shows under the pointer now; nothing while it is off or points at nothing.
+    [[nodiscard]] std::optional<InspectedObject> inspected() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -86,6 +93,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    void leaveEvent(QEvent*) override;
     bool event(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
 
@@ -125,6 +133,7 @@ private:
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
     QTimer m_firstFrameFallback;
+    std::unique_ptr<Inspector> m_inspector; // made when first turned on: a start never builds one
 };
 
 } // namespace kv
