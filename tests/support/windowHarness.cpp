@@ -76,6 +76,10 @@ Platform& WindowHarness::platform()
 
 bool WindowHarness::waitFor(const std::function<bool()>& cond, int limitMs)
 {
+    // What the test did straight to the app (an overlay shown, a screen gone to) reaches the window as an
+    // input event's consequences would: due work runs and the frames start now, not at the next timer.
+    if (m_backend)
+        window().pump();
     QElapsedTimer clock;
     clock.start();
     while (!cond()) {
