@@ -17,7 +17,7 @@ namespace kv {
 
 namespace {
 
-const QColor kOutline(230, 0, 126);         // a magenta no screen uses, so the outline never blends in
+const QColor kOutline(230, 0, 126);             // a magenta no screen uses, so the outline never blends in
 const QColor kLabelBackground(20, 20, 28, 225); // dark and nearly opaque: the line reads over any screen
 constexpr qreal kPadding = 6;
 
@@ -52,8 +52,9 @@ std::optional<InspectedObject> inspectAt(const Stage& stage, Point p)
 std::string describe(const InspectedObject& object)
 {
     const Rect& b = object.bounds;
-    return object.id + " · " + object.kind + " · " + std::to_string(rounded(b.x)) + ", " + std::to_string(rounded(b.y)) +
-           " · " + std::to_string(rounded(b.width)) + " × " + std::to_string(rounded(b.height));
+    return object.id + " · " + object.kind + " · " + std::to_string(rounded(b.x)) + ", " +
+           std::to_string(rounded(b.y)) + " · " + std::to_string(rounded(b.width)) + " × " +
+           std::to_string(rounded(b.height));
 }
 
 std::optional<InspectedObject> Inspector::shown(const Stage& stage, const QTransform& contentToWidget) const

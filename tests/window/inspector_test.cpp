@@ -71,10 +71,10 @@ TEST(Inspector, F12ShowsTheIdKindAndBoundsOfWhatIsUnderThePointerAndHidesThemAga
     }
     pointAt(*app, "kayitOlBtnEtkiAlan");
     const Rect b = area->contentBounds();
-    EXPECT_EQ(describe(*app->window().inspected()),
-              "kayitOlBtnEtkiAlan · Group · " + std::to_string(std::lround(b.x)) + ", " +
-                  std::to_string(std::lround(b.y)) + " · " + std::to_string(std::lround(b.width)) + " × " +
-                  std::to_string(std::lround(b.height)));
+    EXPECT_EQ(describe(*app->window().inspected()), "kayitOlBtnEtkiAlan · Group · " + std::to_string(std::lround(b.x)) +
+                                                        ", " + std::to_string(std::lround(b.y)) + " · " +
+                                                        std::to_string(std::lround(b.width)) + " × " +
+                                                        std::to_string(std::lround(b.height)));
     EXPECT_GT(outlinePixels(*app, *area), before + 20) << "no outline drawn around the object";
 
     QTest::keyClick(app->focusWidget(), Qt::Key_F12);
