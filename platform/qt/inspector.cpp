@@ -20,6 +20,12 @@ namespace {
 const QColor kOutline(230, 0, 126);             // a magenta no screen uses, so the outline never blends in
 const QColor kLabelBackground(20, 20, 28, 225); // dark and nearly opaque: the line reads over any screen
 constexpr qreal kPadding = 6;
+// What it says while it points at nothing with an id; F12 is named only where the key works.
+#ifdef KV_INSPECTOR_KEY
+constexpr const char* kHint = "inspector: point at something (F12 closes)";
+#else
+constexpr const char* kHint = "inspector: point at something";
+#endif
 
 std::string className(const DisplayObject& object)
 {
@@ -79,8 +85,7 @@ void Inspector::paint(QPainter& painter, const Stage& stage, const QTransform& c
         painter.setBrush(QColor(kOutline.red(), kOutline.green(), kOutline.blue(), 40));
         painter.drawRect(outline.intersected(window.adjusted(1, 1, -1, -1)));
     }
-    const QString line = object ? QString::fromStdString(describe(*object))
-                                : QStringLiteral("inspector: point at something (F12 closes)");
+    const QString line = object ? QString::fromStdString(describe(*object)) : QString::fromUtf8(kHint);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(12);
     painter.setFont(font);
