@@ -38,6 +38,9 @@ int outlinePixels(WindowHarness& app, const DisplayObject& object)
 
 TEST(Inspector, F12ShowsTheIdKindAndBoundsOfWhatIsUnderThePointerAndHidesThemAgain)
 {
+#ifndef KV_INSPECTOR_KEY
+    GTEST_SKIP() << "F12 opens the inspector only in a development build (KOVALEN_DEVELOPMENT)";
+#endif
     auto app = openWelcomeWindow();
     ASSERT_TRUE(app->waitForStill());
     ASSERT_FALSE(app->window().isInspecting()) << "a window starts without the inspector";
