@@ -37,6 +37,8 @@ std::string usageText()
            "  --drive            take driver commands on standard input (virtual time); with\n"
            "                     --headless on the stage alone, else in the real window\n"
            "  --verbose          write every console line, the routine ones too\n"
+           "  --inspect          show over the window the id, kind and bounds of what is under\n"
+           "                     the pointer (F12 turns it on and off in a development build)\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
@@ -63,6 +65,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             c.version = true;
         } else if (arg == "--verbose") {
             c.verbose = true;
+        } else if (arg == "--inspect") {
+            c.inspect = true;
         } else if (arg == "--headless") {
             c.headless = true;
         } else if (arg == "--drive") {

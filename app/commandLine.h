@@ -1,7 +1,7 @@
 #pragma once
 // The command line of kovalen:
 //   kovalen [--headless [--drive]] [--settings FILE] [--data-dir DIR] [--temp-dir DIR] [--platform NAME]
-//           [--screen WxH] [--resources DIR] [--verbose] [URL]
+//           [--screen WxH] [--resources DIR] [--verbose] [--inspect] [URL]
 //   kovalen --help | --version
 
 #include <optional>
@@ -18,6 +18,7 @@ struct CommandLine {
     int screenWidth = 720, screenHeight = 1280;
     std::optional<std::string> launchUrl;
     bool verbose = false; // every console line, the routine ones too
+    bool inspect = false; // the inspector over the window from the start
     bool help = false;
     bool version = false;
 };

@@ -26,6 +26,7 @@ struct BackendOptions {
     std::string caCertificate;                  // extra trusted CA file from the settings; "" for none
     bool verbose = false;                       // the console echoes routine lines too (each request, each screen)
     bool singleInstance = false;                // window only: later starts hand their link to this one
+    bool inspect = false;                       // window only: the inspector over it from the start
 };
 
 class Backend {

@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     b.launchUrl = o.launchUrl;
     b.drive = o.drive;
     b.verbose = o.verbose;
+    b.inspect = o.inspect;
     b.singleInstance = !ownRun;
     b.caCertificate = settings.caCertificate.value_or("");
     if (!b.documentsDir.empty() && !ensureDir(b.documentsDir)) {

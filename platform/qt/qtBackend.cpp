@@ -120,6 +120,8 @@ std::unique_ptr<QtWindow> openAppWindow(Platform& p, std::shared_ptr<QtFonts> fo
     window->setMinimumSize(270, 480);
     window->resize(initialWindowSize(options.screenWidth, options.screenHeight));
     installSceneAccessibility(*window);
+    if (options.inspect)
+        window->setInspecting(true);
     auto natives = std::make_unique<QtNatives>(*window, std::move(fonts));
     window->setNatives(natives.get());
     p.natives = std::move(natives);

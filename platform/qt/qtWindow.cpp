@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -293,6 +294,8 @@ void QtWindow::paintEvent(QPaintEvent* e)
         painter.drawImage(QRectF(r), m_frame, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
     }
     paintFocusRing(painter);
+    if (m_inspector)
+        m_inspector->paint(painter, *m_platform.stage, contentToWidget(), QRectF(rect()));
     if (!m_firstFramePainted) {
         m_firstFramePainted = true;
         QTimer::singleShot(0, this, [this] { runAfterFirstFrame(); });
@@ -403,8 +406,41 @@ void QtWindow::mousePressEvent(QMouseEvent* e)
     touch(static_cast<int>(TouchPhase::Began), e->position(), kMouseFinger);
 }
 
+void QtWindow::setInspecting(bool on)
+{
+    if (on == isInspecting())
+        return;
+    m_inspector = on ? std::make_unique<Inspector>() : nullptr;
+    // The pointer is followed without a button down only while the inspector looks at it.
+    setMouseTracking(on);
+    if (on) {
+        const QPointF pointer = mapFromGlobal(QCursor::pos());
+        if (rect().contains(pointer.toPoint()))
+            m_inspector->pointAt(pointer);
+    }
+    update();
+}
+
+std::optional<InspectedObject> QtWindow::inspected() const
+{
+    return m_inspector ? m_inspector->shown(*m_platform.stage, contentToWidget()) : std::nullopt;
+}
+
+void QtWindow::leaveEvent(QEvent* e)
+{
+    if (m_inspector) {
+        m_inspector->pointAt(std::nullopt);
+        update();
+    }
+    QWidget::leaveEvent(e);
+}
+
 void QtWindow::mouseMoveEvent(QMouseEvent* e)
 {
+    if (m_inspector) {
+        m_inspector->pointAt(e->position());
+        update();
+    }
     if (!(e->buttons() & Qt::LeftButton) || e->source() != Qt::MouseEventNotSynthesized)
         return;
     touch(static_cast<int>(TouchPhase::Moved), e->position(), kMouseFinger);
@@ -535,6 +571,13 @@ bool QtWindow::key(QKeyEvent* e, bool down)
     // A key is the window's only when its press came here too. A dialog that closes on a key's press (an
     // alert, the file chooser on Escape) leaves its release to the window; passed on, the screen would
     // act on the release of a key it never saw pressed (the back key's action is on the release).
+#ifdef KV_INSPECTOR_KEY
+    if (e->key() == Qt::Key_F12) {
+        if (down && !e->isAutoRepeat())
+            setInspecting(!isInspecting());
+        return true;
+    }
+#endif
     if (!e->isAutoRepeat()) {
         if (down)
             m_keysDown.insert(e->key());

@@ -11,6 +11,7 @@
 
 #include "platform/display/damage.h"
 #include "platform/qt/desktopPinch.h"
+#include "platform/qt/inspector.h"
 #include "platform/qt/sceneRenderer.h"
 
 #include <QColor>
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -84,6 +86,11 @@ public:
     static constexpr int kFirstFrameFallbackMs = 500;
     // At most how late a timer may run so that it runs together with the next one.
     static constexpr double kMostTimerSlackMs = 50;
+    // The inspector over the scene (inspector.h): F12 in a development build, --inspect in any.
+    void setInspecting(bool on);
+    [[nodiscard]] bool isInspecting() const { return m_inspector != nullptr; }
+    // What the inspector shows under the pointer now; nothing while it is off or points at nothing.
+    [[nodiscard]] std::optional<InspectedObject> inspected() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -95,6 +102,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    void leaveEvent(QEvent*) override;
     bool event(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
 
@@ -146,6 +154,7 @@ private:
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
     QTimer m_firstFrameFallback;
+    std::unique_ptr<Inspector> m_inspector; // made when first turned on: a start never builds one
 };
 
 } // namespace kv

@@ -35,6 +35,12 @@ TEST(CommandLine, DriveWithoutHeadlessDrivesTheWindow)
     EXPECT_FALSE(r.options->headless);
 }
 
+TEST(CommandLine, InspectStartsTheInspectorOnlyWhenAskedFor)
+{
+    EXPECT_FALSE(parse({}).options->inspect);
+    EXPECT_TRUE(parse({"--inspect"}).options->inspect);
+}
+
 TEST(CommandLine, RefusesWhatItCannotUse)
 {
     for (const auto& args : std::vector<std::vector<const char*>>{

@@ -2,6 +2,7 @@
 // number of values in it, so an answer within the network's 16 MB cap stays within about 128 MB.
 
 #include "platform/core/jsonParse.h"
+#include "tests/support/processMemory.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,16 +26,6 @@ constexpr bool kPeaksHold = false;
 #else
 constexpr bool kPeaksHold = true;
 #endif
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return -1;
-}
 
 // `count` copies of `element` between `open` and `close`, separated by commas.
 std::string listOf(const std::string& element, std::size_t count, char open = '[', char close = ']')
@@ -72,10 +63,10 @@ TEST(JsonParse, SixteenMegabytesOfAnyShapeCostAtMostAHundredAndTwentyEightMegaby
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::ofstream("/proc/self/clear_refs") << "5";
-            const long idleKb = statusKb("VmRSS:");
+            test::resetPeakMemory();
+            const long idleKb = test::memoryKiB("VmRSS");
             const bool parsed = !parseJson(c.text).is_discarded();
-            const long overMb = (statusKb("VmHWM:") - idleKb) / 1024;
+            const long overMb = (test::memoryKiB("VmHWM") - idleKb) / 1024;
             std::cout << "[ figure ] " << c.name << ": " << overMb << " MB over idle, "
                       << (parsed ? "parsed" : "refused") << std::endl;
             ::_exit(static_cast<int>(std::min(overMb, 255L)));

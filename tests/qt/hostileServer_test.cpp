@@ -7,6 +7,7 @@
 #include "platform/device/system.h"
 #include "platform/qt/qtHttp.h"
 #include "platform/qt/ssePushClient.h"
+#include "tests/support/processMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,16 +62,6 @@ constexpr bool kPeaksHold = false;
 #else
 constexpr bool kPeaksHold = true;
 #endif
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return -1;
-}
 
 // A service that answers every request with a chunked body that never ends, written straight to the
 // socket as fast as the client takes it.
@@ -219,12 +210,12 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitWithinFortyMegabytesOfMemory)
 {
     QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console); // the real limits: 16 MB
     EndlessServer endlessServer;
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
-    const long idleKb = statusKb("VmRSS:");
+    test::resetPeakMemory(); // the peak starts again from here
+    const long idleKb = test::memoryKiB("VmRSS");
     HttpRequest req;
     req.url = endlessServer.url();
     const HttpResponse r = send(http, req);
-    const long peakKb = statusKb("VmHWM:");
+    const long peakKb = test::memoryKiB("VmHWM");
     EXPECT_TRUE(r.networkError);
     EXPECT_EQ(r.errorText, "answer too large");
     EXPECT_TRUE(r.body.empty());
@@ -245,8 +236,8 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitForEveryMethodAndEncoding)
             SCOPED_TRACE(std::string(method) + (gzip ? ", gzip" : ", plain"));
             QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
             EndlessServer endlessServer(gzip);
-            std::ofstream("/proc/self/clear_refs") << "5";
-            const long idleKb = statusKb("VmRSS:");
+            test::resetPeakMemory();
+            const long idleKb = test::memoryKiB("VmRSS");
             HttpRequest req;
             req.method = method;
             req.url = endlessServer.url();
@@ -255,7 +246,7 @@ TEST_F(HostileServer, AnEndlessAnswerEndsAtItsLimitForEveryMethodAndEncoding)
                 req.body = "device=abc";
             }
             const HttpResponse r = send(http, req);
-            const long peakKb = statusKb("VmHWM:");
+            const long peakKb = test::memoryKiB("VmHWM");
             EXPECT_TRUE(r.networkError);
             EXPECT_EQ(r.errorText, "answer too large");
             // The body within its 16 MB, what the sockets hold and the allocator's slack of four runs

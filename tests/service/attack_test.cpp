@@ -6,6 +6,7 @@
 #include "service.h"
 #include "serviceProcess.h"
 #include "tests/support/fileBytes.h"
+#include "tests/support/processMemory.h"
 #include "tests/support/temporaryFolder.h"
 
 #include <QImage>
@@ -187,22 +188,6 @@ private:
 std::string firstError(const nlohmann::json& answer)
 {
     return answer.contains("errors") && !answer["errors"].empty() ? answer["errors"][0].get<std::string>() : "";
-}
-
-// A field of /proc/self/status in kB: VmRSS now, VmHWM the peak since resetPeakMemory().
-std::size_t memoryKiB(const std::string& field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stoul(line.substr(field.size() + 1));
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::string gzipOf(const std::string& data)

@@ -1,10 +1,12 @@
 #include "serviceProcess.h"
+#include "tests/support/processMemory.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
@@ -87,12 +89,7 @@ std::string ServiceProcess::log() const
 
 std::size_t ServiceProcess::memoryKiB(const std::string& field) const
 {
-    std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stoul(line.substr(field.size() + 1));
-    return 0;
+    return static_cast<std::size_t>(std::max(0L, kv::test::memoryKiB(field, std::to_string(m_pid))));
 }
 
 std::string ServiceProcess::lastCodeFor(const std::string& phone) const

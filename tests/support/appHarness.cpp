@@ -1,5 +1,4 @@
 #include "tests/support/appHarness.h"
-#include "tests/support/harnessSetUp.h"
 
 #include "app/application.h"
 #include "platform/headless/headlessBackend.h"
@@ -25,11 +24,8 @@ nlohmann::json checked(const nlohmann::json& command, nlohmann::json reply)
 
 } // namespace
 
-AppHarness::AppHarness(HarnessOptions options) : m_options(std::move(options))
+AppHarness::AppHarness(HarnessOptions options) : m_options(std::move(options)), m_folders("kovalen-test")
 {
-    m_root = makeHarnessRoot("kovalen-test");
-    m_dataDir = m_root / "data";
-    m_tempDir = m_root / "tmp";
     m_settings = harnessSettings(m_service.apiUrl());
     if (!m_options.handshake.is_null())
         m_service.answer("token", m_options.handshake);
@@ -38,8 +34,6 @@ AppHarness::AppHarness(HarnessOptions options) : m_options(std::move(options))
 AppHarness::~AppHarness()
 {
     m_backend.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
 }
 
 void AppHarness::start()
@@ -50,8 +44,8 @@ void AppHarness::start()
     }
     BackendOptions b;
     b.resourceDir = KV_TEST_ASSET_DIR;
-    b.documentsDir = m_dataDir.string();
-    b.temporaryDir = m_tempDir.string();
+    b.documentsDir = m_folders.data.string();
+    b.temporaryDir = m_folders.temp.string();
     b.platformName = m_options.platformName;
     b.screenWidth = m_options.screenWidth;
     b.screenHeight = m_options.screenHeight;

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "platform/headless/headlessSession.h"
 #include "tests/support/driverCalls.h"
+#include "tests/support/harnessSetUp.h"
 #include "tests/support/scriptedService.h"
 
 #include <nlohmann/json.hpp>
@@ -58,8 +59,8 @@ public:
     AppHarness& operator=(const AppHarness&) = delete;
 
     [[nodiscard]] ScriptedService& service() { return m_service; }
-    [[nodiscard]] const std::filesystem::path& dataDir() const { return m_dataDir; }
-    [[nodiscard]] const std::filesystem::path& tempDir() const { return m_tempDir; }
+    [[nodiscard]] const std::filesystem::path& dataDir() const { return m_folders.data; }
+    [[nodiscard]] const std::filesystem::path& tempDir() const { return m_folders.temp; }
     [[nodiscard]] Settings& settings() { return m_settings; }
 
     // Builds the backend and runs start-up (registers every screen, startApplication).
@@ -101,7 +102,7 @@ public:
 private:
     HarnessOptions m_options;
     ScriptedService m_service;
-    std::filesystem::path m_root, m_dataDir, m_tempDir;
+    HarnessFolders m_folders;
     Settings m_settings;
     std::unique_ptr<HeadlessBackend> m_backend;
     std::vector<std::string> m_console;

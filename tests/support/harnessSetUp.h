@@ -3,25 +3,24 @@
 // temporary directories, and settings that point at the scripted service.
 
 #include "app/settings.h"
+#include "tests/support/temporaryFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace kv::test {
 
-// A fresh private folder under the system's temporary directory, with "data" and "tmp" inside it.
-inline std::filesystem::path makeHarnessRoot(const std::string& prefix)
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory");
-    const std::filesystem::path root = pattern;
-    std::filesystem::create_directories(root / "data");
-    std::filesystem::create_directories(root / "tmp");
-    return root;
-}
+// The harness's private folder under the system's temporary directory, with "data" and "tmp" inside it;
+// removed with everything in it when the harness goes.
+struct HarnessFolders {
+    explicit HarnessFolders(const std::string& prefix) : root(prefix), data(root / "data"), temp(root / "tmp")
+    {
+        std::filesystem::create_directories(data);
+        std::filesystem::create_directories(temp);
+    }
+    TemporaryFolder root;
+    std::filesystem::path data, temp;
+};
 
 // Values shaped like the real ones (21 letters; six hyphenated groups) so that a leak is easy to spot.
 inline Settings harnessSettings(const std::string& apiUrl)

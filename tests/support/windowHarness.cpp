@@ -1,7 +1,7 @@
 #include "tests/support/windowHarness.h"
-#include "tests/support/harnessSetUp.h"
 
 #include "app/application.h"
+#include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
 #include "platform/qt/qtBackend.h"
@@ -23,11 +23,8 @@
 
 namespace kv::test {
 
-WindowHarness::WindowHarness(WindowHarnessOptions options) : m_options(std::move(options))
+WindowHarness::WindowHarness(WindowHarnessOptions options) : m_options(std::move(options)), m_folders("kovalen-window")
 {
-    m_root = makeHarnessRoot("kovalen-window");
-    m_dataDir = m_root / "data";
-    m_tempDir = m_root / "tmp";
     m_settings = harnessSettings(m_service.apiUrl());
     if (!m_options.handshake.is_null())
         m_service.answer("token", m_options.handshake);
@@ -41,16 +38,14 @@ WindowHarness::~WindowHarness()
             d->reject();
     m_backend.reset();
     QCoreApplication::processEvents();
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
 }
 
 void WindowHarness::start()
 {
     BackendOptions b;
     b.resourceDir = KV_TEST_ASSET_DIR;
-    b.documentsDir = m_dataDir.string();
-    b.temporaryDir = m_tempDir.string();
+    b.documentsDir = m_folders.data.string();
+    b.temporaryDir = m_folders.temp.string();
     b.platformName = "Linux";
     b.screenWidth = m_options.screenWidth;
     b.screenHeight = m_options.screenHeight;
@@ -81,6 +76,10 @@ Platform& WindowHarness::platform()
 
 bool WindowHarness::waitFor(const std::function<bool()>& cond, int limitMs)
 {
+    // What the test did straight to the app (an overlay shown, a screen gone to) reaches the window as an
+    // input event's consequences would: due work runs and the frames start now, not at the next timer.
+    if (m_backend)
+        window().pump();
     QElapsedTimer clock;
     clock.start();
     while (!cond()) {
@@ -95,6 +94,24 @@ bool WindowHarness::waitForScene(const std::string& name, int limitMs)
 {
     return waitFor([&] { return platform().screens->currentName() == name && !platform().screens->isTransitioning(); },
                    limitMs);
+}
+
+bool WindowHarness::waitForStill(int limitMs)
+{
+    const auto still = [this] {
+        const Platform& p = platform();
+        return Tweens::running() == 0 && !p.screens->isTransitioning() && p.http->inFlight() == 0 &&
+               !p.scheduler.hasPosted();
+    };
+    // Twice, with the queued events between: an answer or a tween's end may start the next step.
+    return waitFor(
+        [&] {
+            if (!still())
+                return false;
+            settle();
+            return still();
+        },
+        limitMs);
 }
 
 void WindowHarness::settle()

@@ -13,6 +13,7 @@
 // (a loaded machine is slow, never wrong). Each harness has private data and temporary directories.
 
 #include "app/settings.h"
+#include "tests/support/harnessSetUp.h"
 #include "tests/support/scriptedService.h"
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,7 @@ public:
     WindowHarness& operator=(const WindowHarness&) = delete;
 
     [[nodiscard]] ScriptedService& service() { return m_service; }
-    [[nodiscard]] const std::filesystem::path& dataDir() const { return m_dataDir; }
+    [[nodiscard]] const std::filesystem::path& dataDir() const { return m_folders.data; }
     [[nodiscard]] std::vector<RecordedRequest> requests(const std::string& path = "") const
     {
         return m_service.requests(path);
@@ -72,6 +73,10 @@ public:
     bool waitFor(const std::function<bool()>& cond, int limitMs = 10000);
     // The scene is current and no transition runs.
     bool waitForScene(const std::string& name, int limitMs = 10000);
+    // Nothing moves and nothing is on its way: no tween runs (a panel's slide, a fade), no transition,
+    // no request waits for its answer, nothing is posted. What a test waits for before it clicks what a
+    // slide brings in, or before it checks that nothing more came of a key.
+    bool waitForStill(int limitMs = 10000);
     // Lets queued events run (a click's consequences) without waiting for anything in particular.
     void settle();
 
@@ -100,7 +105,7 @@ public:
 private:
     WindowHarnessOptions m_options;
     ScriptedService m_service;
-    std::filesystem::path m_root, m_dataDir, m_tempDir;
+    HarnessFolders m_folders;
     Settings m_settings;
     std::unique_ptr<QtBackend> m_backend;
 };

@@ -307,7 +307,7 @@ TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
     EXPECT_TRUE(signOutInside);
     EXPECT_EQ(findIn(seen, QAccessible::Button, "Yeni Soru"), nullptr) << "the page beside the menu is read";
     EXPECT_EQ(findIn(seen, QAccessible::Button, "Menü"), nullptr) << "the page beside the menu is read";
-    QTest::qWait(300); // in place
+    ASSERT_TRUE(app->waitForStill()); // in place
     QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
     app->settle();
     app->screenshot("side-menu-dialog-focus");

@@ -30,7 +30,7 @@ std::unique_ptr<WindowHarness> openProfile()
     app->service().answer("class/list", nlohmann::json::array({{{"className", "8. Sınıf"}, {"classID", "8"}}}));
     app->platform().screens->gotoScreen("profileEditPage");
     EXPECT_TRUE(app->waitForScene("profileEditPage"));
-    QTest::qWait(300); // the city list arrives
+    EXPECT_TRUE(app->waitForStill()); // the city list arrives
     return app;
 }
 
@@ -119,7 +119,7 @@ TEST(AccessibleDialogs, EveryOverlayIsADialogTheKeyboardGoesIntoAndComesBackFrom
         ASSERT_TRUE(app->waitFor([&] {
             return app->platform().screens->overlay() && !app->platform().screens->isTransitioning();
         })) << "nothing opened";
-        QTest::qWait(300);
+        ASSERT_TRUE(app->waitForStill());
         const Group* layer = app->platform().screens->overlay()->view();
 
         QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&app->window());

@@ -87,7 +87,7 @@ TEST(AccessibleFocus, SigningOutAnnouncesTheLoginFormWithTheFocusInItsFirstField
     ScreenReaderOn reader;
     app->service().answer("user/logout", nlohmann::json{{"status", 1}});
     app->click("yanMenuBtn");
-    QTest::qWait(400); // the menu's entries act once it is in place
+    ASSERT_TRUE(app->waitForStill()); // the menu's entries act once it is in place
     app->click("cikisYapBtn");
     ASSERT_TRUE(app->waitFor([&] { return app->alertButton("Çıkış Yap") != nullptr; }));
     QTest::mouseClick(app->alertButton("Çıkış Yap"), Qt::LeftButton);

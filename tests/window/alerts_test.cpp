@@ -49,7 +49,7 @@ TEST(Alerts, TheTermsOfUseScrollInsideAnAlertThatFitsTheScreenAndCloses)
     ASSERT_TRUE(app.waitForScene("welcomePage"));
     app.click("kayitOlBtnEtkiAlan");
     ASSERT_TRUE(app.waitFor([&] { return app.find("kullanimSozlesmesiBtn") != nullptr; }));
-    QTest::qWait(700); // the register panel slides in
+    ASSERT_TRUE(app.waitForStill()); // the register panel slides in
     app.click("kullanimSozlesmesiBtn");
     QDialog* dialog = nullptr;
     ASSERT_TRUE(app.waitFor([&] { return (dialog = app.openDialog()) != nullptr; }));

@@ -26,6 +26,26 @@ void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& me
         g_messages->push_back(std::string(context.category ? context.category : "") + ": " + message.toStdString());
 }
 
+// The page's own frameless window beside the app's, once it is there.
+QWidget* pageWindowBeside(const QWidget& window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return w;
+    return nullptr;
+}
+
+// Whether the page's words are drawn: dark pixels on its white.
+bool showsText(QWidget& page)
+{
+    const QImage shot = page.grab().toImage();
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            if (qGray(shot.pixel(x, y)) < 100)
+                return true;
+    return false;
+}
+
 TEST(BankPageWindow, OpensInTheSameWindowWithoutAWordOfWebEngine)
 {
     auto app = openHomeWindow("3");
@@ -45,8 +65,14 @@ TEST(BankPageWindow, OpensInTheSameWindowWithoutAWordOfWebEngine)
     page.file = "data.html";
     page.baseDir = dir;
     app->platform().natives->showWebPage(page, [](const std::string&) { return true; });
-    // Long enough for the engine to start and the page's renderer to draw it.
-    QTest::qWait(4000);
+    // The engine has started and the page's renderer has drawn it.
+    ASSERT_TRUE(app->waitFor(
+        [&] {
+            QWidget* page = pageWindowBeside(window);
+            return page && showsText(*page);
+        },
+        30000))
+        << "the page was never drawn";
     app->screenshot("bank-page");
     qInstallMessageHandler(previous);
     g_messages = nullptr;
@@ -61,10 +87,7 @@ TEST(BankPageWindow, OpensInTheSameWindowWithoutAWordOfWebEngine)
         }
     } spy;
     window.installEventFilter(&spy);
-    QWidget* pageWindow = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint))
-            pageWindow = w;
+    QWidget* pageWindow = pageWindowBeside(window);
     ASSERT_NE(pageWindow, nullptr) << "the page has no window of its own";
     // The innermost widget of the page, where a click puts the keyboard.
     QWidget* inner = pageWindow;

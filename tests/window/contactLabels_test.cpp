@@ -30,7 +30,7 @@ std::unique_ptr<WindowHarness> openContactScreen()
     EXPECT_TRUE(app->waitFor([&] { return !app->platform().screens->isTransitioning(); }));
     app->waitFor([&] { return app->find("iletisimBtn") != nullptr; });
     app->settle();
-    QTest::qWait(450); // the menu slides in; its buttons take clicks once in place
+    EXPECT_TRUE(app->waitForStill()); // the menu slides in; its buttons take clicks once in place
     app->click("iletisimBtn");
     EXPECT_TRUE(app->waitForScene("iletisimSayfa"));
     return app;
@@ -75,7 +75,7 @@ TEST(ContactLabels, ClickingTheWelcomeContactFieldClearsItsLabel)
         w = app.fieldWidget("emailTextletisim");
         return w && w->isVisible();
     }));
-    QTest::qWait(450);
+    ASSERT_TRUE(app.waitForStill());
     app.clickAt(w->geometry().center());
     ASSERT_TRUE(app.waitFor([&] { return w->hasFocus(); }));
     QTest::keyClicks(app.focusWidget(), "a@b.co");

@@ -103,7 +103,7 @@ TEST(KeyboardOnly, SignsInAndAsksAQuestion)
     press(app);
     ASSERT_TRUE(app.waitFor(
         [&] { return app.platform().screens->overlay() != nullptr && !app.platform().screens->isTransitioning(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(app.waitForStill());
     ASSERT_TRUE(app.waitFor([&] {
         QTest::keyClick(app.focusWidget(), Qt::Key_Tab);
         app.settle();

@@ -45,7 +45,7 @@ TEST(Keyboard, TabAndShiftTabWalkTheRegisterFormInScreenOrderAndWrap)
     auto app = openWelcomeWindow();
     app->click("kayitOlBtnEtkiAlan");
     ASSERT_TRUE(app->waitFor([&] { return !app->platform().screens->isTransitioning(); }));
-    QTest::qWait(700); // the panel slides in
+    ASSERT_TRUE(app->waitForStill()); // the panel slides in
     // Tab walks the drawn controls too (buttons, tabs, the terms switch); the fields come in screen order.
     const std::vector<std::string> expected = {"adSoyadText", "gsmNoText", "sifreTextRegister", "sifreTextRegister2"};
     std::vector<std::string> fields;
@@ -89,14 +89,14 @@ TEST(Keyboard, EscapeClosesTheSideMenuBeforeItGoesBack)
 {
     auto app = openHomeWindow();
     app->click("yanMenuBtn");
-    QTest::qWait(500);
+    ASSERT_TRUE(app->waitForStill());
     DisplayObject* panel = app->find("yanMenu");
     ASSERT_NE(panel, nullptr);
     const double openX = panel->x();
     QTest::keyClick(app->focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(app->waitFor([&] { return panel->x() != openX && !app->platform().screens->isTransitioning(); }))
         << "Escape left the menu open";
-    QTest::qWait(500);
+    ASSERT_TRUE(app->waitForStill());
     EXPECT_EQ(app->platform().screens->currentName(), "homePage");
 }
 
@@ -109,10 +109,10 @@ TEST(Keyboard, EscapeClosesAnOpenPickerAndLeavesTheScreen)
     app.start();
     ASSERT_TRUE(app.waitForScene("welcomePage"));
     app.click("kayitOlBtnEtkiAlan");
-    QTest::qWait(700);
+    ASSERT_TRUE(app.waitForStill());
     app.click("sinifSecText");
     ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() != nullptr; })) << "the picker did not open";
-    QTest::qWait(500);
+    ASSERT_TRUE(app.waitForStill());
     QTest::keyClick(app.focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(app.waitFor([&] { return app.platform().screens->overlay() == nullptr; }))
         << "Escape left the picker open";

@@ -48,7 +48,7 @@ std::unique_ptr<WindowHarness> openProfile()
     app->service().answer("class/list", nlohmann::json::array({{{"className", "8. Sınıf"}, {"classID", "8"}}}));
     app->platform().screens->gotoScreen("profileEditPage");
     EXPECT_TRUE(app->waitForScene("profileEditPage"));
-    QTest::qWait(300); // the city list arrives
+    EXPECT_TRUE(app->waitForStill()); // the city list arrives
     return app;
 }
 
@@ -61,7 +61,7 @@ void openOverlayWith(WindowHarness& app, const std::string& opener)
 {
     app.click(opener);
     ASSERT_TRUE(app.waitFor([&] { return overlayIsUp(app); })) << opener << " opened nothing";
-    QTest::qWait(300);
+    ASSERT_TRUE(app.waitForStill());
 }
 
 bool isInside(const DisplayObject* object, const Group* layer)
@@ -211,11 +211,11 @@ TEST(EscapeKey, ClosesWhateverIsOnTop)
             auto app = openProfile();
             c.open(*app);
             ASSERT_TRUE(app->waitFor([&] { return overlayIsUp(*app); }));
-            QTest::qWait(300);
+            ASSERT_TRUE(app->waitForStill());
             press(*app, key);
             EXPECT_TRUE(app->waitFor([&] { return app->platform().screens->overlay() == nullptr; }, 2000))
                 << "still open";
-            QTest::qWait(200);
+            ASSERT_TRUE(app->waitForStill());
             EXPECT_EQ(app->platform().screens->currentName(), "profileEditPage") << "the key went on to the screen";
         }
     }
@@ -234,7 +234,7 @@ TEST(EscapeKey, AnswersAConfirmationWithItsCancelButtonAndGoesNoFurther)
     app->settle();
     EXPECT_EQ(pressed, 2) << "Escape did not cancel the confirmation";
     EXPECT_TRUE(app->platform().natives->openAlerts().empty());
-    QTest::qWait(200);
+    ASSERT_TRUE(app->waitForStill());
     EXPECT_EQ(app->platform().screens->currentName(), "profileEditPage") << "the Escape went on to the screen";
 }
 
@@ -257,7 +257,7 @@ TEST(EscapeKey, InTheFileChooserClosesOnlyTheChooser)
     // The key's release goes to whatever has the keyboard once the chooser has closed.
     QTest::keyRelease(app->focusWidget(), Qt::Key_Escape);
     app->settle();
-    QTest::qWait(200);
+    ASSERT_TRUE(app->waitForStill());
     EXPECT_TRUE(app->platform().natives->openAlerts().empty()) << "the screen took the Escape too";
     EXPECT_EQ(app->platform().screens->currentName(), "newQuestionPage");
 }

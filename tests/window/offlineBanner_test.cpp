@@ -124,13 +124,21 @@ TEST(OfflineBanner, TheConsoleSaysOnceThatTheServiceWentAwayAndOnceThatItIsBack)
     // The home is entered again (a question sent, the menu's Ana Sayfa): nothing routine to read.
     app->platform().screens->gotoScreen("homePage", {Effect::None, 0, nlohmann::json::object()});
     ASSERT_TRUE(app->waitFor([&] { return app->requests("user/setpushtoken").size() >= 2; }));
-    QTest::qWait(300); // its answer
+    ASSERT_TRUE(app->waitForStill()); // its answer
     EXPECT_TRUE(entry.lines().empty()) << joined(entry.lines());
 
     ShownLines outage(*app);
     app->service().setReachable(false);
     ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) != nullptr; }, 6000));
-    QTest::qWait(7000); // two more rounds of polls, the home's and the application's
+    // Two more rounds of polls, the home's and the application's: four more requests that found no service.
+    auto& console = dynamic_cast<RecordingConsole&>(*app->platform().console);
+    (void)console.takeLines();
+    int unanswered = 0;
+    ASSERT_TRUE(app->waitFor([&] {
+        for (const auto& line : console.takeLines())
+            unanswered += line.find("-> network error") != std::string::npos;
+        return unanswered >= 4;
+    }));
     app->service().setReachable(true);
     ASSERT_TRUE(app->waitFor([&] { return shownBanner(*app) == nullptr; }, 4000));
     app->settle();

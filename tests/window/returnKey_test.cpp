@@ -25,7 +25,7 @@ TEST(ReturnKey, InTheLastFieldOfTheLoginSendsOneRequest)
     typeInto(*app, "sifreText", "yanlis");
     QTest::keyClick(app->focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(app->waitFor([&] { return !app->platform().natives->openAlerts().empty(); }));
-    QTest::qWait(300); // a second request would have been answered by now
+    ASSERT_TRUE(app->waitForStill()); // a second request would have been answered by now
     EXPECT_EQ(app->requests("user/login").size(), 1u);
     EXPECT_EQ(app->platform().natives->openAlerts().size(), 1u);
 }
@@ -35,13 +35,13 @@ TEST(ReturnKey, InTheForgottenPasswordFieldSendsOneRequest)
     auto app = openWelcomeWindow();
     app->service().answer("user/password/reset", nlohmann::json{{"status", 1}, {"message", "Gönderildi"}});
     app->click("girisBtnEtkiAlan");
-    QTest::qWait(700);
+    ASSERT_TRUE(app->waitForStill());
     app->click("sifremiUnuttumBtn");
-    QTest::qWait(700);
+    ASSERT_TRUE(app->waitForStill());
     typeInto(*app, "telNoTextSifremiUnuttum", "5550000001");
     QTest::keyClick(app->focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(app->waitFor([&] { return !app->requests("user/password/reset").empty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(app->waitForStill());
     EXPECT_EQ(app->requests("user/password/reset").size(), 1u);
 }
 
@@ -49,11 +49,11 @@ TEST(ReturnKey, InTheLastRegistrationFieldChecksTheFormOnce)
 {
     auto app = openWelcomeWindow();
     app->click("kayitOlBtnEtkiAlan");
-    QTest::qWait(700); // the panel slides in
+    ASSERT_TRUE(app->waitForStill()); // the panel slides in
     typeInto(*app, "sifreTextRegister2", "gizli123");
     QTest::keyClick(app->focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(app->waitFor([&] { return !app->platform().natives->openAlerts().empty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(app->waitForStill());
     EXPECT_EQ(app->platform().natives->openAlerts().size(), 1u) << "two alerts stacked";
     EXPECT_TRUE(app->requests("user/register").empty());
 }
@@ -71,12 +71,12 @@ TEST(ReturnKey, InTheNewPasswordFromTheLinkSendsOneRequest)
         NativeField* f = app.field("yeniSifreTekrarText");
         return f && f->isEffectivelyVisible();
     })) << "the new-password panel did not open";
-    QTest::qWait(700);
+    ASSERT_TRUE(app.waitForStill());
     typeInto(app, "yeniSifreText", "yeni1234");
     typeInto(app, "yeniSifreTekrarText", "yeni1234");
     QTest::keyClick(app.focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(app.waitFor([&] { return !app.requests("user/password/reset/change").empty(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(app.waitForStill());
     EXPECT_EQ(app.requests("user/password/reset/change").size(), 1u);
 }
 

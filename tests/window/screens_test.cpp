@@ -38,7 +38,7 @@ TEST(Screens, ALongNameStaysInsideTheHomeCardAndTheMenu)
         "3", [](nlohmann::json& user) { user["nameSurname"] = "Ayşegül Nurhayat Kılıçarslan-Büyükdoğanoğulları"; });
     app->screenshot("long-name-home");
     app->click("yanMenuBtn");
-    QTest::qWait(500);
+    ASSERT_TRUE(app->waitForStill());
     auto* name = dynamic_cast<TextObject*>(app->find("yanMenuAdSoyad"));
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(textFits(*name, {.maxWidth = 200, .maxLines = 2}));
@@ -53,7 +53,7 @@ TEST(Screens, BothLinesOfANameInTheMenuStandOnTheBand)
         SCOPED_TRACE(full);
         auto app = openHomeWindow("3", [&](nlohmann::json& user) { user["nameSurname"] = full; });
         app->click("yanMenuBtn");
-        QTest::qWait(500);
+        ASSERT_TRUE(app->waitForStill());
         auto* name = dynamic_cast<TextObject*>(app->find("yanMenuAdSoyad"));
         ASSERT_NE(name, nullptr);
         app->screenshot("menu-name-" + std::to_string(std::string(full).size()));
@@ -74,7 +74,7 @@ TEST(Screens, TheOpenMenuReachesTheLeftEdgeAtAnyWindowSize)
 {
     auto app = openHomeWindow("3");
     app->click("yanMenuBtn");
-    QTest::qWait(500);
+    ASSERT_TRUE(app->waitForStill());
     const Rect area = app->platform().stage->actualContentArea();
     for (const QSize size : {QSize(360, 640), QSize(377, 700), QSize(411, 731), QSize(523, 930), QSize(301, 599)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
@@ -204,7 +204,7 @@ TEST(Screens, TheInfoTabsShowTheirPages)
     ASSERT_TRUE(app.waitForScene("welcomePage"));
     for (const char* tab : {"tab2", "tab3"}) {
         app.click(tab);
-        QTest::qWait(600);
+        ASSERT_TRUE(app.waitForStill());
         ASSERT_NE(app.find(tab), nullptr);
         app.screenshot(std::string("welcome-") + tab);
     }

@@ -67,7 +67,7 @@ TEST(TransparentPhoto, IsWhiteWhereItIsTransparentInTheFrameAndInTheUpload)
     EXPECT_EQ(copy.pixelColor(300, 300).red() > 180 && copy.pixelColor(300, 300).green() < 80, true);
 
     // What the window shows inside the frame, a little in from the photo's corner.
-    QTest::qWait(500);
+    ASSERT_TRUE(app->waitForStill());
     app->screenshot("transparent-png-frame");
     DisplayObject* frame = app->find("fotoCerceve");
     ASSERT_NE(frame, nullptr);
@@ -80,7 +80,7 @@ TEST(TransparentPhoto, IsWhiteWhereItIsTransparentInTheFrameAndInTheUpload)
     // The preview, from the same copy.
     app->click("fotoCerceve");
     ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
-    QTest::qWait(300);
+    ASSERT_TRUE(app->waitForStill());
     app->screenshot("transparent-png-preview");
     DisplayObject* preview = app->find("onizlemeResim");
     ASSERT_NE(preview, nullptr);
@@ -94,9 +94,9 @@ TEST(TransparentPhoto, IsWhiteWhereItIsTransparentInTheFrameAndInTheUpload)
 
     app->click("dersSecBtn");
     ASSERT_TRUE(app->waitFor([&] { return app->find("pickerItem-1") != nullptr; }));
-    QTest::qWait(700);
+    ASSERT_TRUE(app->waitForStill());
     app->click("pickerItem-1");
-    QTest::qWait(700);
+    ASSERT_TRUE(app->waitForStill());
     app->click("soruGonderBtn");
     ASSERT_TRUE(app->waitFor([&] { return !app->requests("question/post").empty(); })) << "the question was not sent";
     int photos = 0;

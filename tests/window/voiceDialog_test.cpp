@@ -75,7 +75,7 @@ protected:
             return app->platform().screens->overlayName() == kSesKaydetDialog &&
                    !app->platform().screens->isTransitioning();
         }));
-        QTest::qWait(500); // the backdrop fades in
+        ASSERT_TRUE(app->waitForStill()); // the backdrop fades in
     }
 
     bool dialogClosed()
@@ -145,7 +145,7 @@ TEST_F(VoiceDialogWindow, WithoutASoundOutputAPlaybackSaysSoInsteadOfPlayingInSi
     openSesKaydetDialog(params);
     ASSERT_TRUE(app->waitFor(
         [&] { return app->platform().screens->overlay() && !app->platform().screens->isTransitioning(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(app->waitForStill());
     app->click("sesBtn");
     auto* dialog = dynamic_cast<SesKaydetDialog*>(app->platform().screens->overlay());
     ASSERT_NE(dialog, nullptr);

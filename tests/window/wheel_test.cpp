@@ -34,10 +34,10 @@ TEST(Wheel, ScrollsThePickerListWithinItsEnds)
     app.start();
     ASSERT_TRUE(app.waitForScene("welcomePage"));
     app.click("kayitOlBtnEtkiAlan");
-    QTest::qWait(700);
+    ASSERT_TRUE(app.waitForStill());
     app.click("sinifSecText");
     ASSERT_TRUE(app.waitFor([&] { return app.find("pickerList") != nullptr; }));
-    QTest::qWait(500);
+    ASSERT_TRUE(app.waitForStill());
     auto* list = dynamic_cast<ScrollView*>(app.find("pickerList"));
     ASSERT_NE(list, nullptr);
     const QPoint over = app.centreOf(*list);

@@ -5,9 +5,7 @@
 #include "app/globals.h"
 #include "platform/platform.h"
 #include "tests/screens/home/homeFixture.h"
-
-#include <fstream>
-#include <sstream>
+#include "tests/support/fileBytes.h"
 
 namespace kv::test {
 
@@ -18,10 +16,7 @@ inline constexpr const char* kTilePicture = "images/odemeSayfa/odemeYapBtn.png";
 
 inline std::string assetBytes(AppHarness& app, const std::string& resource)
 {
-    std::ifstream in(app.platform().files->path(resource, BaseDir::Resource), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return fileBytes(app.platform().files->path(resource, BaseDir::Resource));
 }
 
 // The student home; `withProfile` stores an identity number and a city, so the payment screen shows no

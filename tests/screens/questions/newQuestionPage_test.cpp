@@ -4,23 +4,15 @@
 #include "screens/questions/newQuestionPage.h"
 #include "tests/screens/questions/questionsFixture.h"
 #include "tests/support/accessibleScene.h"
+#include "tests/support/fileBytes.h"
 #include "tests/support/testPhotos.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace kv::test {
 namespace {
-
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class NewQuestion : public testing::Test {
 protected:
@@ -136,7 +128,7 @@ TEST_F(NewQuestion, SendPostsPhotoLectureAndNoteInOrderAndGoesHome)
     EXPECT_EQ(parts[0].name, "questionPhoto");
     EXPECT_EQ(parts[0].fileName, "question.jpg");
     EXPECT_EQ(parts[0].contentType, "image/jpeg");
-    EXPECT_EQ(parts[0].value, bytesOf((app->tempDir() / "question.jpg").string()));
+    EXPECT_EQ(parts[0].value, fileBytes(app->tempDir() / "question.jpg"));
     EXPECT_EQ(parts[1].name, "classLectureID");
     EXPECT_EQ(parts[1].value, "17");
     EXPECT_EQ(parts[2].name, "content");
@@ -179,7 +171,7 @@ TEST_F(NewQuestion, UntouchedOrEmptiedNoteSendsNoContentAndASmallPhotoGoesAsCapt
         const auto parts = post.parts;
         ASSERT_EQ(parts.size(), 2u);
         EXPECT_EQ(parts[0].fileName, "soruResmi1.jpg");
-        EXPECT_EQ(parts[0].value, bytesOf(small));
+        EXPECT_EQ(parts[0].value, fileBytes(small));
         EXPECT_EQ(parts[1].value, "16");
     }
 }
@@ -396,7 +388,7 @@ TEST_F(NewQuestion, ReplacingInThePreviewTakesTheNextNumber)
     ASSERT_TRUE(app->waitForScene(NewQuestionPage::kName));
     EXPECT_EQ(globalVars().cacheResimID, 2);
     EXPECT_TRUE(frameHoldsPhoto());
-    EXPECT_EQ(bytesOf((app->tempDir() / "soruResmi2.jpg").string()), bytesOf((cameraDir() / "second.jpg").string()));
+    EXPECT_EQ(fileBytes(app->tempDir() / "soruResmi2.jpg"), fileBytes(cameraDir() / "second.jpg"));
 }
 
 TEST_F(NewQuestion, CancelledReplacementFallsBackOneNumberOnly)
