@@ -3,6 +3,7 @@
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
 #include "screens/account/welcomePanel.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -31,8 +32,8 @@ WelcomeBottomBar::WelcomeBottomBar(Group& parent, double x, double bottom, doubl
         hit->setFill(Color{1, 1, 1, 0});
         hit->setHitTestable(true);
         TextStyle style;
-        style.font = "fonts/Roboto-Bold.ttf";
-        style.size = 30;
+        style.font = typography::kBold;
+        style.size = typography::kBody;
         style.align = TextAlign::Center;
         auto* text = area->add<TextObject>(label, style);
         text->setPosition(width / 4, kHeight / 2);

@@ -13,6 +13,7 @@
 #include "ui/palette.h"
 #include "ui/pickerDialog.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 #include <ctime>
 
@@ -44,7 +45,7 @@ constexpr std::size_t kCvc = 2;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Left, Color color = palette::kFieldText)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 RectShape* addBox(Group& card, double x, double y, double width)
@@ -159,7 +160,7 @@ void CardForm::buildEntry(std::size_t index, Group& card, double y, double width
     }
 
     TextStyle font = style(34);
-    font.font = "fonts/Roboto-Light.ttf";
+    font.font = typography::kLight;
     auto* field = card.add<TextField>(fieldWidth, kBoxHeight - 16);
     field->setId(setup.id);
     field->setAnchor(0, 0);

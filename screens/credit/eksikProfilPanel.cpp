@@ -14,6 +14,7 @@
 #include "ui/cityRow.h"
 #include "ui/identityRow.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -24,7 +25,7 @@ constexpr double kRowHeight = 80;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Center, Color color = palette::kFieldText)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "screens/credit/creditRules.h"
 #include "ui/headerBar.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -21,7 +22,7 @@ const Color kWhite = palette::kWhite;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Center, Color color = kInk)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 } // namespace
@@ -122,7 +123,7 @@ void PromosyonSayfa::buildBoxes(Group& card, double top, double cardWidth)
         box->setAnchor(0, 0);
         box->setPosition(x + 6, top + 8);
         TextStyle font = style(38);
-        font.font = "fonts/Roboto-Regular.ttf";
+        font.font = typography::kRegular;
         box->setFont(font);
         box->setHasBackground(false);
         box->setKeyboardType(KeyboardType::Number);

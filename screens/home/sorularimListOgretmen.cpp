@@ -14,6 +14,7 @@
 #include "ui/pagedList.h"
 #include "ui/pickerDialog.h"
 #include "ui/pullToReload.h"
+#include "ui/typography.h"
 
 #include <unordered_map>
 #include <utility>
@@ -140,7 +141,7 @@ void SorularimListOgretmen::buildTopicBox(Group& view, double top)
     box->setAnchor(0, 0);
     box->setCornerRadius(6);
     m_topicText = m_topicBox->add<TextObject>(
-        kAllTopics, TextStyle{"fonts/Roboto-Regular.ttf", kTopicTextSize, Color{0, 0, 0, 1}, TextAlign::Left});
+        kAllTopics, TextStyle{typography::kRegular, kTopicTextSize, Color{0, 0, 0, 1}, TextAlign::Left});
     m_topicText->setAnchor(0, 0.5);
     m_topicText->setPosition(kTopicTextLeft, kTopicBoxHeight / 2);
     m_topicSpinner = addLoadingSpinner(*m_topicBox, width - 40, kTopicBoxHeight / 2, 0.3);
@@ -277,9 +278,9 @@ QuestionRowCard* SorularimListOgretmen::makeRow(Group& content, const nlohmann::
 
     const double right = card->cardWidth() - kStatusRightInset;
     const TextFit fit = statusFit(*card);
-    auto* text = card->add<TextObject>(
-        textOf(record, "statusText"),
-        TextStyle{"fonts/Roboto-Regular.ttf", kStatusTextSize, kStatusGrey, TextAlign::Right}, fit.maxWidth);
+    auto* text = card->add<TextObject>(textOf(record, "statusText"),
+                                       TextStyle{typography::kRegular, kStatusTextSize, kStatusGrey, TextAlign::Right},
+                                       fit.maxWidth);
     fitText(*text, fit);
     text->setId(statusTextId(record));
     text->setAnchor(1, 0.5);

@@ -18,6 +18,7 @@
 #include "ui/pickerDialog.h"
 #include "ui/sendCancelButtons.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 #include <filesystem>
 
@@ -117,8 +118,8 @@ void CevapPanel::buildChooser(Group& card, double width, double top)
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
     m_categoryText = chooser->add<TextObject>(
-        kCategoryPrompt,
-        TextStyle{"fonts/Roboto-Regular.ttf", kCategoryTextSize, palette::kChoiceText, TextAlign::Left}, inner - 60);
+        kCategoryPrompt, TextStyle{typography::kRegular, kCategoryTextSize, palette::kChoiceText, TextAlign::Left},
+        inner - 60);
     m_categoryText->setId("cevapKonuText");
     m_categoryText->setAnchor(0, 0);
     m_categoryText->setPosition(0, 20);

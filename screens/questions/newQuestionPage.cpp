@@ -21,6 +21,7 @@
 #include "ui/pickerDialog.h"
 #include "ui/sendCancelButtons.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -137,7 +138,7 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
     hit->setAnchor(0, 0);
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
-    TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kChoiceText, TextAlign::Left};
+    TextStyle style{typography::kRegular, typography::kBody, palette::kChoiceText, TextAlign::Left};
     m_lectureText = chooser->add<TextObject>(kLecturePrompt, style);
     m_lectureFit = {.maxWidth = inner - 60, .designSize = style.size}; // one line left of the icon
     m_lectureText->setId("dersSecText");

@@ -11,6 +11,7 @@
 #include "platform/widget/pressable.h"
 #include "ui/palette.h"
 #include "ui/photoPipeline.h"
+#include "ui/typography.h"
 
 #include <filesystem>
 
@@ -39,7 +40,7 @@ Pressable* textButton(Group& parent, const std::string& id, const std::string& t
     fill->setFill(palette::kValueTeal);
     fill->setCornerRadius(10);
     auto* label =
-        button->add<TextObject>(text, TextStyle{"fonts/Roboto-Medium.ttf", 28, Color{1, 1, 1, 1}, TextAlign::Center});
+        button->add<TextObject>(text, TextStyle{typography::kMedium, 28, Color{1, 1, 1, 1}, TextAlign::Center});
     label->setPosition(width / 2, height / 2);
     return button;
 }
@@ -264,7 +265,7 @@ void QuestionImageShowcase::buildControls(Group& view)
     auto* fill = button->add<RectShape>(wide, kWideButtonHeight);
     fill->setAnchor(0, 0);
     fill->setFill(palette::kValueTeal);
-    TextStyle labelStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
+    TextStyle labelStyle{typography::kMedium, typography::kBody, Color{1, 1, 1, 1}, TextAlign::Center};
     auto* label = button->add<TextObject>("Yeni Fotoğraf Yükle", labelStyle);
     label->setPosition(wide / 2, kWideButtonHeight / 2);
     button->setPosition(area.x + (area.width - wide) / 2, area.y + area.height - kWideButtonHeight - 30);
