@@ -283,6 +283,22 @@ TEST_F(TeacherList, ATopicChoiceIsRememberedForTheReturnToTheAnsweredList)
     EXPECT_EQ(pages[0].body, "start=0&length=20&classLectureID=16%2C17&catID=53&dataRequest=solved");
 }
 
+TEST_F(TeacherList, TheTopicBoxOpensItsPickerOnlyWhenReleasedOverIt)
+{
+    rowStatus = "answered";
+    start("solved", 2);
+    const double width = app->find("konuSecBtn")["bounds"][2].get<double>();
+    app->pressAndMove("konuSecBtn", width, 0); // past the screen's right edge
+    app->pressAndMove("konuSecBtn", 0, 200);   // down onto the rows
+    app->advance(400);
+    EXPECT_TRUE(app->state()["overlay"].is_null());
+    EXPECT_EQ(globals().actions.getActions().find("konuSecBtn"), std::string::npos);
+
+    app->tap("konuSecBtn");
+    app->advance(400);
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
+}
+
 TEST_F(TeacherList, TheTopicBoxDoesNothingBeforeTheTopicsArrive)
 {
     rowStatus = "answered";

@@ -1,9 +1,13 @@
 // The new-question screen and the photo preview in the real app on the headless backend: validation, the
 // note's byte limit, the multipart upload, the way out, and the photo's trip through the preview.
 #include "app/globals.h"
+#include "platform/display/group.h"
+#include "platform/display/shapes.h"
+#include "platform/display/stage.h"
 #include "screens/questions/newQuestionPage.h"
 #include "tests/screens/questions/questionsFixture.h"
 #include "tests/support/testPhotos.h"
+#include "ui/palette.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +244,48 @@ TEST_F(NewQuestion, BackKeyWhileThePickerIsOpenDoesNotAskToLeave)
     app->advance(600);
     EXPECT_TRUE(app->alerts().empty());
     EXPECT_EQ(app->scene(), NewQuestionPage::kName);
+}
+
+// The lecture chooser sits in the screen's scroll view: a finger that drags from it scrolls, one that
+// slides off it does nothing, one lifted over it opens the picker.
+TEST_F(NewQuestion, TheLectureChooserOpensItsPickerOnlyWhenReleasedOverIt)
+{
+    const double width = app->find("dersSecBtn")["bounds"][2].get<double>();
+    app->pressAndMove("dersSecBtn", 0, -150);
+    app->advance(1500);
+    app->pressAndMove("dersSecBtn", width, 0); // past the card's right edge
+    app->advance(400);
+    EXPECT_TRUE(app->state()["overlay"].is_null());
+    EXPECT_EQ(globals().actions.getActions().find("dersSecBtn"), std::string::npos);
+
+    app->tap("dersSecBtn");
+    app->advance(400);
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
+}
+
+// "Yeni Fotoğraf Yükle" looks pressed while the finger is down on it and asks for a source only when the
+// finger lifts over it.
+TEST_F(NewQuestion, ThePreviewsNewPhotoButtonActsOnlyWhenReleasedOverIt)
+{
+    takePhoto(photo("p.jpg", 1200, 900));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    const auto* button = dynamic_cast<const Group*>(app->platform().stage->findById("yeniFotografBtn"));
+    ASSERT_NE(button, nullptr);
+    const auto* fill = dynamic_cast<const RectShape*>(button->child(0));
+    ASSERT_NE(fill, nullptr);
+    const Rect b = button->contentBounds();
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+
+    app->touch("began", x, y);
+    EXPECT_NE(fill->fill(), palette::kValueTeal) << "pressed";
+    app->touch("moved", x, y - 300);
+    app->touch("ended", x, y - 300);
+    EXPECT_EQ(fill->fill(), palette::kValueTeal);
+    EXPECT_TRUE(app->alerts().empty());
+
+    app->tap("yeniFotografBtn");
+    EXPECT_EQ(app->topAlert().value("title", ""), "Fotoğraf Yükle");
 }
 
 TEST_F(NewQuestion, AnEmptyLectureListIsAskedForAgainWhenThePickerOpens)

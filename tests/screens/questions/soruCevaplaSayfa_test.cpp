@@ -332,6 +332,24 @@ TEST_F(Answering, TheBackKeyWhileThePickerIsOpenDoesNotAskToLeave)
     EXPECT_EQ(app->scene(), "soruCevaplaSayfa");
 }
 
+// The topic chooser sits in the panel's scroll view: a finger that drags from it scrolls, one that slides
+// off it does nothing, one lifted over it opens the picker.
+TEST_F(Answering, TheTopicChooserOpensItsPickerOnlyWhenReleasedOverIt)
+{
+    open(poolQuestion());
+    take();
+    const double width = app->find("dersSecBtn")["bounds"][2].get<double>();
+    app->pressAndMove("dersSecBtn", 0, -150);
+    app->advance(1500);
+    app->pressAndMove("dersSecBtn", width, 0); // past the card's right edge
+    app->advance(400);
+    EXPECT_TRUE(app->state()["overlay"].is_null());
+
+    app->tap("dersSecBtn");
+    app->advance(400);
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
+}
+
 TEST_F(Answering, ValidationListsEveryMissingItemOnItsOwnLine)
 {
     open(poolQuestion());
