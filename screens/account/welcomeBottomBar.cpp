@@ -2,6 +2,7 @@
 
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
+#include "platform/widget/pressable.h"
 #include "screens/account/welcomePanel.h"
 #include "ui/typography.h"
 
@@ -23,8 +24,13 @@ WelcomeBottomBar::WelcomeBottomBar(Group& parent, double x, double bottom, doubl
     bar->setPosition(x, bottom);
 
     const auto makeArea = [&](const char* id, const char* label, double left, std::function<void()> onRelease) {
-        auto* area = parent.add<Group>();
-        area->setId(id);
+        PressableSpec press;
+        press.id = id;
+        press.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) {
+            if (onRelease)
+                onRelease();
+        };
+        auto* area = parent.add<Pressable>(std::move(press));
         area->setAccessibleRole(AccessibleRole::PageTab); // the two halves switch the form below, as tabs do
         area->setPosition(left, bottom - kHeight);
         auto* hit = area->add<RectShape>(width / 2, kHeight);
@@ -37,11 +43,6 @@ WelcomeBottomBar::WelcomeBottomBar(Group& parent, double x, double bottom, doubl
         style.align = TextAlign::Center;
         auto* text = area->add<TextObject>(label, style);
         text->setPosition(width / 4, kHeight / 2);
-        area->setOnTouch([area, onRelease = std::move(onRelease)](const TouchEvent& e) {
-            if (e.phase == TouchPhase::Ended && area->contentBounds().contains({e.x, e.y}) && onRelease)
-                onRelease();
-            return true;
-        });
         return text;
     };
     m_giris = makeArea("girisBtnEtkiAlan", "GİRİŞ", x, std::move(onGiris));

@@ -7,6 +7,7 @@
 #include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "screens/home/topicBoxText.h"
 #include "ui/headerBar.h"
@@ -134,8 +135,10 @@ void SorularimListOgretmen::buildTopicBox(Group& view, double top)
 {
     const Stage& stage = *platform().stage;
     const double width = stage.contentWidth() / 1.1;
-    m_topicBox = view.add<Group>();
-    m_topicBox->setId("konuSecBtn");
+    PressableSpec press;
+    press.id = "konuSecBtn";
+    press.onRelease = [this](const TouchEvent&) { konuSecBtn(); };
+    m_topicBox = view.add<Pressable>(std::move(press));
     m_topicBox->setPosition((stage.contentWidth() - width) / 2, top);
     auto* box = m_topicBox->add<RectShape>(width, kTopicBoxHeight);
     box->setAnchor(0, 0);
@@ -148,11 +151,6 @@ void SorularimListOgretmen::buildTopicBox(Group& view, double top)
     m_topicArrow = m_topicBox->add<ImageObject>("images/sorularimSayfa/okicon.png", 32, 20);
     m_topicArrow->setPosition(width - 40, kTopicBoxHeight / 2);
     m_topicArrow->setVisible(false);
-    box->setOnTouch([this, box](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Ended && box->contentBounds().contains({e.x, e.y}))
-            konuSecBtn();
-        return true;
-    });
 }
 
 void SorularimListOgretmen::requestTopics()

@@ -11,6 +11,7 @@
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "screens/questions/questionImageShowcase.h"
 #include "ui/headerBar.h"
@@ -130,8 +131,12 @@ void NewQuestionPage::buildCard(Group& view)
 
 Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
 {
-    auto* chooser = card.add<Group>();
-    chooser->setId("dersSecBtn");
+    PressableSpec press;
+    press.id = "dersSecBtn";
+    press.scroller = m_scroll; // a drag from it scrolls the screen
+    press.onRelease = [this](const TouchEvent&) { dersSecBtnEvent(); };
+    auto* chooser = card.add<Pressable>(std::move(press));
+    chooser->setAccessibleRole(AccessibleRole::Button); // a chooser in a scroll view, not a row of a list
     chooser->setPosition(kPadding, kPadding);
     const double inner = width - 2 * kPadding;
     auto* hit = chooser->add<RectShape>(inner, kChooserHeight);
@@ -150,13 +155,6 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
     underline->setFill(palette::kChoiceUnderline);
     auto* icon = chooser->add<ImageObject>("images/sinificon.png", 32, 20);
     icon->setPosition(inner - 20, kChooserHeight / 2);
-    hit->setOnTouch([this, hit](const TouchEvent& e) {
-        if (m_scroll && handOverIfMoved(*m_scroll, e))
-            return true;
-        if (e.phase == TouchPhase::Ended && hit->contentBounds().contains({e.x, e.y}))
-            dersSecBtnEvent();
-        return true;
-    });
     return chooser;
 }
 

@@ -108,5 +108,22 @@ TEST_F(WelcomePage, PanelSwitchesLogTheirNames)
               "kayitOlBtnEtkiAlan >> girisBtnEtkiAlan >> sifremiUnuttumBtn >> girisBtnEtkiAlan");
 }
 
+// A half of the bottom bar switches the form only when the finger lifts over the half it went down on:
+// lifted off the bar, or slid onto the other half, it does nothing.
+TEST_F(WelcomePage, ABottomBarHalfActsOnlyWhenReleasedOverIt)
+{
+    startApp();
+    const double half = app().find("kayitOlBtnEtkiAlan")["bounds"][2].get<double>();
+    app().pressAndMove("kayitOlBtnEtkiAlan", 0, 200);   // below the screen's edge
+    app().pressAndMove("kayitOlBtnEtkiAlan", -half, 0); // onto "GİRİŞ"
+    app().advance(300);
+    EXPECT_EQ(globals().actions.getActions(), "");
+    EXPECT_TRUE(analyticsScreens().empty());
+
+    tapAndSettle("kayitOlBtnEtkiAlan");
+    EXPECT_EQ(globals().actions.getActions(), "kayitOlBtnEtkiAlan");
+    EXPECT_EQ(analyticsScreens(), (std::vector<std::string>{"/kayitOl"}));
+}
+
 } // namespace
 } // namespace kv::test
