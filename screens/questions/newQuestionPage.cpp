@@ -2,9 +2,9 @@
 
 #include "app/globals.h"
 #include "app/jsonRead.h"
-#include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
+#include "platform/core/console.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
 #include "platform/display/textFit.h"
@@ -77,14 +77,17 @@ void NewQuestionPage::requestLectures()
     m_lecturesAsked = true;
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
-    const LifeGuard::Watch life = this->life().watch();
-    getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
-            [this, life](const ServiceAnswer& answer) {
-                if (!life.alive())
-                    return;
-                m_lecturesAsked = false;
-                onLectureList(answer);
-            });
+    // Sent on entry, not by the user: no indicator. A list that did not come is asked for again when the
+    // picker opens.
+    ServiceRequest::get("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list")
+        .withoutIndicator()
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) {
+            m_lecturesAsked = false;
+            onLectureList(answer);
+        })
+        .onNetworkError([this] { m_lecturesAsked = false; })
+        .send();
 }
 
 void NewQuestionPage::buildCard(Group& view)
@@ -195,10 +198,6 @@ void NewQuestionPage::onWillHide()
 
 void NewQuestionPage::onLectureList(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("newQuestionPage: ders listesi alınamadı (bağlantı hatası)");
-        return;
-    }
     if (answer.is404 || !answer.json || !answer.json->is_array()) {
         if (!answer.is404)
             consoleLine("newQuestionPage: ders listesi okunamadı");
