@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -294,8 +296,16 @@ TEST_F(NewQuestion, AnEmptyLectureListIsAskedForAgainWhenThePickerOpens)
     app->pressAlert("Tamam");
     ASSERT_TRUE(app->waitForScene("homePage"));
     app->service().setReachable(false); // entered while the service is away: no lectures
+    const std::size_t linesBefore = app->consoleLines().size();
     ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
     app->advance(100);
+    std::vector<std::string> aboutLectures;
+    const auto lines = app->consoleLines();
+    for (std::size_t i = linesBefore; i < lines.size(); ++i)
+        if (!lines[i].starts_with("HTTP ") && // the network stack's trace of every request
+            (lines[i].find("lecture/list") != std::string::npos || lines[i].find("ders listesi") != std::string::npos))
+            aboutLectures.push_back(lines[i]);
+    EXPECT_EQ(aboutLectures, std::vector<std::string>{"class/4/lecture/list: ağ hatası"}) << "one line for one failure";
     app->service().setReachable(true);
     app->service().clearRequests();
 
