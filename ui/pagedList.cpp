@@ -120,8 +120,7 @@ void PagedList::onPageAnswer(const ServiceAnswer& answer)
     wakePaging();
     platform().natives->setActivityIndicator(false);
     if (answer.networkError) {
-        consoleLine("question/my/list: bağlantı hatası");
-        networkErrorKont();
+        networkErrorKont(); // the request has told the console already
         return;
     }
     // Neither a "404" nor an answer without a list of rows can be paged past: asking for the next page

@@ -121,13 +121,7 @@ TEST_F(ServiceRequestTest, EachNetworkFailureIsOneConsoleLine)
         c.send();
         app().advance(50);
         const std::string name = c.line.substr(0, c.line.find(':'));
-        const auto lines = app().consoleLines();
-        std::vector<std::string> about;
-        for (std::size_t i = before; i < lines.size(); ++i)
-            if (!lines[i].starts_with("HTTP ") &&
-                (lines[i].find(name) != std::string::npos || lines[i].find("probe") != std::string::npos))
-                about.push_back(lines[i]);
-        EXPECT_EQ(about, std::vector<std::string>{c.line}) << c.what;
+        EXPECT_EQ(app().consoleLinesAbout({name, "probe"}, before), std::vector<std::string>{c.line}) << c.what;
     }
 }
 

@@ -299,13 +299,9 @@ TEST_F(NewQuestion, AnEmptyLectureListIsAskedForAgainWhenThePickerOpens)
     const std::size_t linesBefore = app->consoleLines().size();
     ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
     app->advance(100);
-    std::vector<std::string> aboutLectures;
-    const auto lines = app->consoleLines();
-    for (std::size_t i = linesBefore; i < lines.size(); ++i)
-        if (!lines[i].starts_with("HTTP ") && // the network stack's trace of every request
-            (lines[i].find("lecture/list") != std::string::npos || lines[i].find("ders listesi") != std::string::npos))
-            aboutLectures.push_back(lines[i]);
-    EXPECT_EQ(aboutLectures, std::vector<std::string>{"class/4/lecture/list: ağ hatası"}) << "one line for one failure";
+    EXPECT_EQ(app->consoleLinesAbout({"lecture/list", "ders listesi"}, linesBefore),
+              std::vector<std::string>{"class/4/lecture/list: ağ hatası"})
+        << "one line for one failure";
     app->service().setReachable(true);
     app->service().clearRequests();
 
