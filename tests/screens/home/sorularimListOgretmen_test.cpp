@@ -4,6 +4,7 @@
 #include "platform/widget/scrollView.h"
 #include "screens/home/sorularimListOgretmen.h"
 #include "tests/screens/home/homeFixture.h"
+#include "tests/support/releaseChecks.h"
 #include "ui/pagedList.h"
 
 #include <filesystem>
@@ -287,15 +288,7 @@ TEST_F(TeacherList, TheTopicBoxOpensItsPickerOnlyWhenReleasedOverIt)
 {
     rowStatus = "answered";
     start("solved", 2);
-    const double width = app->find("konuSecBtn")["bounds"][2].get<double>();
-    app->pressAndMove("konuSecBtn", width, 0); // past the screen's right edge
-    app->pressAndMove("konuSecBtn", 0, 200);   // down onto the rows
-    app->advance(400);
-    EXPECT_TRUE(app->state()["overlay"].is_null());
-    EXPECT_EQ(globals().actions.getActions().find("konuSecBtn"), std::string::npos);
-
-    app->tap("konuSecBtn");
-    app->advance(400);
+    expectActsOnlyWhenReleasedOverIt(*app, "konuSecBtn", [&] { return !app->state()["overlay"].is_null(); });
     EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
 }
 

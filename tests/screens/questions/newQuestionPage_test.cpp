@@ -6,6 +6,7 @@
 #include "platform/display/stage.h"
 #include "screens/questions/newQuestionPage.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/releaseChecks.h"
 #include "tests/support/testPhotos.h"
 #include "ui/palette.h"
 
@@ -252,16 +253,7 @@ TEST_F(NewQuestion, BackKeyWhileThePickerIsOpenDoesNotAskToLeave)
 // slides off it does nothing, one lifted over it opens the picker.
 TEST_F(NewQuestion, TheLectureChooserOpensItsPickerOnlyWhenReleasedOverIt)
 {
-    const double width = app->find("dersSecBtn")["bounds"][2].get<double>();
-    app->pressAndMove("dersSecBtn", 0, -150);
-    app->advance(1500);
-    app->pressAndMove("dersSecBtn", width, 0); // past the card's right edge
-    app->advance(400);
-    EXPECT_TRUE(app->state()["overlay"].is_null());
-    EXPECT_EQ(globals().actions.getActions().find("dersSecBtn"), std::string::npos);
-
-    app->tap("dersSecBtn");
-    app->advance(400);
+    expectActsOnlyWhenReleasedOverIt(*app, "dersSecBtn", [&] { return !app->state()["overlay"].is_null(); });
     EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
 }
 

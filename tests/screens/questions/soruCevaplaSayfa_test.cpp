@@ -4,6 +4,7 @@
 #include "screens/questions/questionHold.h"
 #include "screens/questions/soruCevaplaSayfa.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/releaseChecks.h"
 #include "tests/support/testPhotos.h"
 
 #include <QBuffer>
@@ -338,15 +339,7 @@ TEST_F(Answering, TheTopicChooserOpensItsPickerOnlyWhenReleasedOverIt)
 {
     open(poolQuestion());
     take();
-    const double width = app->find("dersSecBtn")["bounds"][2].get<double>();
-    app->pressAndMove("dersSecBtn", 0, -150);
-    app->advance(1500);
-    app->pressAndMove("dersSecBtn", width, 0); // past the card's right edge
-    app->advance(400);
-    EXPECT_TRUE(app->state()["overlay"].is_null());
-
-    app->tap("dersSecBtn");
-    app->advance(400);
+    expectActsOnlyWhenReleasedOverIt(*app, "dersSecBtn", [&] { return !app->state()["overlay"].is_null(); });
     EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
 }
 
