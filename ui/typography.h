@@ -15,8 +15,10 @@ inline constexpr const char* kMedium = "fonts/Roboto-Medium.ttf";   // labels of
 inline constexpr const char* kBold = "fonts/Roboto-Bold.ttf";       // titles, the welcome bar
 
 // Sizes, in content units.
-inline constexpr double kSmall = 24;    // a note on a card, a caption, a counter
-inline constexpr double kBody = 30;     // a chooser, a row's title, a button's label, an empty list's line
-inline constexpr double kFieldRow = 32; // the text of a framed field row (name, city, profile rows)
+inline constexpr double kSmall = 24;      // a note on a card, a caption, a counter
+inline constexpr double kBody = 30;       // a chooser, a row's title, a button's label, an empty list's line
+inline constexpr double kFieldRow = 32;   // the text of a framed field row (name, city, profile rows)
+inline constexpr double kTitle = 36;      // the heading of a form's card ("KAYIT OL", a payment's card)
+inline constexpr double kWideButton = 44; // the label of a credit screen's wide buttons
 
 } // namespace kv::typography

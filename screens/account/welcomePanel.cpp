@@ -64,7 +64,7 @@ double WelcomePanel::addHeading(const std::string& title, const std::string& lin
 {
     TextStyle titleStyle;
     titleStyle.font = typography::kBold;
-    titleStyle.size = 36;
+    titleStyle.size = typography::kTitle;
     titleStyle.color = palette::kAccentTeal;
     titleStyle.align = TextAlign::Center;
     auto* t = m_root->add<TextObject>(title, titleStyle);

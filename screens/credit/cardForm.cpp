@@ -88,12 +88,12 @@ CardForm::CardForm(ScrollView& scroll, double top, CardFormHost host) : m_scroll
     });
 
     double y = kPadding;
-    auto* title = card->add<TextObject>("KREDİ KARTINIZ İLE ÖDEYİN", style(36, true), inner);
+    auto* title = card->add<TextObject>("KREDİ KARTINIZ İLE ÖDEYİN", style(typography::kTitle, true), inner);
     title->setAnchor(0, 0);
     title->setPosition(kPadding, y);
     y += title->height() + 12;
     auto* note = card->add<TextObject>("Ödeme yaptıktan sonra krediniz otomatik olarak hesabınıza yüklenecektir.",
-                                       style(30, false, TextAlign::Center), inner);
+                                       style(typography::kBody, false, TextAlign::Center), inner);
     note->setAnchor(0, 0);
     note->setPosition(kPadding, y);
     y += note->height() + kRowGap;
@@ -114,7 +114,7 @@ CardForm::CardForm(ScrollView& scroll, double top, CardFormHost host) : m_scroll
     pay.defaultImage = "images/odemeSayfa/odemeYapBtn.png";
     pay.overImage = "images/odemeSayfa/odemeYapBtnHover.png";
     pay.label = "Ödeme Yap";
-    pay.labelStyle = style(44, false, TextAlign::Center, palette::kWhite);
+    pay.labelStyle = style(typography::kWideButton, false, TextAlign::Center, palette::kWhite);
     pay.id = "odemeBtn";
     pay.onRelease = [this](const TouchEvent&) { odemeBtn(); };
     auto* payButton = card->add<ImageButton>(std::move(pay));
@@ -125,7 +125,7 @@ CardForm::CardForm(ScrollView& scroll, double top, CardFormHost host) : m_scroll
     cancel.defaultImage = "images/odemeSayfa/vazgecBtn.png";
     cancel.overImage = "images/odemeSayfa/vazgecBtnHover.png";
     cancel.label = "Vazgeç";
-    cancel.labelStyle = style(44, false, TextAlign::Center);
+    cancel.labelStyle = style(typography::kWideButton, false, TextAlign::Center);
     cancel.id = "vazgecBtn";
     cancel.onRelease = [this](const TouchEvent&) {
         addAction("vazgecBtn");

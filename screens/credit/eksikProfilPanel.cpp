@@ -80,7 +80,7 @@ EksikProfilPanel::EksikProfilPanel(Group& parent, const nlohmann::json& userInfo
     y += title->height() + 14;
     auto* text = panel->add<TextObject>("Ödeme işleminin tamamlanabilmesi için aşağıdaki eksik profil bilgilerini "
                                         "girmeniz gerekmektedir.",
-                                        style(30), inner);
+                                        style(typography::kBody), inner);
     text->setAnchor(0, 0);
     text->setPosition(kPadding, y);
     y += text->height() + 20;
@@ -107,7 +107,7 @@ EksikProfilPanel::EksikProfilPanel(Group& parent, const nlohmann::json& userInfo
     update.defaultImage = "sifreDegistirDialog/images/degistirBtn.png";
     update.overImage = "sifreDegistirDialog/images/degistirBtnHover.png";
     update.label = "Güncelle";
-    update.labelStyle = style(30, false, TextAlign::Center, palette::kWhite);
+    update.labelStyle = style(typography::kBody, false, TextAlign::Center, palette::kWhite);
     update.id = "guncelleBtn";
     update.onRelease = [this](const TouchEvent&) { guncelleBtn(); };
     auto* button = panel->add<ImageButton>(std::move(update));
