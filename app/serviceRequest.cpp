@@ -86,6 +86,12 @@ ServiceRequest& ServiceRequest::sentAtMostOnce()
     return *this;
 }
 
+ServiceRequest& ServiceRequest::keyedBy(std::shared_ptr<RequestKey> key)
+{
+    m_key = std::move(key);
+    return *this;
+}
+
 ServiceRequest& ServiceRequest::named(std::string name)
 {
     m_handling.name = std::move(name);
@@ -98,9 +104,11 @@ void ServiceRequest::send()
         m_handling.name = m_path;
     const bool indicator = m_handling.indicator;
     const std::string name = m_handling.name;
-    AnswerHandler done = [h = std::move(m_handling)](const ServiceAnswer& answer) {
+    AnswerHandler done = [h = std::move(m_handling), key = m_key](const ServiceAnswer& answer) {
         if (h.indicator)
             platform().natives->setActivityIndicator(false);
+        if (key && answer.succeeded())
+            key->forget();
         handle(h, answer);
     };
     switch (m_kind) {
@@ -116,7 +124,7 @@ void ServiceRequest::send()
             m_path, *m_multipart, std::move(done),
             indicator ? std::function<void(int)>([](int percent) { platform().natives->setActivityProgress(percent); })
                       : std::function<void(int)>(),
-            name);
+            m_key.get(), name);
         break;
     }
     if (indicator)
