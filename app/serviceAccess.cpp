@@ -9,13 +9,15 @@ namespace kv {
 
 namespace {
 
-void send(HttpRequest request, const std::string& path, AnswerHandler handler)
+void send(HttpRequest request, const std::string& name, AnswerHandler handler)
 {
-    platform().http->send(std::move(request), [path, handler = std::move(handler)](const HttpResponse& r) {
+    platform().http->send(std::move(request), [name, handler = std::move(handler)](const HttpResponse& r) {
         if (r.networkError) {
-            // Every request fails while the service is away: the console says so once, not once a poll.
+            // Every request fails while the service is away: the console says so once, not once a poll
+            // (serviceReached). The routine line here is the app's only one for this failure; the reason
+            // is on the network stack's own line for the request.
             serviceReached(false);
-            routineConsoleLine("Ağ hatası: " + path + (r.errorText.empty() ? "" : " (" + r.errorText + ")"));
+            routineConsoleLine(name + ": ağ hatası");
             if (handler)
                 handler(ServiceAnswer::failed());
             return;
@@ -29,8 +31,6 @@ void send(HttpRequest request, const std::string& path, AnswerHandler handler)
 // A one-line summary of an answer for the console: the envelope's status and message, never the body.
 std::string summary(const ServiceAnswer& a)
 {
-    if (a.networkError)
-        return "ağ hatası";
     const auto status = a.status();
     std::string s = "HTTP " + std::to_string(a.httpStatus);
     if (status)
@@ -40,9 +40,15 @@ std::string summary(const ServiceAnswer& a)
     return s;
 }
 
+const std::string& nameOr(const std::string& name, const std::string& path)
+{
+    return name.empty() ? path : name;
+}
+
 } // namespace
 
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend)
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend,
+              const std::string& name)
 {
     HttpRequest request;
     request.method = "POST";
@@ -50,20 +56,20 @@ void postForm(const std::string& path, const FormFields& fields, AnswerHandler h
     request.url = globals().apiUrl + path;
     request.headers = requestHeaders();
     request.body = formEncode(fields);
-    send(std::move(request), path, std::move(handler));
+    send(std::move(request), nameOr(name, path), std::move(handler));
 }
 
-void getPath(const std::string& path, AnswerHandler handler)
+void getPath(const std::string& path, AnswerHandler handler, const std::string& name)
 {
     HttpRequest request;
     request.method = "GET";
     request.url = globals().apiUrl + path;
     request.headers = requestHeaders();
-    send(std::move(request), path, std::move(handler));
+    send(std::move(request), nameOr(name, path), std::move(handler));
 }
 
 void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
-                     std::function<void(int percent)> progress, RequestKey* key)
+                     std::function<void(int percent)> progress, RequestKey* key, const std::string& name)
 {
     std::string missing;
     auto built = body.build(&missing);
@@ -87,7 +93,7 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
         request.uploadProgress = [progress = std::move(progress)](std::int64_t sent, std::int64_t total) {
             progress(static_cast<int>(sent * 100 / total));
         };
-    send(std::move(request), path, std::move(handler));
+    send(std::move(request), nameOr(name, path), std::move(handler));
 }
 
 void getMeta()
@@ -108,14 +114,18 @@ void getMeta()
 
 void sendError(const std::string& message, const std::string& trace)
 {
-    postForm("error/app", {{"errorMessage", message}, {"errorTrace", trace}},
-             [](const ServiceAnswer& a) { consoleLine("error/app: " + summary(a)); });
+    postForm("error/app", {{"errorMessage", message}, {"errorTrace", trace}}, [](const ServiceAnswer& a) {
+        if (!a.networkError) // already on the console
+            consoleLine("error/app: " + summary(a));
+    });
 }
 
 void pushKaydet(const std::string& pushUserID, const std::string& pushToken)
 {
     postForm("user/setpushtoken", {{"pushUserID", pushUserID}, {"pushToken", pushToken}}, [](const ServiceAnswer& a) {
         // Sent on every entry to a home: only a refusal is news.
+        if (a.networkError)
+            return; // already on the console
         if (a.succeeded())
             routineConsoleLine("user/setpushtoken: " + summary(a));
         else

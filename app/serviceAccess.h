@@ -27,18 +27,23 @@ using AnswerHandler = std::function<void(const ServiceAnswer&)>;
 // something: a lost answer then reaches the handler as a network error, never as a second purchase).
 enum class Resend { Allowed, Never };
 
+// A request that gets no answer writes one routine console line, "<name>: ağ hatası" (the reason is on
+// the network stack's line for the request), and the handler gets ServiceAnswer::failed(): it writes no
+// second line of its own. The name is the path unless the caller gives one.
+
 // POST with a form body encoded from the fields in their order.
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler,
-              Resend resend = Resend::Allowed);
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend = Resend::Allowed,
+              const std::string& name = {});
 // GET, no body.
-void getPath(const std::string& path, AnswerHandler handler);
+void getPath(const std::string& path, AnswerHandler handler, const std::string& name = {});
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,
 // no oldToken. A file that cannot be read completes as a network error (and a console line). Every upload
 // posts a question or an answer, so none is ever sent twice.
 // progress, when given, hears how much of the body has gone, 0 to 100. key, when given, names what is sent
 // (app/requestKey.h): a second send of the same content carries the same Idempotency-Key.
 void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
-                     std::function<void(int percent)> progress = {}, RequestKey* key = nullptr);
+                     std::function<void(int percent)> progress = {}, RequestKey* key = nullptr,
+                     const std::string& name = {});
 
 // GET user/meta/check: an answer that carries userID replaces globalVars().meta; anything else (network
 // error, not JSON, no userID) only writes a console line.

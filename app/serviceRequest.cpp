@@ -103,6 +103,7 @@ void ServiceRequest::send()
     if (m_handling.name.empty())
         m_handling.name = m_path;
     const bool indicator = m_handling.indicator;
+    const std::string name = m_handling.name;
     AnswerHandler done = [h = std::move(m_handling), key = m_key](const ServiceAnswer& answer) {
         if (h.indicator)
             platform().natives->setActivityIndicator(false);
@@ -112,10 +113,10 @@ void ServiceRequest::send()
     };
     switch (m_kind) {
     case Kind::Get:
-        getPath(m_path, std::move(done));
+        getPath(m_path, std::move(done), name);
         break;
     case Kind::Post:
-        postForm(m_path, m_fields, std::move(done), m_resend);
+        postForm(m_path, m_fields, std::move(done), m_resend, name);
         break;
     case Kind::Upload:
         // Photos and recordings take a while on a phone's link: the indicator says how much has gone.
@@ -123,7 +124,7 @@ void ServiceRequest::send()
             m_path, *m_multipart, std::move(done),
             indicator ? std::function<void(int)>([](int percent) { platform().natives->setActivityProgress(percent); })
                       : std::function<void(int)>(),
-            m_key.get());
+            m_key.get(), name);
         break;
     }
     if (indicator)
@@ -135,8 +136,7 @@ void ServiceRequest::handle(const Handling& h, const ServiceAnswer& answer)
     if (h.life && !h.life->alive())
         return;
     if (answer.networkError) {
-        // The request's own layer has told the console already (once for a service gone away).
-        routineConsoleLine(h.name + ": ağ hatası");
+        // The request's own layer has told the console already, under the request's name.
         if (h.networkError)
             h.networkError();
         return;

@@ -10,7 +10,8 @@
 // What every request does, so that no screen writes it again:
 //  - the activity indicator goes on after sending and off first thing when the answer arrives (even when
 //    the owner is gone), unless withoutIndicator(); for an upload it shows how much has gone ("%42");
-//  - no answer at all (network error): a console line "<path>: ağ hatası", then onNetworkError if set;
+//  - no answer at all (network error): one routine console line "<name>: ağ hatası" (written by
+//    app/serviceAccess.h, the only one for that failure), then onNetworkError if set;
 //  - status 1: onSuccess; status 0: onRefusal, or else an alert titled refusalTitle ("Uyarı") with the
 //    first error and one "Tamam" button;
 //  - anything else (no envelope, not JSON, a "404" body): onOther, or else a console line with the HTTP

@@ -7,6 +7,7 @@
 #include "ui/loadingSpinner.h"
 #include "ui/palette.h"
 #include "ui/pickerDialog.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -18,8 +19,8 @@ constexpr double kIconWidth = 32, kIconHeight = 20;
 TextStyle defaultFont()
 {
     TextStyle style;
-    style.font = "fonts/Roboto-Light.ttf";
-    style.size = 32;
+    style.font = typography::kLight;
+    style.size = typography::kFieldRow;
     style.color = Color{0, 0, 0, 1};
     return style;
 }

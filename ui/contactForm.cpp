@@ -10,6 +10,7 @@
 #include "ui/geciciPair.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -59,7 +60,7 @@ NativeField** globalSlot(int index)
 TextStyle entryFont()
 {
     TextStyle style;
-    style.font = "fonts/Roboto-Light.ttf";
+    style.font = typography::kLight;
     style.size = 35;
     style.color = Color{0, 0, 0, 1};
     return style;

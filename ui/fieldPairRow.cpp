@@ -3,6 +3,7 @@
 #include "ui/geciciPair.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -13,8 +14,8 @@ constexpr double kInnerPadding = 18;
 TextStyle defaultFont()
 {
     TextStyle style;
-    style.font = "fonts/Roboto-Light.ttf";
-    style.size = 32;
+    style.font = typography::kLight;
+    style.size = typography::kFieldRow;
     style.color = Color{0, 0, 0, 1};
     return style;
 }

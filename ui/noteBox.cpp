@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 #include <utility>
 
@@ -38,7 +39,7 @@ NoteBox::NoteBox(Group& card, NoteBoxOptions options)
     m_field->setId("aciklamaText");
     m_field->setAnchor(0, 0);
     m_field->setPosition(o.x + kInset, o.y + kInset);
-    m_field->setFont({"fonts/Roboto-Light.ttf", 27, palette::kNoteText, TextAlign::Left});
+    m_field->setFont({typography::kLight, 27, palette::kNoteText, TextAlign::Left});
     m_field->setHasBackground(false);
     FieldRules rules;
     rules.label = o.label;

@@ -6,6 +6,7 @@
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
+#include "ui/typography.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ PagedList::PagedList(Group& view, PagedListSpec options) : m_spec(std::move(opti
     m_scroll->setPosition(m_spec.area.x, m_spec.area.y);
     m_scroll->setId("soruListesi");
 
-    TextStyle style{"fonts/Roboto-Regular.ttf", 34, kEmptyColor, TextAlign::Center};
+    TextStyle style{typography::kRegular, 34, kEmptyColor, TextAlign::Center};
     m_empty = view.add<TextObject>(kEmptyText, style, m_spec.area.width - 40);
     m_empty->setId("bosListeMesaji");
     m_empty->setAnchor(0.5, 0);
@@ -129,8 +130,7 @@ void PagedList::onPageAnswer(const ServiceAnswer& answer)
     wakePaging();
     platform().natives->setActivityIndicator(false);
     if (answer.networkError) {
-        consoleLine("question/my/list: bağlantı hatası");
-        networkErrorKont();
+        networkErrorKont(); // the request has told the console already
         return;
     }
     // Neither a "404" nor an answer without a list of rows can be paged past: asking for the next page

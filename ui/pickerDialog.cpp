@@ -15,6 +15,7 @@
 #include "ui/appScreen.h"
 #include "ui/overlayBackdrop.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 #include <cmath>
 #include <cstdint>
@@ -181,8 +182,8 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     m_window->setPosition((w - windowWidth) / 2, windowTop);
 
     TextStyle labelStyle;
-    labelStyle.font = "fonts/Roboto-Light.ttf";
-    labelStyle.size = 30;
+    labelStyle.font = typography::kLight;
+    labelStyle.size = typography::kBody;
     labelStyle.color = palette::kBlack;
     labelStyle.align = TextAlign::Center;
     for (std::size_t i = 0; i < request.labels.size(); ++i) {
@@ -215,8 +216,8 @@ void PickerDialog::build(Group& view, const PickerRequest& request)
     bar->setAnchor(0, 1);
     bar->setPosition(0, 0);
     TextStyle titleStyle;
-    titleStyle.font = "fonts/Roboto-Regular.ttf";
-    titleStyle.size = 30;
+    titleStyle.font = typography::kRegular;
+    titleStyle.size = typography::kBody;
     titleStyle.color = palette::kAccentTeal;
     titleStyle.align = TextAlign::Center;
     auto* title = m_titleBar->add<TextObject>(request.title, titleStyle, kTitleWidth, 0);

@@ -3,6 +3,7 @@
 #include "platform/display/shapes.h"
 #include "platform/display/tween.h"
 #include "platform/widget/scrollView.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -30,7 +31,7 @@ PullToReload::PullToReload(ScrollView& list, double iconAbove, std::function<voi
     m_icon = list.content().add<ImageObject>("images/refresh.png", 64, 64);
     m_icon->setId("refreshIcon");
     m_icon->setPosition(centre, -iconAbove);
-    TextStyle style{"fonts/Roboto-Regular.ttf", 30, kGrey, TextAlign::Center};
+    TextStyle style{typography::kRegular, typography::kBody, kGrey, TextAlign::Center};
     m_text = list.content().add<TextObject>("Yenile", style);
     m_text->setPosition(centre, -iconAbove + 55);
     m_text->setScale(kShrunk);

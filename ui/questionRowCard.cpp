@@ -9,6 +9,7 @@
 #include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 #include <charconv>
 #include <filesystem>
@@ -70,7 +71,7 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec setup) : m_spec(std::move(setup
     auto* band = add<Group>();
     auto* bandFill = band->add<RectShape>(kBandLength, kBandWidth);
     bandFill->setFill(lectureColor(textOf(m_spec.lecture, "colors")));
-    TextStyle bandStyle{"fonts/Roboto-Medium.ttf", 20, kWhite, TextAlign::Center};
+    TextStyle bandStyle{typography::kMedium, 20, kWhite, TextAlign::Center};
     auto* lectureName = band->add<TextObject>(textOf(m_spec.lecture, "lectureName"), bandStyle, kBandLength - 10);
     fitText(*lectureName, {.maxWidth = kBandLength - 10}); // the band holds one line
     lectureName->setPosition(0, 0);
@@ -78,14 +79,14 @@ QuestionRowCard::QuestionRowCard(QuestionRowSpec setup) : m_spec(std::move(setup
     band->setPosition(kBandWidth / 2, kBandLength / 2);
 
     const double textWidth = m_width - textLeft() - (m_spec.withArrow ? 60 : 20);
-    TextStyle textStyle{"fonts/Roboto-Regular.ttf", kTextSize, kText, TextAlign::Left};
+    TextStyle textStyle{typography::kRegular, kTextSize, kText, TextAlign::Left};
     m_text = add<TextObject>(m_spec.text, textStyle, textWidth);
     m_text->setId("soruKonu");
     m_text->setAnchor(0, 0);
     m_text->setX(textLeft());
 
     if (!m_spec.agoText.empty()) {
-        TextStyle agoStyle{"fonts/Roboto-Light.ttf", 18, kAgo, TextAlign::Right};
+        TextStyle agoStyle{typography::kLight, 18, kAgo, TextAlign::Right};
         auto* ago = add<TextObject>(m_spec.agoText, agoStyle);
         fitText(*ago, {.maxWidth = textWidth});
         ago->setId("soruZaman");

@@ -1,6 +1,7 @@
 #include "ui/sendCancelButtons.h"
 
 #include "platform/widget/imageButton.h"
+#include "ui/typography.h"
 
 #include <utility>
 
@@ -14,7 +15,7 @@ void addSendCancelButtons(Group& card, SendCancelButtons buttons)
     send.width = SendCancelButtons::kWidth;
     send.height = SendCancelButtons::kHeight;
     send.label = buttons.sendLabel;
-    send.labelStyle = TextStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
+    send.labelStyle = TextStyle{typography::kMedium, typography::kBody, Color{1, 1, 1, 1}, TextAlign::Center};
     send.id = "soruGonderBtn";
     send.onRelease = [onSend = std::move(buttons.onSend)](const TouchEvent&) {
         if (onSend)

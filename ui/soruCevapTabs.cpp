@@ -4,6 +4,7 @@
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
 #include "platform/platform.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -22,7 +23,7 @@ SoruCevapTabs::SoruCevapTabs(std::function<void(Tab)> onPress) : m_onPress(std::
     const Rect area = platform().stage->actualContentArea();
     const double w = area.width / 2;
     m_height = area.height / 15;
-    const TextStyle label{"fonts/Roboto-Regular.ttf", 35, Color{1, 1, 1, 1}, TextAlign::Center};
+    const TextStyle label{typography::kRegular, 35, Color{1, 1, 1, 1}, TextAlign::Center};
     const auto make = [&](Tab tab, const char* id, const char* text, double x) {
         auto* group = add<Group>();
         group->setId(id);

@@ -21,6 +21,7 @@
 #include "ui/loadingSpinner.h"
 #include "ui/palette.h"
 #include "ui/pickerDialog.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -35,7 +36,7 @@ const Color kLockedText = Color::rgb255(110, 114, 120);
 
 TextStyle rowFont(Color color = palette::kBlack)
 {
-    return TextStyle{"fonts/Roboto-Light.ttf", 32, color, TextAlign::Left};
+    return TextStyle{typography::kLight, typography::kFieldRow, color, TextAlign::Left};
 }
 
 RectShape* addBox(Group& row, Color fill)
@@ -104,7 +105,7 @@ void ProfileEditPage::onCreate(Group& view, const nlohmann::json& /*params*/)
     const double top = area.y + parts.height;
     buildHeading(view, top);
     const std::string subtitle = m_student ? textOf(schoolClass, "className") : std::string("Öğretmen");
-    TextStyle subStyle{"fonts/Roboto-Regular.ttf", 26, palette::kSubtleText, TextAlign::Center};
+    TextStyle subStyle{typography::kRegular, 26, palette::kSubtleText, TextAlign::Center};
     auto* subtitleText = view.add<TextObject>(subtitle, subStyle);
     fitText(*subtitleText, {.maxWidth = w - 120}); // one line between the name and the first row
     subtitleText->setPosition(w / 2, top + 300);
@@ -189,7 +190,7 @@ void ProfileEditPage::buildHeading(Group& view, double top)
     heading->setPosition((w - kRowWidth) / 2, top + 55);
     view.add<ImageObject>("images/profileIcon.png", 130, 130)->setPosition(w / 2, top + 165);
     const nlohmann::json& userInfo = objectOf(globals().userData, "userInfo");
-    TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 34, palette::kBlack, TextAlign::Center};
+    TextStyle nameStyle{typography::kRegular, 34, palette::kBlack, TextAlign::Center};
     auto* name = view.add<TextObject>(textOf(userInfo, "nameSurname"), nameStyle, w - 120, 0);
     fitText(*name, {.maxWidth = w - 120}); // one line between the picture and the class
     name->setId("profilAdSoyad");

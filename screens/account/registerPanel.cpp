@@ -8,6 +8,7 @@
 #include "platform/display/touch.h"
 #include "platform/platform.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -53,7 +54,7 @@ RegisterPanel::RegisterPanel(Group& parent, double width, double top, WelcomeHos
     box->setStroke(palette::kFieldFrame, 2);
     box->setCornerRadius(8);
     TextStyle classStyle;
-    classStyle.font = "fonts/Roboto-Regular.ttf";
+    classStyle.font = typography::kRegular;
     classStyle.size = 28;
     classStyle.color = palette::kFieldText;
     m_sinifText = m_sinifGroup->add<TextObject>(kClassLabel, classStyle);

@@ -10,6 +10,7 @@
 #include "ui/overlayBackdrop.h"
 #include "ui/palette.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -72,7 +73,7 @@ void SifreDegistirDialog::create(Group& view, const nlohmann::json& /*params*/)
     m_sifre1 = addEntry(view, "sifreDegistirDialog/images/sifreAlan.png", "yeniSifre1", top + 215);
     m_sifre2 = addEntry(view, "sifreDegistirDialog/images/sifreTekrarAlan.png", "yeniSifre2", top + 305);
 
-    TextStyle label{"fonts/Roboto-Regular.ttf", 30, palette::kWhite, TextAlign::Center};
+    TextStyle label{typography::kRegular, typography::kBody, palette::kWhite, TextAlign::Center};
     const double buttonsY = top + 412;
     ImageButtonSpec degistir{.defaultImage = "sifreDegistirDialog/images/degistirBtn.png",
                              .overImage = "sifreDegistirDialog/images/degistirBtnHover.png",
@@ -113,7 +114,7 @@ NativeField* SifreDegistirDialog::addEntry(Group& view, const char* background, 
     field->setId(id);
     field->setAnchor(0, 0.5);
     field->setPosition(w / 2 - kEntryWidth / 2 + 85, y);
-    field->setFont(TextStyle{"fonts/Roboto-Regular.ttf", 28, palette::kFieldText, TextAlign::Left});
+    field->setFont(TextStyle{typography::kRegular, 28, palette::kFieldText, TextAlign::Left});
     field->setHasBackground(false);
     field->setAutocorrection(false);
     FieldRules rules;

@@ -4,6 +4,7 @@
 #include "app/userActions.h"
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -37,8 +38,8 @@ SmsPanel::SmsPanel(Group& parent, double width, double top, WelcomeHost& host)
     });
     y += 90 + 8;
     TextStyle labelStyle;
-    labelStyle.font = "fonts/Roboto-Medium.ttf";
-    labelStyle.size = 24;
+    labelStyle.font = typography::kMedium;
+    labelStyle.size = typography::kSmall;
     labelStyle.color = kSubtleText;
     labelStyle.align = TextAlign::Center;
     m_countdownLabel = root().add<TextObject>(secondsText(kCountdownSeconds), labelStyle);

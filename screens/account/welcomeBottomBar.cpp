@@ -2,7 +2,9 @@
 
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
+#include "platform/widget/pressable.h"
 #include "screens/account/welcomePanel.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -22,8 +24,13 @@ WelcomeBottomBar::WelcomeBottomBar(Group& parent, double x, double bottom, doubl
     bar->setPosition(x, bottom);
 
     const auto makeArea = [&](const char* id, const char* label, double left, std::function<void()> onRelease) {
-        auto* area = parent.add<Group>();
-        area->setId(id);
+        PressableSpec press;
+        press.id = id;
+        press.onRelease = [onRelease = std::move(onRelease)](const TouchEvent&) {
+            if (onRelease)
+                onRelease();
+        };
+        auto* area = parent.add<Pressable>(std::move(press));
         area->setAccessibleRole(AccessibleRole::PageTab); // the two halves switch the form below, as tabs do
         area->setPosition(left, bottom - kHeight);
         auto* hit = area->add<RectShape>(width / 2, kHeight);
@@ -31,16 +38,11 @@ WelcomeBottomBar::WelcomeBottomBar(Group& parent, double x, double bottom, doubl
         hit->setFill(Color{1, 1, 1, 0});
         hit->setHitTestable(true);
         TextStyle style;
-        style.font = "fonts/Roboto-Bold.ttf";
-        style.size = 30;
+        style.font = typography::kBold;
+        style.size = typography::kBody;
         style.align = TextAlign::Center;
         auto* text = area->add<TextObject>(label, style);
         text->setPosition(width / 4, kHeight / 2);
-        area->setOnTouch([area, onRelease = std::move(onRelease)](const TouchEvent& e) {
-            if (e.phase == TouchPhase::Ended && area->contentBounds().contains({e.x, e.y}) && onRelease)
-                onRelease();
-            return true;
-        });
         return text;
     };
     m_giris = makeArea("girisBtnEtkiAlan", "GİRİŞ", x, std::move(onGiris));

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/widget/imageButton.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -62,8 +63,8 @@ void WelcomePanel::resetFieldBackgrounds()
 double WelcomePanel::addHeading(const std::string& title, const std::string& line, double y)
 {
     TextStyle titleStyle;
-    titleStyle.font = "fonts/Roboto-Bold.ttf";
-    titleStyle.size = 36;
+    titleStyle.font = typography::kBold;
+    titleStyle.size = typography::kTitle;
     titleStyle.color = palette::kAccentTeal;
     titleStyle.align = TextAlign::Center;
     auto* t = m_root->add<TextObject>(title, titleStyle);
@@ -71,7 +72,7 @@ double WelcomePanel::addHeading(const std::string& title, const std::string& lin
     t->setPosition(m_width / 2, y);
 
     TextStyle lineStyle;
-    lineStyle.font = "fonts/Roboto-Regular.ttf";
+    lineStyle.font = typography::kRegular;
     lineStyle.size = 20;
     lineStyle.color = palette::kSubtleText;
     lineStyle.align = TextAlign::Center;
@@ -95,7 +96,7 @@ NativeField* WelcomePanel::addField(AccountFieldSpec setup, double y)
     field->setAnchor(0, 0);
     field->setPosition(18, y + 8);
     TextStyle font;
-    font.font = "fonts/Roboto-Regular.ttf";
+    font.font = typography::kRegular;
     font.size = 28;
     font.color = palette::kFieldText;
     field->setFont(font);

@@ -4,6 +4,7 @@
 #include "platform/display/touch.h"
 #include "platform/display/tween.h"
 #include "screens/account/welcomePanel.h"
+#include "ui/typography.h"
 
 #include <string>
 
@@ -41,7 +42,7 @@ WelcomeTabBar::WelcomeTabBar(Group& parent, double x, double y, double width, st
         area->setFill(Color{1, 1, 1, 0});
         area->setHitTestable(true);
         TextStyle style;
-        style.font = "fonts/Roboto-Medium.ttf";
+        style.font = typography::kMedium;
         style.size = 25;
         style.align = TextAlign::Center;
         m_labels[i] = tab->add<TextObject>(kTabLabels[i], style);

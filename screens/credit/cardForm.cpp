@@ -13,6 +13,7 @@
 #include "ui/palette.h"
 #include "ui/pickerDialog.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 #include <ctime>
 
@@ -44,7 +45,7 @@ constexpr std::size_t kCvc = 2;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Left, Color color = palette::kFieldText)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 RectShape* addBox(Group& card, double x, double y, double width)
@@ -87,12 +88,12 @@ CardForm::CardForm(ScrollView& scroll, double top, CardFormHost host) : m_scroll
     });
 
     double y = kPadding;
-    auto* title = card->add<TextObject>("KREDİ KARTINIZ İLE ÖDEYİN", style(36, true), inner);
+    auto* title = card->add<TextObject>("KREDİ KARTINIZ İLE ÖDEYİN", style(typography::kTitle, true), inner);
     title->setAnchor(0, 0);
     title->setPosition(kPadding, y);
     y += title->height() + 12;
     auto* note = card->add<TextObject>("Ödeme yaptıktan sonra krediniz otomatik olarak hesabınıza yüklenecektir.",
-                                       style(30, false, TextAlign::Center), inner);
+                                       style(typography::kBody, false, TextAlign::Center), inner);
     note->setAnchor(0, 0);
     note->setPosition(kPadding, y);
     y += note->height() + kRowGap;
@@ -113,7 +114,7 @@ CardForm::CardForm(ScrollView& scroll, double top, CardFormHost host) : m_scroll
     pay.defaultImage = "images/odemeSayfa/odemeYapBtn.png";
     pay.overImage = "images/odemeSayfa/odemeYapBtnHover.png";
     pay.label = "Ödeme Yap";
-    pay.labelStyle = style(44, false, TextAlign::Center, palette::kWhite);
+    pay.labelStyle = style(typography::kWideButton, false, TextAlign::Center, palette::kWhite);
     pay.id = "odemeBtn";
     pay.onRelease = [this](const TouchEvent&) { odemeBtn(); };
     auto* payButton = card->add<ImageButton>(std::move(pay));
@@ -124,7 +125,7 @@ CardForm::CardForm(ScrollView& scroll, double top, CardFormHost host) : m_scroll
     cancel.defaultImage = "images/odemeSayfa/vazgecBtn.png";
     cancel.overImage = "images/odemeSayfa/vazgecBtnHover.png";
     cancel.label = "Vazgeç";
-    cancel.labelStyle = style(44, false, TextAlign::Center);
+    cancel.labelStyle = style(typography::kWideButton, false, TextAlign::Center);
     cancel.id = "vazgecBtn";
     cancel.onRelease = [this](const TouchEvent&) {
         addAction("vazgecBtn");
@@ -159,7 +160,7 @@ void CardForm::buildEntry(std::size_t index, Group& card, double y, double width
     }
 
     TextStyle font = style(34);
-    font.font = "fonts/Roboto-Light.ttf";
+    font.font = typography::kLight;
     auto* field = card.add<TextField>(fieldWidth, kBoxHeight - 16);
     field->setId(setup.id);
     field->setAnchor(0, 0);

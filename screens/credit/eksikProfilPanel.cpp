@@ -14,6 +14,7 @@
 #include "ui/cityRow.h"
 #include "ui/identityRow.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -24,7 +25,7 @@ constexpr double kRowHeight = 80;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Center, Color color = palette::kFieldText)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 } // namespace
@@ -79,7 +80,7 @@ EksikProfilPanel::EksikProfilPanel(Group& parent, const nlohmann::json& userInfo
     y += title->height() + 14;
     auto* text = panel->add<TextObject>("Ödeme işleminin tamamlanabilmesi için aşağıdaki eksik profil bilgilerini "
                                         "girmeniz gerekmektedir.",
-                                        style(30), inner);
+                                        style(typography::kBody), inner);
     text->setAnchor(0, 0);
     text->setPosition(kPadding, y);
     y += text->height() + 20;
@@ -106,7 +107,7 @@ EksikProfilPanel::EksikProfilPanel(Group& parent, const nlohmann::json& userInfo
     update.defaultImage = "sifreDegistirDialog/images/degistirBtn.png";
     update.overImage = "sifreDegistirDialog/images/degistirBtnHover.png";
     update.label = "Güncelle";
-    update.labelStyle = style(30, false, TextAlign::Center, palette::kWhite);
+    update.labelStyle = style(typography::kBody, false, TextAlign::Center, palette::kWhite);
     update.id = "guncelleBtn";
     update.onRelease = [this](const TouchEvent&) { guncelleBtn(); };
     auto* button = panel->add<ImageButton>(std::move(update));

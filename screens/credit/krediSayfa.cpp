@@ -13,6 +13,7 @@
 #include "platform/widget/scrollView.h"
 #include "ui/headerBar.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -25,7 +26,7 @@ const Color kWhite = palette::kWhite;
 
 TextStyle style(double size, Color color = kInk, bool bold = false, TextAlign align = TextAlign::Left)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 // A tile of the offer's picture scaled to `width`, keeping its aspect.

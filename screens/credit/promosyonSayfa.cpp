@@ -10,6 +10,7 @@
 #include "screens/credit/creditRules.h"
 #include "ui/headerBar.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -21,7 +22,7 @@ const Color kWhite = palette::kWhite;
 
 TextStyle style(double size, bool bold = false, TextAlign align = TextAlign::Center, Color color = kInk)
 {
-    return TextStyle{bold ? "fonts/Roboto-Bold.ttf" : "fonts/Roboto-Regular.ttf", size, color, align};
+    return TextStyle{bold ? typography::kBold : typography::kRegular, size, color, align};
 }
 
 } // namespace
@@ -58,13 +59,13 @@ void PromosyonSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     banner->setPosition(kPadding, kPadding);
     double y = banner->y() + banner->height() + 24;
 
-    auto* title = m_card->add<TextObject>("PROMOSYON KODU İLE YÜKLE", style(36, true), inner);
+    auto* title = m_card->add<TextObject>("PROMOSYON KODU İLE YÜKLE", style(typography::kTitle, true), inner);
     title->setAnchor(0, 0);
     title->setPosition(kPadding, y);
     y += title->height() + 16;
     auto* text = m_card->add<TextObject>("Anlaşmalı yerlerden temin edebileceğiniz Kovalen Kazı Kart üzerinde ki kod "
                                          "aşağıdaki alana girerek  ücretsiz kredi kazanın.",
-                                         style(30), inner);
+                                         style(typography::kBody), inner);
     text->setAnchor(0, 0);
     text->setPosition(kPadding, y);
     y += text->height() + 24;
@@ -83,7 +84,7 @@ void PromosyonSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     use.defaultImage = "images/odemeSayfa/odemeYapBtn.png";
     use.overImage = "images/odemeSayfa/odemeYapBtnHover.png";
     use.label = "Kod Kullan";
-    use.labelStyle = style(44, false, TextAlign::Center, kWhite);
+    use.labelStyle = style(typography::kWideButton, false, TextAlign::Center, kWhite);
     use.id = "kodKullanBtn";
     use.onRelease = [this](const TouchEvent&) { kodKullanBtn(); };
     auto* useButton = m_card->add<ImageButton>(std::move(use));
@@ -94,7 +95,7 @@ void PromosyonSayfa::onCreate(Group& view, const nlohmann::json& /*params*/)
     cancel.defaultImage = "images/odemeSayfa/vazgecBtn.png";
     cancel.overImage = "images/odemeSayfa/vazgecBtnHover.png";
     cancel.label = "Vazgeç";
-    cancel.labelStyle = style(44);
+    cancel.labelStyle = style(typography::kWideButton);
     cancel.id = "vazgecBtn";
     cancel.onRelease = [this](const TouchEvent&) { sahneGeriGit(); };
     auto* cancelButton = m_card->add<ImageButton>(std::move(cancel));
@@ -122,7 +123,7 @@ void PromosyonSayfa::buildBoxes(Group& card, double top, double cardWidth)
         box->setAnchor(0, 0);
         box->setPosition(x + 6, top + 8);
         TextStyle font = style(38);
-        font.font = "fonts/Roboto-Regular.ttf";
+        font.font = typography::kRegular;
         box->setFont(font);
         box->setHasBackground(false);
         box->setKeyboardType(KeyboardType::Number);

@@ -8,6 +8,7 @@
 #include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -71,7 +72,7 @@ void DetailCard::showFooter(const Footer& footer, const std::string& note)
 
     auto* icon = m_card->add<ImageObject>(footer.icon);
     icon->setPosition(20 + icon->width() / 2, m_mediaHeight + kFooterHeight / 2);
-    const TextStyle small{"fonts/Roboto-Regular.ttf", 23, palette::kBlack, TextAlign::Left};
+    const TextStyle small{typography::kRegular, 23, palette::kBlack, TextAlign::Left};
     // The name and the time each take one line between the icon and the caller's buttons.
     const TextFit line{.maxWidth = m_width - kFooterTextLeft - footer.controlsWidth - kFooterGap};
     auto* name = m_card->add<TextObject>(footer.name, small);
@@ -91,7 +92,8 @@ void DetailCard::showFooter(const Footer& footer, const std::string& note)
         noteIcon->setPosition(pageWidth / 2, m_bottom + kNoteGap + noteIcon->height() / 2);
         const double boxTop = m_bottom + kNoteGap * 2 + noteIcon->height();
         auto* text = content.add<TextObject>(
-            note, TextStyle{"fonts/Roboto-Regular.ttf", 24, palette::kBlack, TextAlign::Left}, pageWidth * 5 / 6);
+            note, TextStyle{typography::kRegular, typography::kSmall, palette::kBlack, TextAlign::Left},
+            pageWidth * 5 / 6);
         fitText(*text, {.maxWidth = pageWidth * 5 / 6, .maxLines = kAnyLines}); // its box grows with it
         text->setAnchor(0, 0);
         const double boxHeight = text->height() + 2 * kNotePadding;

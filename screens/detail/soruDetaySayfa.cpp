@@ -19,6 +19,7 @@
 #include "ui/headerBar.h"
 #include "ui/imageViewer.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 #include <filesystem>
 
@@ -185,18 +186,18 @@ void SoruDetaySayfa::buildWaitingView()
     Group& page = m_answerPage->content();
     const double cx = m_pageWidth / 2;
     const double wrap = m_pageWidth * 5 / 6;
-    auto* title = page.add<TextObject>("HENÜZ BİR CEVAP YOK", centred("fonts/Roboto-Bold.ttf", 48, palette::kBlack));
+    auto* title = page.add<TextObject>("HENÜZ BİR CEVAP YOK", centred(typography::kBold, 48, palette::kBlack));
     title->setPosition(cx, 90);
     auto* calm =
         page.add<TextObject>("Endişe etme, uzman eğitmenlerimiz size kısa süre içerisinde cevabınızı gönderecektir.",
-                             centred("fonts/Roboto-Regular.ttf", 30, palette::kBlack), wrap);
+                             centred(typography::kRegular, typography::kBody, palette::kBlack), wrap);
     calm->setAnchor(0.5, 0);
     calm->setPosition(cx, 150);
     auto* icon = page.add<ImageObject>("images/soruDetaySayfa/waitingicon.png");
     icon->setAnchor(0.5, 0);
     icon->setPosition(cx, calm->y() + calm->height() + 40);
     auto* busy = page.add<TextObject>("YOĞUNLUKTAN DOLAYI BAZEN NORMALDEN BİRAZ DAHA UZUN SÜREBİLİYOR",
-                                      centred("fonts/Roboto-Regular.ttf", 30, kWaitingAccent), wrap);
+                                      centred(typography::kRegular, typography::kBody, kWaitingAccent), wrap);
     busy->setAnchor(0.5, 0);
     busy->setPosition(cx, icon->y() + icon->height() + 40);
     m_answerPage->setScrollHeight(busy->y() + busy->height() + 60);

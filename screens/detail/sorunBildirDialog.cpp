@@ -12,6 +12,7 @@
 #include "platform/widget/scrollView.h"
 #include "ui/appScreen.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -83,10 +84,9 @@ void SorunBildirDialog::buildDialog(Group& view)
     m_dialog->setOnTouch([](const TouchEvent& e) { return clearsFocus(e, true); });
 
     view.add<ImageObject>("sorunBildirDialog/images/dialogIcon.png")->setPosition(cx, kDialogTop + 75);
-    view.add<TextObject>("RAPOR ET", style("fonts/Roboto-Bold.ttf", 27, palette::kBlack))
-        ->setPosition(cx, kDialogTop + 150);
+    view.add<TextObject>("RAPOR ET", style(typography::kBold, 27, palette::kBlack))->setPosition(cx, kDialogTop + 150);
     view.add<TextObject>("BU CEVAP HAKKINDA BİRŞEYLERİN YANLIŞ OLDUĞUNU DÜŞÜNÜYORSAN BİZE BİLDİR",
-                         style("fonts/Roboto-Regular.ttf", 24, palette::kBlack), kFieldWidth)
+                         style(typography::kRegular, typography::kSmall, palette::kBlack), kFieldWidth)
         ->setPosition(cx, kDialogTop + 240);
 
     PressableSpec field;
@@ -101,8 +101,8 @@ void SorunBildirDialog::buildDialog(Group& view)
     box->setAnchor(0, 0);
     box->setFill(palette::kFieldBoxGrey);
     box->setStroke(palette::kFieldFrame, 2);
-    m_reasonText = reasonField->add<TextObject>(
-        kKonuSecin, style("fonts/Roboto-Bold.ttf", 31, palette::kFieldText, TextAlign::Left));
+    m_reasonText =
+        reasonField->add<TextObject>(kKonuSecin, style(typography::kBold, 31, palette::kFieldText, TextAlign::Left));
     m_reasonText->setAnchor(0, 0.5);
     m_reasonText->setPosition(24, kFieldHeight / 2);
     reasonField->add<ImageObject>("sorunBildirDialog/images/okIcon.png")
@@ -117,7 +117,7 @@ void SorunBildirDialog::buildDialog(Group& view)
         b.defaultImage = image;
         b.overImage = pressed;
         b.label = label;
-        b.labelStyle = style("fonts/Roboto-Regular.ttf", 30, palette::kWhite);
+        b.labelStyle = style(typography::kRegular, typography::kBody, palette::kWhite);
         b.onRelease = [this, action = std::move(action)](const TouchEvent&) {
             if (!m_closing)
                 action();
@@ -174,7 +174,8 @@ void SorunBildirDialog::openChooser()
         auto* box = row->add<RectShape>(rowWidth, kReasonHeight);
         box->setAnchor(0, 0);
         box->setStroke(palette::kChoiceBorder, 2.4);
-        auto* text = row->add<TextObject>(kSorunNedenleri[i], style("fonts/Roboto-Light.ttf", 30, palette::kBlack));
+        auto* text =
+            row->add<TextObject>(kSorunNedenleri[i], style(typography::kLight, typography::kBody, palette::kBlack));
         text->setPosition(rowWidth / 2, kReasonHeight / 2);
         row->setPressLook([box, text](bool pressed) {
             box->setFill(pressed ? palette::kAccentTeal : palette::kWhite);
@@ -185,7 +186,8 @@ void SorunBildirDialog::openChooser()
     auto* bar = m_chooser->add<ImageObject>("images/dialogAltBar.png", windowWidth, 80);
     bar->setAnchor(0.5, 1);
     bar->setPosition(w / 2, windowTop);
-    m_chooser->add<TextObject>("RAPOR NEDENİNİ SEÇİN", style("fonts/Roboto-Regular.ttf", 30, palette::kAccentTeal))
+    m_chooser
+        ->add<TextObject>("RAPOR NEDENİNİ SEÇİN", style(typography::kRegular, typography::kBody, palette::kAccentTeal))
         ->setPosition(w / 2, windowTop - 40);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/sheetSprite.h"
 #include "ui/soundDevices.h"
+#include "ui/typography.h"
 
 #include <cmath>
 #include <filesystem>
@@ -87,7 +88,8 @@ VoicePlayer::VoicePlayer(Group& parent, double centreX, double top, std::string 
     // Where playback is, over the whole: the time, then the bar under it.
     m_lengthMs = recordingLengthMs(m_path);
     const double timeTop = stopButton->y() + stopButton->height() + 12; // clear of the stop button
-    m_time = parent.add<TextObject>("", TextStyle{"fonts/Roboto-Regular.ttf", 24, palette::kBlack, TextAlign::Center});
+    m_time = parent.add<TextObject>(
+        "", TextStyle{typography::kRegular, typography::kSmall, palette::kBlack, TextAlign::Center});
     m_time->setId("sesSure");
     m_time->setAnchor(0.5, 0);
     m_time->setPosition(centreX, timeTop);

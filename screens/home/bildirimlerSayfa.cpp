@@ -12,6 +12,7 @@
 #include "platform/widget/pressable.h"
 #include "ui/headerBar.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void BildirimlerSayfa::onList(const ServiceAnswer& answer)
 {
     const nlohmann::json& rows = arrayOf(answer.record(), "data");
     if (rows.empty()) {
-        TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kBlack, TextAlign::Center};
+        TextStyle style{typography::kRegular, typography::kBody, palette::kBlack, TextAlign::Center};
         auto* empty =
             m_list->content().add<TextObject>("Görüntülenecek bildirim bulunamadı.", style, m_panelWidth - 40);
         empty->setAnchor(0.5, 0);
@@ -116,14 +117,14 @@ void BildirimlerSayfa::addRow(int number, const nlohmann::json& record, bool las
 
     const double textLeft = 130;
     const double textWidth = m_panelWidth - textLeft - 70;
-    TextStyle titleStyle{unread ? "fonts/Roboto-Regular.ttf" : "fonts/Roboto-Light.ttf", 30, palette::kBlack,
+    TextStyle titleStyle{unread ? typography::kRegular : typography::kLight, typography::kBody, palette::kBlack,
                          TextAlign::Left};
     auto* title = row->add<TextObject>(textOf(record, "title"), titleStyle, textWidth);
     fitText(*title, {.maxWidth = textWidth, .maxLines = kAnyLines}); // the row grows with it; a word too long does not
     title->setAnchor(0, 0);
     title->setPosition(textLeft, 35);
 
-    TextStyle agoStyle{"fonts/Roboto-Light.ttf", 20, palette::kRowFaintText, TextAlign::Left};
+    TextStyle agoStyle{typography::kLight, 20, palette::kRowFaintText, TextAlign::Left};
     auto* ago = row->add<TextObject>(textOf(record, "createdDateAgo"), agoStyle);
     fitText(*ago, {.maxWidth = textWidth});
     ago->setAnchor(0, 0);

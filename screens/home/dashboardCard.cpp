@@ -3,6 +3,7 @@
 #include "app/userActions.h"
 #include "platform/display/stage.h"
 #include "ui/palette.h"
+#include "ui/typography.h"
 
 #include <cmath>
 
@@ -43,19 +44,19 @@ DashboardCard::DashboardCard(DashboardCardSpec setup, ScrollView& scroller)
     auto* icon = add<ImageObject>(setup.icon, 100, 100);
     icon->setPosition(85, kHeight / 2);
 
-    TextStyle captionStyle{"fonts/Roboto-Regular.ttf", 26, kCaptionColor, TextAlign::Left};
+    TextStyle captionStyle{typography::kRegular, 26, kCaptionColor, TextAlign::Left};
     auto* caption = add<TextObject>(setup.caption, captionStyle);
     caption->setAnchor(0, 0);
     caption->setPosition(160, 28);
 
-    TextStyle valueStyle{"fonts/Roboto-Medium.ttf", kValueFontSize, palette::kValueTeal, TextAlign::Left};
+    TextStyle valueStyle{typography::kMedium, kValueFontSize, palette::kValueTeal, TextAlign::Left};
     m_value = add<TextObject>(setup.value, valueStyle);
     fitText(*m_value, m_valueFit);
     m_value->setAnchor(0, 0.5);
     m_value->setPosition(160, kHeight / 2 + 4);
 
     if (!setup.hint.empty()) {
-        TextStyle hintStyle{"fonts/Roboto-Light.ttf", 22, kHintColor, TextAlign::Right};
+        TextStyle hintStyle{typography::kLight, 22, kHintColor, TextAlign::Right};
         auto* hint = add<TextObject>(setup.hint, hintStyle);
         hint->setAnchor(1, 1);
         hint->setPosition(kWidth - 30, kHeight - 24);

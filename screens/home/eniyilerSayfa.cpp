@@ -10,6 +10,7 @@
 #include "ui/headerBar.h"
 #include "ui/palette.h"
 #include "ui/slideView.h"
+#include "ui/typography.h"
 
 #include <cmath>
 
@@ -244,18 +245,18 @@ void EniyilerSayfa::addRow(const nlohmann::json& entry)
         auto* medal = row->add<ImageObject>("images/siralamaSayfa/birinciIcon.png", 80, 80);
         medal->setPosition(70, kRowHeight / 2);
     } else {
-        TextStyle placeStyle{"fonts/Roboto-Regular.ttf", 40, palette::kBlack, TextAlign::Center};
+        TextStyle placeStyle{typography::kRegular, 40, palette::kBlack, TextAlign::Center};
         auto* number = row->add<TextObject>(place ? std::to_string(*place) : textOf(entry, "listOrder"), placeStyle);
         number->setPosition(70, kRowHeight / 2);
     }
 
-    TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 68, ink, TextAlign::Left};
+    TextStyle nameStyle{typography::kRegular, 68, ink, TextAlign::Left};
     auto* name = row->add<TextObject>(textOf(entry, "nameSurname"), nameStyle, screenWidth / 2);
     fitText(*name, {.maxWidth = screenWidth / 2, .maxLines = 2}); // two lines fill the row
     name->setAnchor(0, 0.5);
     name->setPosition(130, kRowHeight / 2);
 
-    TextStyle scoreStyle{"fonts/Roboto-Regular.ttf", 42, ink, TextAlign::Right};
+    TextStyle scoreStyle{typography::kRegular, 42, ink, TextAlign::Right};
     auto* score = row->add<TextObject>(textOf(entry, "score"), scoreStyle, 180);
     fitText(*score, {.maxWidth = 180});
     score->setAnchor(1, 0.5);

@@ -6,6 +6,7 @@
 #include "platform/display/tween.h"
 #include "platform/native/natives.h"
 #include "platform/platform.h"
+#include "ui/typography.h"
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ SideMenu::SideMenu(Group& parent, Group& page, const std::string& userName, std:
     auto* avatar = m_panel->add<ImageObject>("images/profileIcon.png", 150, 150);
     avatar->setPosition(kWidth / 2, top + 120);
 
-    TextStyle nameStyle{"fonts/Roboto-Regular.ttf", 26, kNameColor, TextAlign::Center};
+    TextStyle nameStyle{typography::kRegular, 26, kNameColor, TextAlign::Center};
     auto* name = m_panel->add<TextObject>(userName, nameStyle, kNameWidth);
     name->setId("yanMenuAdSoyad");
     // Two lines at most: the first entry starts 85 units below the name.

@@ -14,6 +14,7 @@
 #include "ui/pagedList.h"
 #include "ui/palette.h"
 #include "ui/pickerDialog.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -112,7 +113,7 @@ SorularimList::SelectionBox SorularimList::buildBox(Group& view, const std::stri
     frame->setAnchor(0, 0);
     frame->setFill(palette::kWhite);
     frame->setStroke(kBoxBorder, 2);
-    TextStyle style{"fonts/Roboto-Regular.ttf", 24, palette::kChoiceText, TextAlign::Left};
+    TextStyle style{typography::kRegular, typography::kSmall, palette::kChoiceText, TextAlign::Left};
     box.text = group->add<TextObject>(text, style);
     box.fit = {.maxWidth = w - 72, .designSize = style.size}; // from the text's left to the arrow's
     box.text->setId(id == "dersSecBtn" ? "dersSecText" : "konuSecText");

@@ -7,6 +7,7 @@
 #include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "screens/home/topicBoxText.h"
 #include "ui/headerBar.h"
@@ -14,6 +15,7 @@
 #include "ui/pagedList.h"
 #include "ui/pickerDialog.h"
 #include "ui/pullToReload.h"
+#include "ui/typography.h"
 
 #include <unordered_map>
 #include <utility>
@@ -133,25 +135,22 @@ void SorularimListOgretmen::buildTopicBox(Group& view, double top)
 {
     const Stage& stage = *platform().stage;
     const double width = stage.contentWidth() / 1.1;
-    m_topicBox = view.add<Group>();
-    m_topicBox->setId("konuSecBtn");
+    PressableSpec press;
+    press.id = "konuSecBtn";
+    press.onRelease = [this](const TouchEvent&) { konuSecBtn(); };
+    m_topicBox = view.add<Pressable>(std::move(press));
     m_topicBox->setPosition((stage.contentWidth() - width) / 2, top);
     auto* box = m_topicBox->add<RectShape>(width, kTopicBoxHeight);
     box->setAnchor(0, 0);
     box->setCornerRadius(6);
     m_topicText = m_topicBox->add<TextObject>(
-        kAllTopics, TextStyle{"fonts/Roboto-Regular.ttf", kTopicTextSize, Color{0, 0, 0, 1}, TextAlign::Left});
+        kAllTopics, TextStyle{typography::kRegular, kTopicTextSize, Color{0, 0, 0, 1}, TextAlign::Left});
     m_topicText->setAnchor(0, 0.5);
     m_topicText->setPosition(kTopicTextLeft, kTopicBoxHeight / 2);
     m_topicSpinner = addLoadingSpinner(*m_topicBox, width - 40, kTopicBoxHeight / 2, 0.3);
     m_topicArrow = m_topicBox->add<ImageObject>("images/sorularimSayfa/okicon.png", 32, 20);
     m_topicArrow->setPosition(width - 40, kTopicBoxHeight / 2);
     m_topicArrow->setVisible(false);
-    box->setOnTouch([this, box](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Ended && box->contentBounds().contains({e.x, e.y}))
-            konuSecBtn();
-        return true;
-    });
 }
 
 void SorularimListOgretmen::requestTopics()
@@ -277,9 +276,9 @@ QuestionRowCard* SorularimListOgretmen::makeRow(Group& content, const nlohmann::
 
     const double right = card->cardWidth() - kStatusRightInset;
     const TextFit fit = statusFit(*card);
-    auto* text = card->add<TextObject>(
-        textOf(record, "statusText"),
-        TextStyle{"fonts/Roboto-Regular.ttf", kStatusTextSize, kStatusGrey, TextAlign::Right}, fit.maxWidth);
+    auto* text = card->add<TextObject>(textOf(record, "statusText"),
+                                       TextStyle{typography::kRegular, kStatusTextSize, kStatusGrey, TextAlign::Right},
+                                       fit.maxWidth);
     fitText(*text, fit);
     text->setId(statusTextId(record));
     text->setAnchor(1, 0.5);

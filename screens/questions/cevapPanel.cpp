@@ -8,6 +8,7 @@
 #include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "screens/questions/sesKaydetDialog.h"
 #include "ui/loadingSpinner.h"
@@ -18,6 +19,7 @@
 #include "ui/pickerDialog.h"
 #include "ui/sendCancelButtons.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 #include <filesystem>
 
@@ -109,16 +111,20 @@ TextFit CevapPanel::categoryFit() const
 void CevapPanel::buildChooser(Group& card, double width, double top)
 {
     const double inner = width - 2 * kPadding;
-    auto* chooser = card.add<Group>();
-    chooser->setId("dersSecBtn");
+    PressableSpec press;
+    press.id = "dersSecBtn";
+    press.scroller = &m_scroll; // a drag from it scrolls the panel
+    press.onRelease = [this](const TouchEvent&) { dersSecBtnEvent(); };
+    auto* chooser = card.add<Pressable>(std::move(press));
+    chooser->setAccessibleRole(AccessibleRole::Button); // a chooser in a scroll view, not a row of a list
     chooser->setPosition(kPadding, top);
     auto* hit = chooser->add<RectShape>(inner, 90);
     hit->setAnchor(0, 0);
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
     m_categoryText = chooser->add<TextObject>(
-        kCategoryPrompt,
-        TextStyle{"fonts/Roboto-Regular.ttf", kCategoryTextSize, palette::kChoiceText, TextAlign::Left}, inner - 60);
+        kCategoryPrompt, TextStyle{typography::kRegular, kCategoryTextSize, palette::kChoiceText, TextAlign::Left},
+        inner - 60);
     m_categoryText->setId("cevapKonuText");
     m_categoryText->setAnchor(0, 0);
     m_categoryText->setPosition(0, 20);
@@ -130,13 +136,6 @@ void CevapPanel::buildChooser(Group& card, double width, double top)
     m_classIcon->setPosition(inner - 20, 40);
     m_classIcon->setVisible(false);
     m_spinner = addLoadingSpinner(*chooser, inner - 20, 40, 0.4);
-    hit->setOnTouch([this, hit](const TouchEvent& e) {
-        if (handOverIfMoved(m_scroll, e))
-            return true;
-        if (e.phase == TouchPhase::Ended && hit->contentBounds().contains({e.x, e.y}))
-            dersSecBtnEvent();
-        return true;
-    });
 }
 
 void CevapPanel::buildNote(Group& card, double width, double top)

@@ -2,15 +2,16 @@
 
 #include "app/globals.h"
 #include "app/jsonRead.h"
-#include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
 #include "app/userActions.h"
+#include "platform/core/console.h"
 #include "platform/display/shapes.h"
 #include "platform/display/stage.h"
 #include "platform/display/textFit.h"
 #include "platform/display/tween.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
+#include "platform/widget/pressable.h"
 #include "platform/widget/scrollView.h"
 #include "screens/questions/questionImageShowcase.h"
 #include "ui/headerBar.h"
@@ -21,6 +22,7 @@
 #include "ui/pickerDialog.h"
 #include "ui/sendCancelButtons.h"
 #include "ui/textFieldRules.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -75,14 +77,17 @@ void NewQuestionPage::requestLectures()
     m_lecturesAsked = true;
     const nlohmann::json& meta = objectOf(objectOf(globals().userData, "userInfo"), "meta");
     const nlohmann::json* classID = field(objectOf(meta, "class"), "classID");
-    const LifeGuard::Watch life = this->life().watch();
-    getPath("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list",
-            [this, life](const ServiceAnswer& answer) {
-                if (!life.alive())
-                    return;
-                m_lecturesAsked = false;
-                onLectureList(answer);
-            });
+    // Sent on entry, not by the user: no indicator. A list that did not come is asked for again when the
+    // picker opens.
+    ServiceRequest::get("class/" + (classID ? idText(*classID) : std::string()) + "/lecture/list")
+        .withoutIndicator()
+        .guardedBy(life())
+        .onAnswer([this](const ServiceAnswer& answer) {
+            m_lecturesAsked = false;
+            onLectureList(answer);
+        })
+        .onNetworkError([this] { m_lecturesAsked = false; })
+        .send();
 }
 
 void NewQuestionPage::buildCard(Group& view)
@@ -129,15 +134,19 @@ void NewQuestionPage::buildCard(Group& view)
 
 Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
 {
-    auto* chooser = card.add<Group>();
-    chooser->setId("dersSecBtn");
+    PressableSpec press;
+    press.id = "dersSecBtn";
+    press.scroller = m_scroll; // a drag from it scrolls the screen
+    press.onRelease = [this](const TouchEvent&) { dersSecBtnEvent(); };
+    auto* chooser = card.add<Pressable>(std::move(press));
+    chooser->setAccessibleRole(AccessibleRole::Button); // a chooser in a scroll view, not a row of a list
     chooser->setPosition(kPadding, kPadding);
     const double inner = width - 2 * kPadding;
     auto* hit = chooser->add<RectShape>(inner, kChooserHeight);
     hit->setAnchor(0, 0);
     hit->setFill(Color{1, 1, 1, 0});
     hit->setHitTestable(true);
-    TextStyle style{"fonts/Roboto-Regular.ttf", 30, palette::kChoiceText, TextAlign::Left};
+    TextStyle style{typography::kRegular, typography::kBody, palette::kChoiceText, TextAlign::Left};
     m_lectureText = chooser->add<TextObject>(kLecturePrompt, style);
     m_lectureFit = {.maxWidth = inner - 60, .designSize = style.size}; // one line left of the icon
     m_lectureText->setId("dersSecText");
@@ -149,13 +158,6 @@ Group* NewQuestionPage::buildLectureChooser(Group& card, double width)
     underline->setFill(palette::kChoiceUnderline);
     auto* icon = chooser->add<ImageObject>("images/sinificon.png", 32, 20);
     icon->setPosition(inner - 20, kChooserHeight / 2);
-    hit->setOnTouch([this, hit](const TouchEvent& e) {
-        if (m_scroll && handOverIfMoved(*m_scroll, e))
-            return true;
-        if (e.phase == TouchPhase::Ended && hit->contentBounds().contains({e.x, e.y}))
-            dersSecBtnEvent();
-        return true;
-    });
     return chooser;
 }
 
@@ -196,10 +198,6 @@ void NewQuestionPage::onWillHide()
 
 void NewQuestionPage::onLectureList(const ServiceAnswer& answer)
 {
-    if (answer.networkError) {
-        consoleLine("newQuestionPage: ders listesi alınamadı (bağlantı hatası)");
-        return;
-    }
     if (answer.is404 || !answer.json || !answer.json->is_array()) {
         if (!answer.is404)
             consoleLine("newQuestionPage: ders listesi okunamadı");

@@ -11,6 +11,7 @@
 #include "platform/widget/pressable.h"
 #include "ui/palette.h"
 #include "ui/photoPipeline.h"
+#include "ui/typography.h"
 
 #include <filesystem>
 
@@ -39,7 +40,7 @@ Pressable* textButton(Group& parent, const std::string& id, const std::string& t
     fill->setFill(palette::kValueTeal);
     fill->setCornerRadius(10);
     auto* label =
-        button->add<TextObject>(text, TextStyle{"fonts/Roboto-Medium.ttf", 28, Color{1, 1, 1, 1}, TextAlign::Center});
+        button->add<TextObject>(text, TextStyle{typography::kMedium, 28, Color{1, 1, 1, 1}, TextAlign::Center});
     label->setPosition(width / 2, height / 2);
     return button;
 }
@@ -259,30 +260,18 @@ void QuestionImageShowcase::buildControls(Group& view)
     const Rect area = platform().stage->actualContentArea();
 
     const double wide = area.width / 1.19;
-    auto* button = view.add<Group>();
-    button->setId("yeniFotografBtn");
+    PressableSpec press;
+    press.id = "yeniFotografBtn";
+    press.onRelease = [this](const TouchEvent&) { yeniFotografBtnEvent(); };
+    auto* button = view.add<Pressable>(std::move(press));
     auto* fill = button->add<RectShape>(wide, kWideButtonHeight);
     fill->setAnchor(0, 0);
     fill->setFill(palette::kValueTeal);
-    TextStyle labelStyle{"fonts/Roboto-Medium.ttf", 30, Color{1, 1, 1, 1}, TextAlign::Center};
+    button->setPressLook(fillLook(*fill, palette::kValueTeal, kAccentPressed));
+    TextStyle labelStyle{typography::kMedium, typography::kBody, Color{1, 1, 1, 1}, TextAlign::Center};
     auto* label = button->add<TextObject>("Yeni Fotoğraf Yükle", labelStyle);
     label->setPosition(wide / 2, kWideButtonHeight / 2);
     button->setPosition(area.x + (area.width - wide) / 2, area.y + area.height - kWideButtonHeight - 30);
-    fill->setOnTouch([this, fill](const TouchEvent& e) {
-        Stage* stage = Stage::current();
-        if (e.phase == TouchPhase::Began) {
-            if (stage)
-                stage->setFocus(fill, e.finger);
-            fill->setFill(kAccentPressed);
-        } else if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) {
-            if (stage && stage->focus(e.finger) == fill)
-                stage->setFocus(nullptr, e.finger);
-            fill->setFill(palette::kValueTeal);
-            if (e.phase == TouchPhase::Ended && fill->contentBounds().contains({e.x, e.y}))
-                yeniFotografBtnEvent();
-        }
-        return true;
-    });
 
     ImageButtonSpec back;
     back.defaultImage = "images/geriBtn.png";

@@ -8,6 +8,7 @@
 #include "ui/appScreen.h"
 #include "ui/sheetSprite.h"
 #include "ui/soundDevices.h"
+#include "ui/typography.h"
 
 namespace kv {
 
@@ -141,14 +142,14 @@ void SesKaydetDialog::build(Group& view)
     card->setCornerRadius(8);
 
     auto* title =
-        panel->add<TextObject>("SES KAYDET", TextStyle{"fonts/Roboto-Bold.ttf", 35, kTitleColour, TextAlign::Center});
+        panel->add<TextObject>("SES KAYDET", TextStyle{typography::kBold, 35, kTitleColour, TextAlign::Center});
     title->setPosition(panelW / 2, 55);
 
     m_anim = addSheetSprite(*panel, frames::kRecordAnim, "anim");
     m_anim->setPosition(panelW / 2, 165);
 
     m_sayac = panel->add<TextObject>(sesSayacText(0),
-                                     TextStyle{"fonts/Roboto-Regular.ttf", 25, Color{0, 0, 0, 1}, TextAlign::Center});
+                                     TextStyle{typography::kRegular, 25, Color{0, 0, 0, 1}, TextAlign::Center});
     m_sayac->setId("sesSayac");
     m_sayac->setPosition(panelW / 2, 250);
 
@@ -177,7 +178,7 @@ void SesKaydetDialog::build(Group& view)
     kapat.defaultImage = "sesKaydetDialog/images/degistirBtn.png";
     kapat.overImage = "sesKaydetDialog/images/degistirBtnHover.png";
     kapat.label = "KAPAT";
-    kapat.labelStyle = TextStyle{"fonts/Roboto-Regular.ttf", 35, Color{1, 1, 1, 1}, TextAlign::Center};
+    kapat.labelStyle = TextStyle{typography::kRegular, 35, Color{1, 1, 1, 1}, TextAlign::Center};
     kapat.onRelease = [this](const TouchEvent&) { close(); };
     auto* kapatBtn = panel->add<ImageButton>(kapat);
     kapatBtn->setPosition((panelW - kapatBtn->width()) / 2, panelH - kapatBtn->height() - 30);

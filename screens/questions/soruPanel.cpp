@@ -8,6 +8,7 @@
 #include "platform/display/tween.h"
 #include "platform/platform.h"
 #include "platform/widget/scrollView.h"
+#include "ui/typography.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ void SoruPanel::showPhoto(const std::string& path)
     auto* profil = content.add<ImageObject>("images/soruDetaySayfa/profilIcon.png");
     profil->setAnchor(0, 0.5);
     profil->setPosition(left + 25, bottom - 75);
-    const TextStyle style{"fonts/Roboto-Regular.ttf", 23, kBlack, TextAlign::Left};
+    const TextStyle style{typography::kRegular, 23, kBlack, TextAlign::Left};
     // Each on one line between the icon and the card's right edge.
     const TextFit line{.maxWidth = m_cardWidth - 120 - 25};
     auto* name = content.add<TextObject>(m_spec.studentName, style);
@@ -115,7 +116,8 @@ void SoruPanel::showPhoto(const std::string& path)
         icon->setAnchor(0, 0);
         icon->setPosition(left + 15, boxTop + 20);
         auto* note = content.add<TextObject>(
-            m_spec.content, TextStyle{"fonts/Roboto-Regular.ttf", 24, kBlack, TextAlign::Left}, noteWidth - 90);
+            m_spec.content, TextStyle{typography::kRegular, typography::kSmall, kBlack, TextAlign::Left},
+            noteWidth - 90);
         fitText(*note, {.maxWidth = noteWidth - 90, .maxLines = kAnyLines}); // its box grows with it
         note->setAnchor(0, 0);
         note->setPosition(left + 90, boxTop + 30);

@@ -151,7 +151,7 @@ int handshakeFailures(AppHarness& app)
 {
     int failures = 0;
     for (const auto& line : app.consoleLines())
-        failures += line.find("Ağ hatası: token") != std::string::npos;
+        failures += line.starts_with("token: ağ hatası");
     return failures;
 }
 

@@ -1,5 +1,6 @@
 // The request helper every screen sends with: what happens to the indicator and to each kind of answer.
 
+#include "app/serviceAccess.h"
 #include "app/serviceRequest.h"
 #include "tests/support/appHarness.h"
 
@@ -7,7 +8,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -95,6 +99,31 @@ TEST_F(ServiceRequestTest, NetworkErrorGoesToTheConsoleAndItsHandlerOnly)
     EXPECT_FALSE(indicatorOn());
     EXPECT_TRUE(consoleHas("deneme: ağ hatası"));
     EXPECT_TRUE(app().alerts().empty());
+}
+
+// A request that gets no answer is one console line of the app's under its name, whoever sent it (the
+// request helper or the transport's own senders), beside the network stack's trace of every request.
+TEST_F(ServiceRequestTest, EachNetworkFailureIsOneConsoleLine)
+{
+    app().service().setReachable(false);
+    app().advance(100);
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+        std::string line; // the name in it is what the other lines of this run are looked for by
+    } cases[] = {
+        {"a request", [] { ServiceRequest::get("probe").send(); }, "probe: ağ hatası"},
+        {"a named post", [] { ServiceRequest::post("probe/7", {}).named("deneme").send(); }, "deneme: ağ hatası"},
+        {"an error report", [] { sendError("x", "y"); }, "error/app: ağ hatası"},
+        {"a push token", [] { pushKaydet("1", "t"); }, "user/setpushtoken: ağ hatası"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = app().consoleLines().size();
+        c.send();
+        app().advance(50);
+        const std::string name = c.line.substr(0, c.line.find(':'));
+        EXPECT_EQ(app().consoleLinesAbout({name, "probe"}, before), std::vector<std::string>{c.line}) << c.what;
+    }
 }
 
 TEST_F(ServiceRequestTest, NothingRunsForAGoneOwnerButTheIndicatorStillGoesOff)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kv::test {
@@ -110,6 +111,19 @@ std::vector<std::string> AppHarness::consoleLines()
         }
     }
     return m_console;
+}
+
+std::vector<std::string> AppHarness::consoleLinesAbout(const std::vector<std::string>& words, std::size_t from)
+{
+    const auto lines = consoleLines();
+    std::vector<std::string> about;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (!line.starts_with("HTTP ") &&
+            std::any_of(words.begin(), words.end(), [&](const auto& w) { return line.find(w) != std::string::npos; }))
+            about.push_back(line);
+    }
+    return about;
 }
 
 bool AppHarness::waitForScene(const std::string& name, double ms)

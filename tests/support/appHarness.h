@@ -80,6 +80,10 @@ public:
     // Taps, then lets 400 ms pass (fades and slides end).
     void tapAndSettle(const std::string& id);
     [[nodiscard]] std::vector<std::string> consoleLines(); // every console line of this run so far
+    // The app's own lines from line `from` on that name one of the words; the network stack's trace of
+    // every request ("HTTP GET /api/... -> ...") is left out.
+    [[nodiscard]] std::vector<std::string> consoleLinesAbout(const std::vector<std::string>& words,
+                                                             std::size_t from = 0);
     // Screen names logged to the analytics since the last call.
     [[nodiscard]] std::vector<std::string> analyticsScreens();
 

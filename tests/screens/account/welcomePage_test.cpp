@@ -1,5 +1,6 @@
 #include "app/globals.h"
 #include "tests/screens/account/welcomeFixture.h"
+#include "tests/support/releaseChecks.h"
 
 namespace kv::test {
 namespace {
@@ -106,6 +107,22 @@ TEST_F(WelcomePage, PanelSwitchesLogTheirNames)
     EXPECT_EQ(analyticsScreens(), (std::vector<std::string>{"/kayitOl", "/girisYap", "/girisYap"}));
     EXPECT_EQ(globals().actions.getActions(),
               "kayitOlBtnEtkiAlan >> girisBtnEtkiAlan >> sifremiUnuttumBtn >> girisBtnEtkiAlan");
+}
+
+// A half of the bottom bar switches the form only when the finger lifts over the half it went down on:
+// slid onto the other half, it switches to neither.
+TEST_F(WelcomePage, ABottomBarHalfActsOnlyWhenReleasedOverIt)
+{
+    startApp();
+    const double half = app().find("kayitOlBtnEtkiAlan")["bounds"][2].get<double>();
+    app().pressAndMove("kayitOlBtnEtkiAlan", -half, 0); // onto "GİRİŞ"
+    app().advance(300);
+    EXPECT_EQ(globals().actions.getActions(), "");
+
+    expectActsOnlyWhenReleasedOverIt(app(), "kayitOlBtnEtkiAlan",
+                                     [] { return !globals().actions.getActions().empty(); });
+    EXPECT_EQ(globals().actions.getActions(), "kayitOlBtnEtkiAlan");
+    EXPECT_EQ(analyticsScreens(), (std::vector<std::string>{"/kayitOl"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/widget/scrollView.h"
 #include "screens/home/sorularimListOgretmen.h"
 #include "tests/screens/home/homeFixture.h"
+#include "tests/support/releaseChecks.h"
 #include "ui/pagedList.h"
 
 #include <filesystem>
@@ -281,6 +282,14 @@ TEST_F(TeacherList, ATopicChoiceIsRememberedForTheReturnToTheAnsweredList)
     pages = firstPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].body, "start=0&length=20&classLectureID=16%2C17&catID=53&dataRequest=solved");
+}
+
+TEST_F(TeacherList, TheTopicBoxOpensItsPickerOnlyWhenReleasedOverIt)
+{
+    rowStatus = "answered";
+    start("solved", 2);
+    expectActsOnlyWhenReleasedOverIt(*app, "konuSecBtn", [&] { return !app->state()["overlay"].is_null(); });
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
 }
 
 TEST_F(TeacherList, TheTopicBoxDoesNothingBeforeTheTopicsArrive)

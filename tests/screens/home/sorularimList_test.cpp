@@ -232,8 +232,12 @@ TEST_F(QuestionList, ChoosingALectureHidesTheEmptyMessageBeforeTheNewRequest)
     app->advance(100);
     EXPECT_TRUE(app->isShown("bosListeMesaji"));
     app->service().setReachable(false); // the new listing's answer never comes
+    const std::size_t linesBefore = app->consoleLines().size();
     choose("dersSecBtn", 2);
     EXPECT_FALSE(app->isShown("bosListeMesaji"));
+    EXPECT_EQ(app->consoleLinesAbout({"question/my/list"}, linesBefore),
+              std::vector<std::string>{"question/my/list: ağ hatası"})
+        << "one line for one failure";
 }
 
 TEST_F(QuestionList, WaitingRowsShowTheirAgeAndThePromptAndNoBoxes)

@@ -1,15 +1,22 @@
 // The new-question screen and the photo preview in the real app on the headless backend: validation, the
 // note's byte limit, the multipart upload, the way out, and the photo's trip through the preview.
 #include "app/globals.h"
+#include "platform/display/group.h"
+#include "platform/display/shapes.h"
+#include "platform/display/stage.h"
 #include "screens/questions/newQuestionPage.h"
 #include "tests/screens/questions/questionsFixture.h"
 #include "tests/support/accessibleScene.h"
 #include "tests/support/fileBytes.h"
+#include "tests/support/releaseChecks.h"
 #include "tests/support/testPhotos.h"
+#include "ui/palette.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -262,14 +269,51 @@ TEST_F(NewQuestion, BackKeyWhileThePickerIsOpenDoesNotAskToLeave)
     EXPECT_EQ(app->scene(), NewQuestionPage::kName);
 }
 
+// The lecture chooser sits in the screen's scroll view: a finger that drags from it scrolls, one that
+// slides off it does nothing, one lifted over it opens the picker.
+TEST_F(NewQuestion, TheLectureChooserOpensItsPickerOnlyWhenReleasedOverIt)
+{
+    expectActsOnlyWhenReleasedOverIt(*app, "dersSecBtn", [&] { return !app->state()["overlay"].is_null(); });
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
+}
+
+// "Yeni Fotoğraf Yükle" looks pressed while the finger is down on it and asks for a source only when the
+// finger lifts over it.
+TEST_F(NewQuestion, ThePreviewsNewPhotoButtonActsOnlyWhenReleasedOverIt)
+{
+    takePhoto(photo("p.jpg", 1200, 900));
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    const auto* button = dynamic_cast<const Group*>(app->platform().stage->findById("yeniFotografBtn"));
+    ASSERT_NE(button, nullptr);
+    const auto* fill = dynamic_cast<const RectShape*>(button->child(0));
+    ASSERT_NE(fill, nullptr);
+    const Rect b = button->contentBounds();
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+
+    app->touch("began", x, y);
+    EXPECT_NE(fill->fill(), palette::kValueTeal) << "pressed";
+    app->touch("moved", x, y - 300);
+    app->touch("ended", x, y - 300);
+    EXPECT_EQ(fill->fill(), palette::kValueTeal);
+    EXPECT_TRUE(app->alerts().empty());
+
+    app->tap("yeniFotografBtn");
+    EXPECT_EQ(app->topAlert().value("title", ""), "Fotoğraf Yükle");
+}
+
 TEST_F(NewQuestion, AnEmptyLectureListIsAskedForAgainWhenThePickerOpens)
 {
     app->tap("vazgecBtn");
     app->pressAlert("Tamam");
     ASSERT_TRUE(app->waitForScene("homePage"));
     app->service().setReachable(false); // entered while the service is away: no lectures
+    const std::size_t linesBefore = app->consoleLines().size();
     ASSERT_TRUE(app->openScreen(NewQuestionPage::kName));
     app->advance(100);
+    EXPECT_EQ(app->consoleLinesAbout({"lecture/list", "ders listesi"}, linesBefore),
+              std::vector<std::string>{"class/4/lecture/list: ağ hatası"})
+        << "one line for one failure";
     app->service().setReachable(true);
     app->service().clearRequests();
 

@@ -5,6 +5,7 @@
 #include "screens/questions/soruCevaplaSayfa.h"
 #include "tests/screens/questions/questionsFixture.h"
 #include "tests/support/accessibleScene.h"
+#include "tests/support/releaseChecks.h"
 #include "tests/support/testPhotos.h"
 
 #include <QBuffer>
@@ -331,6 +332,16 @@ TEST_F(Answering, TheBackKeyWhileThePickerIsOpenDoesNotAskToLeave)
     app->advance(500);
     EXPECT_TRUE(app->alerts().empty());
     EXPECT_EQ(app->scene(), "soruCevaplaSayfa");
+}
+
+// The topic chooser sits in the panel's scroll view: a finger that drags from it scrolls, one that slides
+// off it does nothing, one lifted over it opens the picker.
+TEST_F(Answering, TheTopicChooserOpensItsPickerOnlyWhenReleasedOverIt)
+{
+    open(poolQuestion());
+    take();
+    expectActsOnlyWhenReleasedOverIt(*app, "dersSecBtn", [&] { return !app->state()["overlay"].is_null(); });
+    EXPECT_EQ(app->state()["overlay"], "pickerDialog.pickerDialog");
 }
 
 TEST_F(Answering, ValidationListsEveryMissingItemOnItsOwnLine)
