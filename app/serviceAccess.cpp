@@ -42,7 +42,7 @@ std::string summary(const ServiceAnswer& a)
 
 } // namespace
 
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend)
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend, RequestKey* key)
 {
     HttpRequest request;
     request.method = "POST";
@@ -50,6 +50,8 @@ void postForm(const std::string& path, const FormFields& fields, AnswerHandler h
     request.url = globals().apiUrl + path;
     request.headers = requestHeaders();
     request.body = formEncode(fields);
+    if (key)
+        request.headers[kRequestKeyHeader] = key->forContent(contentDigest(request.body, ""));
     send(std::move(request), path, std::move(handler));
 }
 

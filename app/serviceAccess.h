@@ -27,9 +27,10 @@ using AnswerHandler = std::function<void(const ServiceAnswer&)>;
 // something: a lost answer then reaches the handler as a network error, never as a second purchase).
 enum class Resend { Allowed, Never };
 
-// POST with a form body encoded from the fields in their order.
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler,
-              Resend resend = Resend::Allowed);
+// POST with a form body encoded from the fields in their order. key, when given, names what is sent, as for
+// an upload below.
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend = Resend::Allowed,
+              RequestKey* key = nullptr);
 // GET, no body.
 void getPath(const std::string& path, AnswerHandler handler);
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,

@@ -115,7 +115,7 @@ void ServiceRequest::send()
         getPath(m_path, std::move(done));
         break;
     case Kind::Post:
-        postForm(m_path, m_fields, std::move(done), m_resend);
+        postForm(m_path, m_fields, std::move(done), m_resend, m_key.get());
         break;
     case Kind::Upload:
         // Photos and recordings take a while on a phone's link: the indicator says how much has gone.
