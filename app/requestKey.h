@@ -1,8 +1,8 @@
 #pragma once
-// The key an upload that creates something carries (the Idempotency-Key header), so that the service can
-// tell a second press of "Gönder" after a lost answer from a new question or answer: the same key while
-// the same content is sent again, a new one once the content changed or the service took it. A screen
-// owns one for its send button; a screen built anew starts with a new key.
+// The key a post that creates or spends something carries (the Idempotency-Key header), so that the
+// service can tell a second press of "Gönder" or "Kod Kullan" after a lost answer from a new question,
+// answer or code: the same key while the same content is sent again, a new one once the content changed
+// or the service took it. A screen owns one for its send button; a screen built anew starts with a new key.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ private:
     std::uint64_t m_digest = 0;
 };
 
-// What a multipart body says, without its boundary (which every build draws anew).
+// What a body says, without its multipart boundary (which every build draws anew; "" for a form).
 [[nodiscard]] std::uint64_t contentDigest(const std::string& body, const std::string& boundary);
 
 } // namespace kv

@@ -47,7 +47,7 @@ const std::string& nameOr(const std::string& name, const std::string& path)
 
 } // namespace
 
-void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend,
+void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend, RequestKey* key,
               const std::string& name)
 {
     HttpRequest request;
@@ -56,6 +56,8 @@ void postForm(const std::string& path, const FormFields& fields, AnswerHandler h
     request.url = globals().apiUrl + path;
     request.headers = requestHeaders();
     request.body = formEncode(fields);
+    if (key)
+        request.headers[kRequestKeyHeader] = key->forContent(contentDigest(request.body, ""));
     send(std::move(request), nameOr(name, path), std::move(handler));
 }
 

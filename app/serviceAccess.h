@@ -31,9 +31,10 @@ enum class Resend { Allowed, Never };
 // the network stack's line for the request), and the handler gets ServiceAnswer::failed(): it writes no
 // second line of its own. The name is the path unless the caller gives one.
 
-// POST with a form body encoded from the fields in their order.
+// POST with a form body encoded from the fields in their order. key, when given, names what is sent, as for
+// an upload below.
 void postForm(const std::string& path, const FormFields& fields, AnswerHandler handler, Resend resend = Resend::Allowed,
-              const std::string& name = {});
+              RequestKey* key = nullptr, const std::string& name = {});
 // GET, no body.
 void getPath(const std::string& path, AnswerHandler handler, const std::string& name = {});
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,

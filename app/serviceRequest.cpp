@@ -116,7 +116,7 @@ void ServiceRequest::send()
         getPath(m_path, std::move(done), name);
         break;
     case Kind::Post:
-        postForm(m_path, m_fields, std::move(done), m_resend, name);
+        postForm(m_path, m_fields, std::move(done), m_resend, m_key.get(), name);
         break;
     case Kind::Upload:
         // Photos and recordings take a while on a phone's link: the indicator says how much has gone.

@@ -55,9 +55,9 @@ public:
     ServiceRequest& withoutIndicator();
     // Never sent again by the network stack on its own (a purchase); uploads always are so.
     ServiceRequest& sentAtMostOnce();
-    // An upload that creates something: it carries the key's Idempotency-Key for its content, so a
-    // second press after a lost answer is known to the service as the same; the key is forgotten once
-    // the service took it (status 1).
+    // A post or upload that creates or spends something: it carries the key's Idempotency-Key for its
+    // content, so a second press after a lost answer is known to the service as the same; the key is
+    // forgotten once the service took it (status 1).
     ServiceRequest& keyedBy(std::shared_ptr<RequestKey> key);
     // The name in console lines; the path by default.
     ServiceRequest& named(std::string name);

@@ -1,5 +1,6 @@
 // Credit offers, card purchases through the bank verification page, and prepaid codes.
 #include "api.h"
+#include "requestKeys.h"
 #include "secrets.h"
 
 #include <regex>
@@ -171,7 +172,16 @@ void Api::mountCredits(httplib::Server& server)
         if (!std::regex_match(code, shape))
             throw Refusal{"Promosyon kodu 16 haneli olmalıdır."};
         std::int64_t user = *call.caller.userID;
-        std::int64_t credit = m_db.transaction([&] {
+        // A repeat of a code that was credited gets the first answer: the code is used by now, and the
+        // person should read that the credits came, not that the code was used before.
+        const std::string key = requiredRequestKey(call);
+        if (auto kept = keptAnswerOf(user, "credit/useprepaidcard", key))
+            return answerRepeat(call, "credit/useprepaidcard", *kept);
+        std::optional<json> repeat;
+        json answer;
+        m_db.transaction([&] {
+            if ((repeat = requestKeys::keptAnswer(m_db, user, "credit/useprepaidcard", key)))
+                return; // the same code, credited meanwhile
             auto st = m_db.prepare("SELECT credit, usedBy FROM prepaid_codes WHERE code = ?");
             st.bind(1, code);
             if (!st.step())
@@ -181,9 +191,12 @@ void Api::mountCredits(httplib::Server& server)
             std::int64_t amount = st.integer(0);
             m_db.exec("UPDATE prepaid_codes SET usedBy = ?, usedAt = ? WHERE code = ?", {user, now(), code});
             m_db.exec("UPDATE users SET credits = credits + ? WHERE id = ?", {amount, user});
-            return amount;
+            answer = okBody("Hesabınıza " + std::to_string(amount) + " kredi yüklendi.");
+            requestKeys::keep(m_db, user, "credit/useprepaidcard", key, answer, now());
         });
-        ok(call.res, "Hesabınıza " + std::to_string(credit) + " kredi yüklendi.");
+        if (repeat)
+            return answerRepeat(call, "credit/useprepaidcard", *repeat);
+        sendJson(call.res, answer);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Posts that create or spend something (a question, an answer) may carry a key the client made for what
-// it sends (the Idempotency-Key header): a person who presses "Gönder" again after the answer to the first
-// press was lost sends the same key. The first request with a key acts, and its answer is kept with the key
+// Posts that create or spend something (a question, an answer, a prepaid code) may carry a key the client
+// made for what it sends (the Idempotency-Key header): a person who presses "Gönder" or "Kod Kullan" again
+// after the answer to the first press was lost sends the same key. The first request with a key acts, and its answer is kept with the key
 // in the same transaction; a repeat gets that answer again and acts on nothing. A refusal is not kept, so a
 // request that was refused (no credit left) acts when it is sent again. Keys belong to one user and one
 // path, and are forgotten after a day.

@@ -176,6 +176,7 @@ void PromosyonSayfa::kodKullanBtn()
     // The code is a voucher: it goes to the service and nowhere else (the request never prints bodies).
     ServiceRequest::post("credit/useprepaidcard", {{"cardNumber", joinCode(boxes)}})
         .sentAtMostOnce()
+        .keyedBy(m_codeKey)
         .guardedBy(life())
         .onlyWhile([this] { return isCurrent(); })
         .refusalTitle("Hata!")

@@ -5,6 +5,7 @@
 // accepted, "Kod Kullan" sends the code joined by hyphens; an accepted code leads home after "Tamam".
 // Leaving (back button, "Vazgeç", back key) asks first and returns to krediSayfa.
 
+#include "app/requestKey.h"
 #include "ui/appScreen.h"
 
 #include <array>
@@ -40,6 +41,9 @@ private:
     std::array<NativeField*, 4> m_boxes{};
     std::unique_ptr<ContractSwitch> m_contract;
     Group* m_card = nullptr;
+    // The same code sent again after a lost answer is the same redemption to the service: the person reads
+    // that the credits came, not that the code was used before.
+    std::shared_ptr<RequestKey> m_codeKey = std::make_shared<RequestKey>();
 };
 
 } // namespace kv

@@ -137,9 +137,11 @@ httplib::Result Device::raw(const std::string& method, const std::string& path, 
     return http.Post(("/api/" + path).c_str(), h, body, "application/x-www-form-urlencoded");
 }
 
-nlohmann::json Device::post(const std::string& path, const std::string& formBody)
+nlohmann::json Device::post(const std::string& path, const std::string& formBody, const httplib::Headers& extra)
 {
-    auto res = raw("POST", path, formBody, headers());
+    auto sent = headers();
+    sent.insert(extra.begin(), extra.end());
+    auto res = raw("POST", path, formBody, sent);
     if (!res)
         throw std::runtime_error("no answer from " + path);
     return res->body == "404" ? nlohmann::json("404") : nlohmann::json::parse(res->body);

@@ -42,7 +42,7 @@ public:
     void handshake();
     void login(const std::string& phone, const std::string& password);
 
-    nlohmann::json post(const std::string& path, const std::string& formBody);
+    nlohmann::json post(const std::string& path, const std::string& formBody, const httplib::Headers& extra = {});
     nlohmann::json get(const std::string& path);
     nlohmann::json upload(const std::string& path, const httplib::MultipartFormDataItems& parts,
                           const httplib::Headers& extra = {});

@@ -52,6 +52,27 @@ protected:
         EXPECT_EQ(answer["status"], 1) << answer.dump();
         return answer.value("questionID", "");
     }
+    // A new student of the eighth grade, signed in (with the credits a new account starts with).
+    Device registeredStudent(const std::string& phone)
+    {
+        Device d(service->port());
+        d.handshake();
+        std::string classID = d.get("class/list")[3]["classID"];
+        d.post("user/register",
+               "mobilePhone=" + phone + "&classID=" + classID + "&nameSurname=Can&password=gizli12&password2=gizli12");
+        d.post("user/register/sms/confirm", "mobilePhone=" + phone + "&pin=" + service->lastCodeFor(phone));
+        d.login(phone, "gizli12");
+        return d;
+    }
+    // The first prepaid code of five credits the service printed when it seeded its database.
+    std::string fiveCreditCode()
+    {
+        const std::string log = service->log();
+        std::smatch m;
+        if (!std::regex_search(log, m, std::regex("([0-9]{4}-[0-9]{4}-[0-9]{4}-[0-9]{4}) \\(5 kredi\\)")))
+            return "";
+        return m[1];
+    }
     std::string mathLectureOfStudent(Device& student)
     {
         auto classID = student.get("user/meta/check")["class"]["classID"].get<std::string>();
@@ -302,13 +323,7 @@ TEST_F(Service, AQuestionGoesFromStudentToTeacherAndBack)
 
 TEST_F(Service, ACreditIsSpentPerQuestionAndNoneLeftRefusesAsking)
 {
-    Device d(service->port());
-    d.handshake();
-    std::string classID = d.get("class/list")[3]["classID"];
-    d.post("user/register",
-           "mobilePhone=5552223344&classID=" + classID + "&nameSurname=Can&password=gizli12&password2=gizli12");
-    d.post("user/register/sms/confirm", "mobilePhone=5552223344&pin=" + service->lastCodeFor("5552223344"));
-    d.login("5552223344", "gizli12");
+    Device d = registeredStudent("5552223344");
     std::string lecture = mathLectureOfStudent(d);
     for (int i = 0; i < 3; ++i)
         askQuestion(d, lecture, "");
@@ -372,10 +387,8 @@ TEST_F(Service, AQuestionOrAnswerSentAgainWithItsKeyIsTakenOnceAndAnsweredAsTheF
 TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm)
 {
     Device student = signedIn(kStudent, "ogrenci123");
-    std::string log = service->log();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("([0-9]{4}-[0-9]{4}-[0-9]{4}-[0-9]{4}) \\(5 kredi\\)")));
-    std::string code = m[1];
+    const std::string code = fiveCreditCode();
+    ASSERT_FALSE(code.empty()) << service->log();
     EXPECT_EQ(student.post("credit/useprepaidcard", "cardNumber=" + code)["status"], 1);
     auto again = student.post("credit/useprepaidcard", "cardNumber=" + code);
     EXPECT_EQ(firstError(again), "Bu promosyon kodu daha önce kullanılmış.");
@@ -404,6 +417,40 @@ TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm)
                   std::string::npos);
     }
     EXPECT_EQ(student.get("user/meta/check")["creditBalance"], std::to_string(25 + package["credit"].get<int>()));
+}
+
+// A student presses "Kod Kullan" again when the answer to the first press was lost on the way: the client
+// sends the same Idempotency-Key, and the service answers as it did then ("… kredi yüklendi.", not "used
+// before") and credits nothing twice. Without the key, or with another student's, the code is used.
+TEST_F(Service, APrepaidCodeSentAgainWithItsKeyIsAnsweredAsTheFirstTimeAndCreditsOnce)
+{
+    Device student = signedIn(kStudent, "ogrenci123");
+    const std::string code = fiveCreditCode();
+    ASSERT_FALSE(code.empty()) << service->log();
+    const auto credits = [](Device& d) {
+        return std::stoi(d.get("user/meta/check")["creditBalance"].get<std::string>());
+    };
+    const int before = credits(student);
+    const httplib::Headers key{{"Idempotency-Key", "a1b2c3d4e5f60718a1b2c3d4e5f60718"}};
+
+    const auto first = student.post("credit/useprepaidcard", "cardNumber=" + code, key);
+    ASSERT_EQ(first["status"], 1) << first.dump();
+    EXPECT_EQ(first["message"], "Hesabınıza 5 kredi yüklendi.");
+    EXPECT_EQ(student.post("credit/useprepaidcard", "cardNumber=" + code, key), first);
+    EXPECT_NE(service->log().find("credit/useprepaidcard sent again with its key"), std::string::npos)
+        << service->log();
+    EXPECT_EQ(firstError(student.post("credit/useprepaidcard", "cardNumber=" + code)),
+              "Bu promosyon kodu daha önce kullanılmış.");
+    EXPECT_EQ(
+        firstError(student.post("credit/useprepaidcard", "cardNumber=" + code, {{"Idempotency-Key", "not a key!"}})),
+        "İstek anahtarı geçersiz.");
+    EXPECT_EQ(credits(student), before + 5) << "credited once";
+
+    Device other = registeredStudent("5552223344");
+    const int othersBefore = credits(other);
+    EXPECT_EQ(firstError(other.post("credit/useprepaidcard", "cardNumber=" + code, key)),
+              "Bu promosyon kodu daha önce kullanılmış.");
+    EXPECT_EQ(credits(other), othersBefore);
 }
 
 TEST_F(Service, MalformedInputIsRefusedInTheEnvelopeAndLeavesTheDataIntact)

@@ -122,6 +122,39 @@ TEST(PromosyonSayfa, AnAcceptedCodeLeadsHomeAndARefusedOneStays)
         EXPECT_EQ(line.find("1507"), std::string::npos) << line;
 }
 
+// The service credited the code but its answer was lost: the person presses "Kod Kullan" again, and the
+// same code goes with the same key, which the service answers as it did the first time ("Tebrikler!",
+// not "used before"); another code is another redemption.
+TEST(PromosyonSayfa, APressAfterALostAnswerSendsTheSameKeyAndAnotherCodeANewOne)
+{
+    Codes c;
+    bool lose = true;
+    c.app->service().answer("credit/useprepaidcard", [&lose](const RecordedRequest&) {
+        CannedAnswer answer{200, R"({"status":1,"message":"Hesabınıza 5 kredi yüklendi."})"};
+        answer.dropConnection = lose;
+        return answer;
+    });
+    c.fillCode("1507373842199208");
+    c.app->tap("kullanimSozlesmesiBtn");
+    c.app->pressAlert("Tamam");
+    const auto press = [&] {
+        c.app->tap("kodKullanBtn");
+        c.app->advance(100);
+        return c.app->requests("credit/useprepaidcard").back().header("Idempotency-Key").value_or("");
+    };
+    const std::string first = press();
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_TRUE(c.app->alerts().empty());
+    EXPECT_EQ(press(), first);
+    c.paste(1, "1507-3738-4219-0000");
+    const std::string other = press();
+    EXPECT_NE(other, first);
+    lose = false;
+    EXPECT_EQ(press(), other);
+    EXPECT_EQ(c.app->topAlert()["title"], "Tebrikler!");
+    EXPECT_EQ(c.app->requests("credit/useprepaidcard").size(), 4u);
+}
+
 TEST(PromosyonSayfa, EveryWayOutAsksAndTheNextVisitStartsEmpty)
 {
     for (const char* way : {"back", "geriBtn", "vazgecBtn"}) {
