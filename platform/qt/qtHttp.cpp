@@ -53,6 +53,10 @@ void askForPlainBodies(QNetworkRequest& request)
     request.setRawHeader("Accept-Encoding", "identity");
 }
 
+// The answers kept for a 304 are those of the few addresses polled over and over, each a small record.
+constexpr std::size_t kValidatedAnswers = 8;
+constexpr std::size_t kValidatedBytes = 16 * 1024;
+
 // What has arrived appended to body, while body stays within max bytes; false (body as it was) past it.
 bool takeWithin(QNetworkReply& reply, std::string& body, std::int64_t max)
 {
@@ -212,8 +216,19 @@ void QtHttp::send(HttpRequest request, Completion done)
     applyTls(req);
     req.setTransferTimeout(m_timeouts.requestMs);
     askForPlainBodies(req);
-    for (const auto& [name, value] : request.headers)
+    // The key of a plain GET's kept answer: the address and every header (the token among them), so an
+    // answer is only ever given again for the very request it answered.
+    std::string validated;
+    const bool plainGet = request.method == "GET" && request.body.empty() && !request.atMostOnce;
+    if (plainGet)
+        validated = request.url;
+    for (const auto& [name, value] : request.headers) {
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        if (plainGet)
+            validated += "\n" + name + ": " + value;
+    }
+    if (auto kept = m_validated.find(validated); plainGet && kept != m_validated.end())
+        req.setRawHeader("If-None-Match", QByteArray::fromStdString(kept->second.tag));
     const QByteArray method = QByteArray::fromStdString(request.method);
     QNetworkReply* reply = nullptr;
     if (request.atMostOnce) {
@@ -229,6 +244,7 @@ void QtHttp::send(HttpRequest request, Completion done)
                     : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
     }
     const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
+    m_pending[id].validated = std::move(validated);
     guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
     if (request.uploadProgress) {
         // On the event thread like a completion; Qt reports far more often than a person can read. The
@@ -386,6 +402,7 @@ void QtHttp::finished(std::uint64_t id)
         } else {
             if (takeWithin(*reply, p.body, m_timeouts.maxAnswerBytes)) {
                 r.body = std::move(p.body);
+                keepValidated(p.validated, *reply, r);
             } else {
                 r.networkError = true;
                 r.errorText = "answer too large";
@@ -400,6 +417,29 @@ void QtHttp::finished(std::uint64_t id)
     reply->deleteLater();
     p.reply = nullptr;
     answer(id, std::move(r));
+}
+
+void QtHttp::keepValidated(const std::string& key, const QNetworkReply& reply, HttpResponse& response)
+{
+    if (key.empty())
+        return;
+    auto kept = m_validated.find(key);
+    if (response.status == 304 && kept != m_validated.end()) {
+        // Not modified since the kept answer: that answer, as it came.
+        response.status = 200;
+        response.body = kept->second.body;
+        return;
+    }
+    const QByteArray tag = reply.rawHeader("ETag");
+    const bool keep = response.status == 200 && !tag.isEmpty() && response.body.size() <= kValidatedBytes;
+    if (!keep) {
+        if (kept != m_validated.end())
+            m_validated.erase(kept);
+        return;
+    }
+    if (kept == m_validated.end() && m_validated.size() >= kValidatedAnswers)
+        m_validated.erase(m_validated.begin());
+    m_validated[key] = Validated{tag.toStdString(), response.body};
 }
 
 void QtHttp::answer(std::uint64_t id, HttpResponse response)

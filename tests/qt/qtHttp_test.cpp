@@ -69,6 +69,18 @@ protected:
                                          return true;
                                      });
         });
+        server.server.Get("/meta", [this](const httplib::Request& req, httplib::Response& res) {
+            // A poll's answer with a validator; the same record again is a bare 304.
+            std::lock_guard lock(mutex);
+            seenValidators.push_back(req.get_header_value("If-None-Match"));
+            const std::string tag = "\"v" + std::to_string(metaVersion) + "\"";
+            res.set_header("ETag", tag);
+            if (req.get_header_value("If-None-Match") == tag && req.get_header_value("Auth") == "t1")
+                res.status = 304;
+            else
+                res.set_content("{\"userID\":\"1\",\"version\":" + std::to_string(metaVersion) + "}",
+                                "application/json");
+        });
         server.start();
     }
 
@@ -97,6 +109,8 @@ protected:
     Lines console;
     std::mutex mutex;
     std::string seenHeader, seenBody;
+    std::vector<std::string> seenValidators;
+    int metaVersion = 1;
 };
 
 TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
@@ -124,6 +138,34 @@ TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }
     EXPECT_NE(console.lines.back().find("POST /echo -> 200"), std::string::npos) << console.lines.back();
+}
+
+TEST_F(QtHttpTest, AnUnchangedAnswerComesAsA304AndIsDeliveredAsTheAnswerBefore)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    const HttpRequest poll{"GET", server.url("/meta"), {{"Auth", "t1"}}, {}};
+    const HttpResponse first = sendStepped(http, poll);
+    const HttpResponse second = sendStepped(http, poll);
+    EXPECT_EQ(second.status, 200);
+    EXPECT_EQ(second.body, first.body);
+    EXPECT_EQ(first.body, R"({"userID":"1","version":1})");
+
+    // Changed on the service: the new record, kept in its turn.
+    {
+        std::lock_guard lock(mutex);
+        metaVersion = 2;
+    }
+    const HttpResponse changed = sendStepped(http, poll);
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_EQ(changed.body, R"({"userID":"1","version":2})");
+    EXPECT_EQ(sendStepped(http, poll).body, changed.body);
+
+    // Another token is another request: it names no validator it was not given.
+    HttpRequest other = poll;
+    other.headers = {{"Auth", "t2"}};
+    EXPECT_EQ(sendStepped(http, other).body, changed.body);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seenValidators, (std::vector<std::string>{"", "\"v1\"", "\"v1\"", "\"v2\"", ""}));
 }
 
 TEST_F(QtHttpTest, AnswersWithoutAReplyAreNetworkErrors)
