@@ -267,7 +267,51 @@ def list_rows():
     add('scrolling frame (screenshot), 1,000 rows against 20', f'{n20} rows', f'{n1000} rows', f'{t1000:.1f} ms',
         f'{t20:.1f} ms', (t1000 / t20,) * 3, '≤ 1.05×',
         f'memory while scrolling +{float(e20) - float(s20):.0f} MB ({n20} rows), +{float(e1000) - float(s1000):.0f} MB '
-        f'({n1000} rows); goal ≤ 20 MB from 20 to 1,000', 'python3 bench/app/list_scroll.py (one run of each)')
+        f'({n1000} rows)', 'python3 bench/app/list_scroll.py (one run of each)')
+    grown20, grown1000 = float(e20) - float(s20), float(e1000) - float(s1000)
+    add('memory from 20 to 1,000 rows while scrolling', f'{n20} rows', f'{n1000} rows', f'+{grown1000:.0f} MB',
+        f'+{grown20:.0f} MB', None, '≤ 20 MB', f'{grown1000 - grown20:+.0f} MB more with {n1000} rows',
+        'python3 bench/app/list_scroll.py (one run of each)')
+
+
+def benchmark_medians(program, runs, filter_=None):
+    """Per run of a Google Benchmark program, each benchmark's median (of its repetitions) in ms, by name."""
+    results = []
+    for _ in range(runs):
+        args = [exe(program), '--benchmark_format=json'] + ([f'--benchmark_filter={filter_}'] if filter_ else [])
+        out = subprocess.run(args, capture_output=True, text=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'),
+                             timeout=900).stdout
+        medians = {}
+        for b in json.loads(out)['benchmarks'] if out else []:
+            if b.get('aggregate_name') == 'median':
+                scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1000}[b['time_unit']]
+                medians[b['run_name'].split('/repeats:')[0]] = b['real_time'] * scale
+        results.append(medians)
+    return results
+
+
+def render_rows():
+    """The renderer's frames against their yardsticks, from the render and viewer benchmarks (offscreen)."""
+    runs = benchmark_medians('bench/qt/qt_render_bench', 3)
+    command = 'bench/qt/qt_render_bench (three runs, each the median of five repetitions)'
+    for work, ours, other, goal in [
+        ('student home frame, DPR 2', 'BM_RendererFrame/2', 'BM_PlainQPainterFrame/2', '≤ 0.25×'),
+        ('list frame, 1,000 rows against 20 (DPR 2)', 'BM_RendererList/1000', 'BM_RendererList/20', '≤ 1.05×'),
+        ('20-row frame against one blit of the finished frame', 'BM_RendererList/20', 'BM_FinishedFrameBlit', '≤ 3×'),
+    ]:
+        pairs = [(r[ours], r[other]) for r in runs if ours in r and other in r]
+        if not pairs:
+            add(work, other, ours, '—', '—', None, goal, f'{other} or {ours} not in this build', command)
+            continue
+        add(work, other, ours, f'{statistics.median(a for a, _ in pairs):.3f} ms',
+            f'{statistics.median(b for _, b in pairs):.3f} ms', spread([a / b for a, b in pairs]), goal, 'frame time',
+            command)
+    pinch = [r['BM_ViewerPinchFrame/1'] for r in benchmark_medians('bench/qt/qt_viewer_bench', 3, 'PinchFrame/1')
+             if 'BM_ViewerPinchFrame/1' in r]
+    if pinch:
+        add('pinch frame in the image viewer', '—', 'BM_ViewerPinchFrame/1', f'{statistics.median(pinch):.2f} ms', '—',
+            None, 'p99 ≤ 4 ms', f'median frame of three runs {fmt(spread(pinch), " ms")} (a mean per repetition, '
+            'not a p99)', 'bench/qt/qt_viewer_bench --benchmark_filter=PinchFrame/1 (three runs)')
 
 
 def bytes_row():
@@ -304,13 +348,19 @@ def kept_rows(path):
         lines = open(path).read().splitlines()
     except OSError:
         return kept
-    if HEADER not in lines:
+    header = next((i for i, line in enumerate(lines) if line.startswith('| Work |')), None)
+    if header is None:
         return kept
-    for line in lines[lines.index(HEADER) + 2:]:
+    for line in lines[header + 2:]:
         if not line.startswith('| '):
             break
         kept[line.split(' | ')[0][2:]] = line
     return kept
+
+
+def program(name):
+    """A program by its file name; a benchmark or a description as it is."""
+    return os.path.basename(name) if name.startswith('/') else name
 
 
 def write(path, keep):
@@ -320,8 +370,8 @@ def write(path, keep):
     table = kept_rows(path) if keep else {}
     for r in rows:
         ratio = fmt(r['ratio'], '×') if r['ratio'] else '—'
-        table[r['work']] = (f"| {r['work']} | `{os.path.basename(r['anchor'])}` {r['anchor_figure']} | "
-                            f"`{os.path.basename(r['ours'])}` {r['ours_figure']} | {ratio} | {r['goal']} | "
+        table[r['work']] = (f"| {r['work']} | `{program(r['anchor'])}` {r['anchor_figure']} | "
+                            f"`{program(r['ours'])}` {r['ours_figure']} | {ratio} | {r['goal']} | "
                             f"{r['note']} | `{r['command']}` | {measured} |")
     lines = ['# Performance', '',
              'Written by `scripts/bench` (do not edit by hand). Ratios are ours against the yardstick, per round of',
@@ -352,11 +402,11 @@ def allow_many_open_files():
 
 def main():
     allow_many_open_files()
-    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,bytes,list').split(',')
+    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,bytes,render,list').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
                          ('service', lambda: service_row(10000)),
-                         ('bytes', bytes_row), ('list', list_rows)]:
+                         ('bytes', bytes_row), ('render', render_rows), ('list', list_rows)]:
             if name in only:
                 fn()
         write(os.path.join(ROOT, 'docs/performance.md'), keep='KV_BENCH_ONLY' in os.environ)
