@@ -101,8 +101,21 @@ def start_rows():
         env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM='xcb', LD_PRELOAD=hook, KV_FIRST_FRAME_LOG=log,
                    XDG_RUNTIME_DIR=WORK)
         env.pop('WAYLAND_DISPLAY', None)
-        # A start that finds the splash as the one before drew it (what every start but the first is).
-        subprocess.run(kovalen.split(), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        # A start that finds the splash as the one before drew it (what every start but the first is). The app
+        # keeps its drawing once the first frame is on the screen, which a start ended by the hook never
+        # reaches: this one runs without the hook, for a while past its first frame.
+        drawn = os.path.join(later, 'data', 'cache', 'drawn')
+        plain = {k: v for k, v in env.items() if k not in ('LD_PRELOAD', 'KV_FIRST_FRAME_LOG')}
+        warm = subprocess.Popen(kovalen.split(), env=plain, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.isdir(drawn) and os.listdir(drawn):
+                break
+            time.sleep(0.1)
+        time.sleep(0.5)
+        warm.terminate()
+        warm.wait()
+        if not (os.path.isdir(drawn) and os.listdir(drawn)):
+            print('the later start finds no drawing of the splash: it is timed as a first start', flush=True)
 
         def peaks(command, prepare=None):
             open(log, 'w').close()
