@@ -53,6 +53,15 @@ void askForPlainBodies(QNetworkRequest& request)
     request.setRawHeader("Accept-Encoding", "identity");
 }
 
+// Qt fills in a language list from the system's locale and a browser's name when a request has none, on
+// every request (a poll goes out 2,400 times an hour): the app speaks Turkish whatever the locale, and
+// says what it is, in fewer bytes.
+void sayWhoAsks(QNetworkRequest& request)
+{
+    request.setRawHeader("Accept-Language", "tr");
+    request.setRawHeader("User-Agent", "kovalen");
+}
+
 // The answers kept for a 304 are those of the few addresses polled over and over, each a small record.
 constexpr std::size_t kValidatedAnswers = 8;
 constexpr std::size_t kValidatedBytes = 16 * 1024;
@@ -216,6 +225,7 @@ void QtHttp::send(HttpRequest request, Completion done)
     applyTls(req);
     req.setTransferTimeout(m_timeouts.requestMs);
     askForPlainBodies(req);
+    sayWhoAsks(req);
     // The key of a plain GET's kept answer: the address and every header (the token among them), so an
     // answer is only ever given again for the very request it answered.
     std::string validated;
@@ -282,6 +292,7 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
     applyTls(req);
     req.setTransferTimeout(m_timeouts.downloadMs);
     askForPlainBodies(req);
+    sayWhoAsks(req);
     auto file = std::make_unique<PartFile>(path);
     if (!file->open()) {
         ++m_inFlight;

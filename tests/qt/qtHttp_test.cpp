@@ -40,6 +40,8 @@ protected:
         server.server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             seenHeader = req.get_header_value("X-Kovalen-Test");
+            seenLanguage = req.get_header_value("Accept-Language");
+            seenAgent = req.get_header_value("User-Agent");
             seenBody = req.body;
             res.set_content("answer:" + req.body, "text/plain");
         });
@@ -108,7 +110,7 @@ protected:
     Scheduler scheduler;
     Lines console;
     std::mutex mutex;
-    std::string seenHeader, seenBody;
+    std::string seenHeader, seenBody, seenLanguage, seenAgent;
     std::vector<std::string> seenValidators;
     int metaVersion = 1;
 };
@@ -130,6 +132,9 @@ TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
         std::lock_guard lock(mutex);
         EXPECT_EQ(seenHeader, "secret-token-value");
         EXPECT_EQ(seenBody, req.body);
+        // What Qt would fill in from the locale, and a browser's name, are short and the app's own.
+        EXPECT_EQ(seenLanguage, "tr");
+        EXPECT_EQ(seenAgent, "kovalen");
     }
     // The console learns method, path and status, never what the headers or body carried.
     ASSERT_FALSE(console.lines.empty());
