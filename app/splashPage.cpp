@@ -22,7 +22,7 @@ void SplashPage::create(Group& view, const nlohmann::json& /*params*/)
         if (const auto* token = field(*stored, "token"))
             setOldToken(idText(*token));
     } else {
-        saveUserData({{"token", ""}, {"userInfo", nlohmann::json::object()}});
+        saveFirstRunUserData();
         g.userData = {{"token", ""}, {"userInfo", nlohmann::json::object()}};
     }
 

@@ -20,7 +20,7 @@ std::optional<nlohmann::json> loadJson(const char* name)
     return j;
 }
 
-bool saveJson(const char* name, const nlohmann::json& value)
+bool saveJson(const char* name, const nlohmann::json& value, Files::Sync sync = Files::Sync::Durable)
 {
     // Text that is not valid UTF-8 (typed by a user, say) is replaced rather than losing the whole file.
     const auto text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -28,7 +28,7 @@ bool saveJson(const char* name, const nlohmann::json& value)
     // syncing) those again would cost the disk over a thousand writes an hour for nothing.
     if (platform().files->readText(name, BaseDir::Documents) == text)
         return true;
-    if (platform().files->writeTextAtomic(name, BaseDir::Documents, text))
+    if (platform().files->writeTextAtomic(name, BaseDir::Documents, text, sync))
         return true;
     consoleLine(std::string(name) + " yazılamadı");
     return false;
@@ -52,6 +52,11 @@ bool saveUserData()
 bool saveUserData(const nlohmann::json& record)
 {
     return saveJson(kUserDataFile, record);
+}
+
+bool saveFirstRunUserData()
+{
+    return saveJson(kUserDataFile, {{"token", ""}, {"userInfo", nlohmann::json::object()}}, Files::Sync::NotNeeded);
 }
 
 std::optional<nlohmann::json> loadCities()

@@ -17,6 +17,9 @@ inline constexpr const char* kCitiesFile = "sehirler.json";
 // Writes globals().userData when record is omitted. Returns false (and a console line) on failure.
 bool saveUserData();
 bool saveUserData(const nlohmann::json& record);
+// The first run's record (an empty token and user), written before the first frame without waiting for the
+// disk: lost to a crash, it is missing at the next start and written again, the same.
+bool saveFirstRunUserData();
 
 // sehirler.json: the city list exactly as county/list answered, written once.
 [[nodiscard]] std::optional<nlohmann::json> loadCities();

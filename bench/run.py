@@ -101,12 +101,27 @@ def start_rows():
         env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM='xcb', LD_PRELOAD=hook, KV_FIRST_FRAME_LOG=log,
                    XDG_RUNTIME_DIR=WORK)
         env.pop('WAYLAND_DISPLAY', None)
-        # A start that finds the splash as the one before drew it (what every start but the first is).
-        subprocess.run(kovalen.split(), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        # A start that finds the splash as the one before drew it (what every start but the first is). The app
+        # keeps its drawing once the first frame is on the screen, which a start ended by the hook never
+        # reaches: this one runs without the hook, for a while past its first frame.
+        drawn = os.path.join(later, 'data', 'cache', 'drawn')
+        plain = {k: v for k, v in env.items() if k not in ('LD_PRELOAD', 'KV_FIRST_FRAME_LOG')}
+        warm = subprocess.Popen(kovalen.split(), env=plain, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.isdir(drawn) and os.listdir(drawn):
+                break
+            time.sleep(0.1)
+        time.sleep(0.5)
+        warm.terminate()
+        warm.wait()
+        if not (os.path.isdir(drawn) and os.listdir(drawn)):
+            print('the later start finds no drawing of the splash: it is timed as a first start', flush=True)
 
-        def peaks(command):
+        def peaks(command, prepare=None):
             open(log, 'w').close()
             for _ in range(5):
+                if prepare:
+                    subprocess.run(prepare.split(), check=True)
                 subprocess.run(command.split(), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                timeout=30)
             return [int(v) for v in open(log).read().split()]
@@ -117,7 +132,7 @@ def start_rows():
             ('later start to the painted splash, Qt Widgets yardstick', kovalen, widgets, '—', None),
         ]:
             ta, tb, ratios = hyperfine_rounds(ours, other, env=env, prepare_a=prepare)
-            pa, pb = peaks(ours if not prepare else kovalen), peaks(other)
+            pa, pb = peaks(ours, prepare), peaks(other)
             add(work, other.split()[0], ours.split()[0], f'{statistics.median(ta) * 1000:.1f} ms',
                 f'{statistics.median(tb) * 1000:.1f} ms', spread(ratios), goal,
                 f'peak {statistics.median(pa) / 1024:.1f} MiB against {statistics.median(pb) / 1024:.1f} MiB '
@@ -212,21 +227,29 @@ def service_row(questions=0):
             f'p99 {statistics.median(p for _, p in ours):.1f} ms against {statistics.median(p for _, p in theirs):.1f} ms',
             'wrk -t4 -c64 -d5s --latency, three pairs')
         if not questions:
-            pollers_row(port, headers)
+            pollers_row(port, headers, svc.pid)
     finally:
         svc.terminate()
         svc.wait()
 
 
-# Up to what this machine's limit of open files lets one process hold, less what the service needs itself.
-POLLER_STEPS = [2000, 4000, 8000, 12000, 16000, 19500]
+# Up to what the service's limit of open files lets it hold, less what it needs itself (19,500 where a
+# process may open 20,000 files).
+POLLER_STEPS = [2000, 4000, 8000, 12000, 16000, 19500, 20000, 24000]
 
 
-def pollers_row(port, headers):
+def open_files_allowed(pid):
+    """The soft limit of open files the process runs with, as the kernel has it."""
+    for line in open(f'/proc/{pid}/limits'):
+        if line.startswith('Max open files'):
+            return int(line.split()[3])
+    return 0
+
+
+def pollers_row(port, headers, service_pid):
     """Many devices polling user/meta/check every 3 s, each on its own connection: the most clients held
     with no poll lost and none late (answered after 1 s), stepping up."""
-    import resource
-    limit = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    limit = open_files_allowed(service_pid)
     held, notes = 0, []
     for clients in [c for c in POLLER_STEPS if c < limit - 200]:
         out = subprocess.run([exe('bench/service/kv_pollers'), str(port), '/api/user/meta/check', str(clients), '10']
@@ -239,7 +262,7 @@ def pollers_row(port, headers):
             break
         held = clients
     add('simultaneous pollers, one poll per 3 s each (clients held)', '—', 'kovalen-service', f'{held:,} held', '—',
-        None, '≥ 20,000 per process', '; '.join(notes) + f' (open files allowed per process: {limit:,})',
+        None, '≥ 20,000 per process', '; '.join(notes) + f' (open files allowed to the service: {limit:,})',
         'bench/service/kv_pollers PORT /api/user/meta/check CLIENTS 10, stepping up')
 
 
@@ -257,7 +280,67 @@ def list_rows():
     add('scrolling frame (screenshot), 1,000 rows against 20', f'{n20} rows', f'{n1000} rows', f'{t1000:.1f} ms',
         f'{t20:.1f} ms', (t1000 / t20,) * 3, '≤ 1.05×',
         f'memory while scrolling +{float(e20) - float(s20):.0f} MB ({n20} rows), +{float(e1000) - float(s1000):.0f} MB '
-        f'({n1000} rows); goal ≤ 20 MB from 20 to 1,000', 'python3 bench/app/list_scroll.py (one run of each)')
+        f'({n1000} rows)', 'python3 bench/app/list_scroll.py (one run of each)')
+    grown20, grown1000 = float(e20) - float(s20), float(e1000) - float(s1000)
+    add('memory from 20 to 1,000 rows while scrolling', f'{n20} rows', f'{n1000} rows', f'+{grown1000:.0f} MB',
+        f'+{grown20:.0f} MB', None, '≤ 20 MB', f'{grown1000 - grown20:+.0f} MB more with {n1000} rows',
+        'python3 bench/app/list_scroll.py (one run of each)')
+
+
+def benchmark_medians(program, runs, filter_=None):
+    """Per run of a Google Benchmark program, each benchmark's median (of its repetitions) in ms, by name."""
+    results = []
+    for _ in range(runs):
+        args = [exe(program), '--benchmark_format=json'] + ([f'--benchmark_filter={filter_}'] if filter_ else [])
+        out = subprocess.run(args, capture_output=True, text=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'),
+                             timeout=900).stdout
+        medians = {}
+        for b in json.loads(out)['benchmarks'] if out else []:
+            if b.get('aggregate_name') == 'median':
+                scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1000}[b['time_unit']]
+                medians[b['run_name'].split('/repeats:')[0]] = b['real_time'] * scale
+        results.append(medians)
+    return results
+
+
+def render_rows():
+    """The renderer's frames against their yardsticks, from the render and viewer benchmarks (offscreen)."""
+    runs = benchmark_medians('bench/qt/qt_render_bench', 3)
+    command = 'bench/qt/qt_render_bench (three runs, each the median of five repetitions)'
+    for work, ours, other, goal in [
+        ('student home frame, DPR 2', 'BM_RendererFrame/2', 'BM_PlainQPainterFrame/2', '≤ 0.25×'),
+        ('list frame, 1,000 rows against 20 (DPR 2)', 'BM_RendererList/1000', 'BM_RendererList/20', '≤ 1.05×'),
+        ('20-row frame against one blit of the finished frame', 'BM_RendererList/20', 'BM_FinishedFrameBlit', '≤ 3×'),
+    ]:
+        pairs = [(r[ours], r[other]) for r in runs if ours in r and other in r]
+        if not pairs:
+            add(work, other, ours, '—', '—', None, goal, f'{other} or {ours} not in this build', command)
+            continue
+        add(work, other, ours, f'{statistics.median(a for a, _ in pairs):.3f} ms',
+            f'{statistics.median(b for _, b in pairs):.3f} ms', spread([a / b for a, b in pairs]), goal, 'frame time',
+            command)
+    pinch = [r['BM_ViewerPinchFrame/1'] for r in benchmark_medians('bench/qt/qt_viewer_bench', 3, 'PinchFrame/1')
+             if 'BM_ViewerPinchFrame/1' in r]
+    if pinch:
+        add('pinch frame in the image viewer', '—', 'BM_ViewerPinchFrame/1', f'{statistics.median(pinch):.2f} ms', '—',
+            None, 'p99 ≤ 4 ms', f'median frame of three runs {fmt(spread(pinch), " ms")} (a mean per repetition, '
+            'not a p99)', 'bench/qt/qt_viewer_bench --benchmark_filter=PinchFrame/1 (three runs)')
+
+
+def bytes_row():
+    out = subprocess.run([sys.executable, os.path.join(ROOT, 'bench/app/idle_bytes.py'), '20'], capture_output=True,
+                         text=True, env=dict(os.environ, KV_BUILD=BUILD), cwd=ROOT, timeout=600).stdout
+    found = re.search(r'(\d+) bytes sent, (\d+) bytes received, (\d+) requests, (\d+) connections; ([\d.]+) MB an hour',
+                      out)
+    if not found:
+        add('bytes per idle hour on the home', '—', 'kovalen', '—', '—', None, '≤ 1.2 MB',
+            'idle_bytes.py gave no figures', 'python3 bench/app/idle_bytes.py 20')
+        return
+    sent, received, requests, connections, per_hour = found.groups()
+    add('bytes per idle hour on the home (HTTP, both ways)', 'the two polls of user/meta/check every 3 s', 'kovalen',
+        f'{float(per_hour):.3f} MB', f'{int(requests):,} polls in 20 min', None, '≤ 1.2 MB',
+        f'{int(sent):,} bytes sent and {int(received):,} received in 20 minutes of virtual time, '
+        f'{int(connections)} connections opened', 'python3 bench/app/idle_bytes.py 20 (headless, a counting proxy)')
 
 
 def idle_rows():
@@ -304,20 +387,48 @@ def add(work, anchor, ours, ours_figure, anchor_figure, ratio, goal, note, comma
           flush=True)
 
 
-def write(path):
+HEADER = '| Work | Anchor | Ours | Ratio (min / median / max) | Goal | Also | Command | Measured |'
+
+
+def kept_rows(path):
+    """The table's rows as the file holds them, by work: a run of some rows (KV_BENCH_ONLY) keeps the others
+    with the date and machine they were measured on."""
+    kept = {}
+    try:
+        lines = open(path).read().splitlines()
+    except OSError:
+        return kept
+    header = next((i for i, line in enumerate(lines) if line.startswith('| Work |')), None)
+    if header is None:
+        return kept
+    for line in lines[header + 2:]:
+        if not line.startswith('| '):
+            break
+        kept[line.split(' | ')[0][2:]] = line
+    return kept
+
+
+def program(name):
+    """A program by its file name; a benchmark or a description as it is."""
+    return os.path.basename(name) if name.startswith('/') else name
+
+
+def write(path, keep):
     cpu = next((l.split(':', 1)[1].strip() for l in open('/proc/cpuinfo') if l.startswith('model name')), '?')
-    lines = ['# Performance', '',
-             'Written by `scripts/bench` (do not edit by hand). Ratios are ours against the yardstick, per round of',
-             'alternating runs, as min / median / max; times and memory are medians.', '',
-             f'Machine: {cpu}, {os.cpu_count()} processors, {platform.system()} {platform.release()}. '
-             f'Date: {time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())}. Rounds: {ROUNDS} × {RUNS} runs.', '',
-             '| Work | Anchor | Ours | Ratio (min / median / max) | Goal | Also | Command |',
-             '|---|---|---|---|---|---|---|']
+    machine = f'{cpu}, {os.cpu_count()} processors, {platform.system()} {platform.release()}'
+    measured = f'{time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime())}, {machine}, {ROUNDS} × {RUNS} runs'
+    table = kept_rows(path) if keep else {}
     for r in rows:
         ratio = fmt(r['ratio'], '×') if r['ratio'] else '—'
-        lines.append(f"| {r['work']} | `{os.path.basename(r['anchor'])}` {r['anchor_figure']} | "
-                     f"`{os.path.basename(r['ours'])}` {r['ours_figure']} | {ratio} | {r['goal']} | {r['note']} | "
-                     f"`{r['command']}` |")
+        table[r['work']] = (f"| {r['work']} | `{program(r['anchor'])}` {r['anchor_figure']} | "
+                            f"`{program(r['ours'])}` {r['ours_figure']} | {ratio} | {r['goal']} | "
+                            f"{r['note']} | `{r['command']}` | {measured} |")
+    lines = ['# Performance', '',
+             'Written by `scripts/bench` (do not edit by hand). Ratios are ours against the yardstick, per round of',
+             'alternating runs, as min / median / max; times and memory are medians. A run of some of the rows',
+             '(`KV_BENCH_ONLY`) writes those again and keeps the others as they were measured.', '',
+             HEADER, '|---|---|---|---|---|---|---|---|']
+    lines += table.values()
     lines += ['', 'The yardsticks are in `bench/anchors/`: `anchor_gui_splash` (QGuiApplication and QRasterWindow',
               'painting the splash JPEG at the window size), `anchor_widgets_splash` (the same with Qt Widgets),',
               '`anchor_line_quit` (a QGuiApplication that reads one line and quits) and `anchor_bare_server` (a bare',
@@ -326,15 +437,30 @@ def write(path):
     open(path, 'w').write('\n'.join(lines))
 
 
+def allow_many_open_files():
+    """The pollers' service and clients each hold one file per connection: where the bench may raise its hard
+    limit (as root), both start with room for the largest step; elsewhere they have what this user has."""
+    import resource
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    wanted = 2 * POLLER_STEPS[-1]
+    try:
+        if hard != resource.RLIM_INFINITY and hard < wanted:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (wanted, wanted))
+    except (ValueError, OSError):
+        pass
+
+
 def main():
-    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list,idle').split(',')
+    allow_many_open_files()
+    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,bytes,render,list,idle').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
                          ('service', lambda: service_row(10000)),
-                         ('list', list_rows), ('idle', idle_rows), ('idle', idle_real_rows)]:
+                         ('bytes', bytes_row), ('render', render_rows), ('list', list_rows), ('idle', idle_rows),
+                         ('idle', idle_real_rows)]:
             if name in only:
                 fn()
-        write(os.path.join(ROOT, 'docs/performance.md'))
+        write(os.path.join(ROOT, 'docs/performance.md'), keep='KV_BENCH_ONLY' in os.environ)
     finally:
         shutil.rmtree(WORK, ignore_errors=True)
 

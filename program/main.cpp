@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         auto backend = o.headless ? kv::makeHeadlessBackend(b)
                        : o.drive  ? kv::makeDrivenWindowBackend(b)
                                   : kv::makeQtBackend(b);
-        exitCode = backend->run([&settings] {
+        exitCode = !backend ? 2 : backend->run([&settings] {
             auto& screens = *kv::platform().screens;
             kv::registerAppScreens(screens);
             kv::registerScreens(screens);

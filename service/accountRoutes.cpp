@@ -367,7 +367,7 @@ void Api::mountAccount(httplib::Server& server)
     });
 
     route(server, "GET", "user/meta/check", Access::SignedIn,
-          [this](Call& call) { sendJson(call.res, metaRecord(*call.caller.userID)); });
+          [this](Call& call) { sendValidatedJson(call.req, call.res, metaRecord(*call.caller.userID)); });
 
     route(server, "POST", "user/setpushtoken", Access::SignedIn, [this](Call& call) {
         std::string player = call.form.get("pushUserID");

@@ -52,6 +52,34 @@ void Api::sendJson(httplib::Response& res, const json& body)
     res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
 }
 
+namespace {
+
+// A strong validator of the body's bytes: 64 bits of FNV-1a in 11 characters of base64url.
+std::string validatorOf(const std::string& body)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char c : body)
+        hash = (hash ^ c) * 1099511628211ULL;
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string tag = "\"";
+    for (int i = 0; i < 11; ++i, hash >>= 6)
+        tag += digits[hash & 63];
+    return tag + "\"";
+}
+
+} // namespace
+
+void Api::sendValidatedJson(const httplib::Request& req, httplib::Response& res, const json& body)
+{
+    std::string text = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string tag = validatorOf(text);
+    if (req.get_header_value("If-None-Match") == tag)
+        res.status = 304;
+    else
+        res.set_content(std::move(text), kJsonType);
+    res.set_header("ETag", tag);
+}
+
 json Api::okBody(const std::string& message, json extra)
 {
     json body{{"status", 1}, {"message", message}, {"errors", json::array()}};

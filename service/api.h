@@ -95,6 +95,9 @@ public:
                        nlohmann::json extra = nlohmann::json::object());
     static void notFound(httplib::Response& res) { res.set_content("404", "application/json; charset=utf-8"); }
     static void sendJson(httplib::Response& res, const nlohmann::json& body);
+    // The same, with a validator of the body: a request whose If-None-Match names it gets a bare 304, so a
+    // poll whose answer has not changed costs its headers only.
+    static void sendValidatedJson(const httplib::Request& req, httplib::Response& res, const nlohmann::json& body);
     [[nodiscard]] static std::int64_t now();
     [[nodiscard]] static std::int64_t monthStart();
     [[nodiscard]] static std::string agoText(std::int64_t then);

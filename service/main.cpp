@@ -132,11 +132,21 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 
-    // Every polling device keeps a connection open: as many as this user may open.
+    // Every polling device keeps a connection open: as many as the gate holds waiting, plus room for the
+    // workers' own and the database's files. A service allowed to raise its hard limit (the privilege to
+    // set resource limits) takes that many; otherwise it takes as many as this user may open.
     rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        const rlim_t wanted = config.limits.maxWaiting + 1024;
+        if (files.rlim_max != RLIM_INFINITY && files.rlim_max < wanted) {
+            const rlimit raised{wanted, wanted};
+            if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                files = raised;
+        }
+        if (files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
     }
 
     // The demo pictures are drawn with text, which needs a GUI application object; no window is opened.

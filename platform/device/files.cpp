@@ -133,7 +133,7 @@ std::optional<std::string> Files::readText(const std::string& name, BaseDir d) c
     return readOwnFile(path(name, d));
 }
 
-bool Files::writeTextAtomic(const std::string& name, BaseDir d, const std::string& text) const
+bool Files::writeTextAtomic(const std::string& name, BaseDir d, const std::string& text, Sync sync) const
 {
     const fs::path target = path(name, d);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -145,13 +145,15 @@ bool Files::writeTextAtomic(const std::string& name, BaseDir d, const std::strin
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool durable = sync == Sync::Durable;
+    const bool written = writeAll(fd, text) && (!durable || ::fsync(fd) == 0);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(pattern.c_str(), target.c_str()) != 0) {
         ::unlink(pattern.c_str());
         return false;
     }
-    syncDirectory(folder);
+    if (durable)
+        syncDirectory(folder);
     return true;
 }
 

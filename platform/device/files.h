@@ -35,8 +35,11 @@ public:
     [[nodiscard]] std::optional<std::string> readText(const std::string& name, BaseDir d) const;
 
     // Writes the whole file at once: a temporary file in the same directory, renamed over the old one,
-    // created readable by the user only. A crash never leaves half a file.
-    bool writeTextAtomic(const std::string& name, BaseDir d, const std::string& text) const;
+    // created readable by the user only. A crash never leaves half a file. Synced to the disk unless the
+    // caller says a file lost to a crash costs nothing (it is written again, the same, when missing);
+    // such a file may then be found empty.
+    enum class Sync { Durable, NotNeeded };
+    bool writeTextAtomic(const std::string& name, BaseDir d, const std::string& text, Sync sync = Sync::Durable) const;
 
     // JSON file store in the documents directory. load() gives nothing for a missing or unreadable file.
     bool save(const nlohmann::json& record, const std::string& name) const;

@@ -2,7 +2,6 @@
 
 #include "platform/display/stage.h"
 #include "platform/headless/driverCommands.h"
-#include "platform/headless/headlessBackend.h"
 #include "platform/headless/headlessSession.h"
 #include "platform/native/nativeField.h"
 #include "platform/platform.h"
@@ -335,16 +334,6 @@ std::string WindowSurface::screenshot(const std::string& path)
 std::unique_ptr<DrivenSurface> makeWindowSurface(HeadlessSession& session)
 {
     return std::make_unique<WindowSurface>(session);
-}
-
-std::unique_ptr<Backend> makeDrivenWindowBackend(const BackendOptions& options)
-{
-    // Driven with no display to show it on (a server, CI), the window is drawn all the same, off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ensureQtApplication(options);
-    return std::make_unique<HeadlessBackend>(options, makeWindowSurface);
 }
 
 } // namespace kv

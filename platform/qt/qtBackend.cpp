@@ -231,14 +231,4 @@ int QtBackend::run(const std::function<void()>& startApp)
     return QApplication::exec();
 }
 
-bool handToRunningWindow(const std::optional<std::string>& link)
-{
-    return kv::handToRunningWindowSocket(link);
-}
-
-std::unique_ptr<Backend> makeQtBackend(const BackendOptions& options)
-{
-    return std::make_unique<QtBackend>(options);
-}
-
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 // The real device backend: a resizable window on Qt Widgets with the Qt device services.
-// makeQtBackend() (platform/backend.h) returns one; tests make it directly to reach the window.
+// The kv_window module makes one for makeQtBackend() (platform/backend.h, windowLoader.cpp); tests make it
+// directly to reach the window.
 
 #include "platform/backend.h"
 

@@ -53,6 +53,19 @@ void askForPlainBodies(QNetworkRequest& request)
     request.setRawHeader("Accept-Encoding", "identity");
 }
 
+// Qt fills in a language list from the system's locale and a browser's name when a request has none, on
+// every request (a poll goes out 2,400 times an hour): the app speaks Turkish whatever the locale, and
+// says what it is, in fewer bytes.
+void sayWhoAsks(QNetworkRequest& request)
+{
+    request.setRawHeader("Accept-Language", "tr");
+    request.setRawHeader("User-Agent", "kovalen");
+}
+
+// The answers kept for a 304 are those of the few addresses polled over and over, each a small record.
+constexpr std::size_t kValidatedAnswers = 8;
+constexpr std::size_t kValidatedBytes = 16 * 1024;
+
 // What has arrived appended to body, while body stays within max bytes; false (body as it was) past it.
 bool takeWithin(QNetworkReply& reply, std::string& body, std::int64_t max)
 {
@@ -212,8 +225,20 @@ void QtHttp::send(HttpRequest request, Completion done)
     applyTls(req);
     req.setTransferTimeout(m_timeouts.requestMs);
     askForPlainBodies(req);
-    for (const auto& [name, value] : request.headers)
+    sayWhoAsks(req);
+    // The key of a plain GET's kept answer: the address and every header (the token among them), so an
+    // answer is only ever given again for the very request it answered.
+    std::string validated;
+    const bool plainGet = request.method == "GET" && request.body.empty() && !request.atMostOnce;
+    if (plainGet)
+        validated = request.url;
+    for (const auto& [name, value] : request.headers) {
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        if (plainGet)
+            validated += "\n" + name + ": " + value;
+    }
+    if (auto kept = m_validated.find(validated); plainGet && kept != m_validated.end())
+        req.setRawHeader("If-None-Match", QByteArray::fromStdString(kept->second.tag));
     const QByteArray method = QByteArray::fromStdString(request.method);
     QNetworkReply* reply = nullptr;
     if (request.atMostOnce) {
@@ -229,6 +254,7 @@ void QtHttp::send(HttpRequest request, Completion done)
                     : m_nam->sendCustomRequest(req, method, QByteArray::fromStdString(request.body));
     }
     const std::uint64_t id = start(reply, std::move(done), request.method, url.path().toStdString(), nullptr);
+    m_pending[id].validated = std::move(validated);
     guard(id, reply, m_timeouts.maxAnswerBytes, m_timeouts.requestTotalMs);
     if (request.uploadProgress) {
         // On the event thread like a completion; Qt reports far more often than a person can read. The
@@ -266,6 +292,7 @@ void QtHttp::download(const std::string& urlText, const std::string& path, Compl
     applyTls(req);
     req.setTransferTimeout(m_timeouts.downloadMs);
     askForPlainBodies(req);
+    sayWhoAsks(req);
     auto file = std::make_unique<PartFile>(path);
     if (!file->open()) {
         ++m_inFlight;
@@ -386,6 +413,7 @@ void QtHttp::finished(std::uint64_t id)
         } else {
             if (takeWithin(*reply, p.body, m_timeouts.maxAnswerBytes)) {
                 r.body = std::move(p.body);
+                keepValidated(p.validated, *reply, r);
             } else {
                 r.networkError = true;
                 r.errorText = "answer too large";
@@ -400,6 +428,29 @@ void QtHttp::finished(std::uint64_t id)
     reply->deleteLater();
     p.reply = nullptr;
     answer(id, std::move(r));
+}
+
+void QtHttp::keepValidated(const std::string& key, const QNetworkReply& reply, HttpResponse& response)
+{
+    if (key.empty())
+        return;
+    auto kept = m_validated.find(key);
+    if (response.status == 304 && kept != m_validated.end()) {
+        // Not modified since the kept answer: that answer, as it came.
+        response.status = 200;
+        response.body = kept->second.body;
+        return;
+    }
+    const QByteArray tag = reply.rawHeader("ETag");
+    const bool keep = response.status == 200 && !tag.isEmpty() && response.body.size() <= kValidatedBytes;
+    if (!keep) {
+        if (kept != m_validated.end())
+            m_validated.erase(kept);
+        return;
+    }
+    if (kept == m_validated.end() && m_validated.size() >= kValidatedAnswers)
+        m_validated.erase(m_validated.begin());
+    m_validated[key] = Validated{tag.toStdString(), response.body};
 }
 
 void QtHttp::answer(std::uint64_t id, HttpResponse response)

@@ -83,15 +83,22 @@ private:
         Completion done;
         std::unique_ptr<PartFile> file;
         std::string method, path;
-        std::string body = {};     // what arrived so far (requests)
-        std::int64_t received = 0; // bytes so far (downloads)
-        std::string refusal = {};  // set when the client itself ended the answer: why, for the console
+        std::string body = {};      // what arrived so far (requests)
+        std::int64_t received = 0;  // bytes so far (downloads)
+        std::string refusal = {};   // set when the client itself ended the answer: why, for the console
+        std::string validated = {}; // a GET that may be answered 304: its key in m_validated
+    };
+    // The last answer of a GET that came with a validator (ETag): the next same request names it, and a
+    // 304 is delivered as this body, so an unchanged poll answer crosses the wire as headers only.
+    struct Validated {
+        std::string tag, body;
     };
     std::uint64_t start(QNetworkReply* reply, Completion done, std::string method, std::string path,
                         std::unique_ptr<PartFile> file);
     void guard(std::uint64_t id, QNetworkReply* reply, std::int64_t maxBytes, int totalMs);
     void refuse(std::uint64_t id, std::string why);
     void finished(std::uint64_t id);
+    void keepValidated(const std::string& key, const QNetworkReply& reply, HttpResponse& response);
     void answer(std::uint64_t id, HttpResponse response);
     void complete(Completion done, HttpResponse response);
     void applyTls(QNetworkRequest& request);
@@ -108,6 +115,7 @@ private:
     std::map<std::uint64_t, Pending> m_pending;              // sent, no answer yet
     std::deque<std::pair<Completion, HttpResponse>> m_ready; // Stepped: answered, not delivered
     int m_inFlight = 0;
+    std::map<std::string, Validated> m_validated; // by URL and headers; a few polled addresses
 };
 
 } // namespace kv

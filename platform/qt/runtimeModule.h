@@ -1,7 +1,7 @@
 #pragma once
-// The modules the executable loads at run time (kv_network, kv_media, kv_jpeg, kv_webpage) so that it
-// never links the libraries behind them: each is looked for where the installed layout puts it relative to
-// the program (<program dir>/../lib/<multiarch>/kovalen), then where the build puts it.
+// The modules the executable loads at run time (kv_window, kv_network, kv_media, kv_jpeg, kv_webpage) so
+// that it never links the libraries behind them: each is looked for where the installed layout puts it
+// relative to the program (<program dir>/../lib/<multiarch>/kovalen), then where the build puts it.
 
 #include <QString>
 

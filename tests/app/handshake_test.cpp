@@ -17,6 +17,20 @@ nlohmann::json readJson(const std::filesystem::path& p)
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+TEST(Handshake, AFirstRunFileFoundEmptyAfterACrashIsAFirstRunAgain)
+{
+    // The first run's record is written without waiting for the disk: a crash may leave it empty.
+    AppHarness app;
+    std::filesystem::create_directories(app.dataDir());
+    std::ofstream(app.dataDir() / "userData.json").flush();
+    app.start();
+    ASSERT_TRUE(app.waitForScene("homePage"));
+    const auto first = app.requests("token");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_FALSE(first[0].header("oldToken"));
+    EXPECT_EQ(readJson(app.dataDir() / "userData.json")["token"], "tok-handshake");
+}
+
 TEST(Handshake, FirstRunCreatesTheFileAndSecondRunSendsItsToken)
 {
     AppHarness app;

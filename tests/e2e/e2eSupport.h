@@ -63,6 +63,7 @@ public:
     [[nodiscard]] std::optional<std::string> readLine(int timeoutMs);
     // Throws when the child no longer reads.
     void writeLine(const std::string& line);
+    [[nodiscard]] pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

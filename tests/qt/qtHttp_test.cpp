@@ -40,6 +40,8 @@ protected:
         server.server.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             seenHeader = req.get_header_value("X-Kovalen-Test");
+            seenLanguage = req.get_header_value("Accept-Language");
+            seenAgent = req.get_header_value("User-Agent");
             seenBody = req.body;
             res.set_content("answer:" + req.body, "text/plain");
         });
@@ -69,6 +71,18 @@ protected:
                                          return true;
                                      });
         });
+        server.server.Get("/meta", [this](const httplib::Request& req, httplib::Response& res) {
+            // A poll's answer with a validator; the same record again is a bare 304.
+            std::lock_guard lock(mutex);
+            seenValidators.push_back(req.get_header_value("If-None-Match"));
+            const std::string tag = "\"v" + std::to_string(metaVersion) + "\"";
+            res.set_header("ETag", tag);
+            if (req.get_header_value("If-None-Match") == tag && req.get_header_value("Auth") == "t1")
+                res.status = 304;
+            else
+                res.set_content("{\"userID\":\"1\",\"version\":" + std::to_string(metaVersion) + "}",
+                                "application/json");
+        });
         server.start();
     }
 
@@ -96,7 +110,9 @@ protected:
     Scheduler scheduler;
     Lines console;
     std::mutex mutex;
-    std::string seenHeader, seenBody;
+    std::string seenHeader, seenBody, seenLanguage, seenAgent;
+    std::vector<std::string> seenValidators;
+    int metaVersion = 1;
 };
 
 TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
@@ -116,6 +132,9 @@ TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
         std::lock_guard lock(mutex);
         EXPECT_EQ(seenHeader, "secret-token-value");
         EXPECT_EQ(seenBody, req.body);
+        // What Qt would fill in from the locale, and a browser's name, are short and the app's own.
+        EXPECT_EQ(seenLanguage, "tr");
+        EXPECT_EQ(seenAgent, "kovalen");
     }
     // The console learns method, path and status, never what the headers or body carried.
     ASSERT_FALSE(console.lines.empty());
@@ -124,6 +143,34 @@ TEST_F(QtHttpTest, HeadersAndBodyReachTheServerAndTheAnswerComesBack)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }
     EXPECT_NE(console.lines.back().find("POST /echo -> 200"), std::string::npos) << console.lines.back();
+}
+
+TEST_F(QtHttpTest, AnUnchangedAnswerComesAsA304AndIsDeliveredAsTheAnswerBefore)
+{
+    QtHttp http(scheduler, QtHttp::Delivery::Stepped, &console);
+    const HttpRequest poll{"GET", server.url("/meta"), {{"Auth", "t1"}}, {}};
+    const HttpResponse first = sendStepped(http, poll);
+    const HttpResponse second = sendStepped(http, poll);
+    EXPECT_EQ(second.status, 200);
+    EXPECT_EQ(second.body, first.body);
+    EXPECT_EQ(first.body, R"({"userID":"1","version":1})");
+
+    // Changed on the service: the new record, kept in its turn.
+    {
+        std::lock_guard lock(mutex);
+        metaVersion = 2;
+    }
+    const HttpResponse changed = sendStepped(http, poll);
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_EQ(changed.body, R"({"userID":"1","version":2})");
+    EXPECT_EQ(sendStepped(http, poll).body, changed.body);
+
+    // Another token is another request: it names no validator it was not given.
+    HttpRequest other = poll;
+    other.headers = {{"Auth", "t2"}};
+    EXPECT_EQ(sendStepped(http, other).body, changed.body);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(seenValidators, (std::vector<std::string>{"", "\"v1\"", "\"v1\"", "\"v2\"", ""}));
 }
 
 TEST_F(QtHttpTest, AnswersWithoutAReplyAreNetworkErrors)

@@ -125,6 +125,37 @@ TEST_F(Service, EndpointsThatNeedAUserRefuseADeviceThatIsNotSignedIn)
     EXPECT_EQ(d.get("user/logout"), json("404"));
 }
 
+TEST_F(Service, AnUnchangedPollIsABare304AndAChangedOneTheWholeRecord)
+{
+    Device student = signedIn(kStudent, "ogrenci123");
+    auto poll = [&](const std::string& validator) {
+        auto headers = student.headers();
+        if (!validator.empty())
+            headers.emplace("If-None-Match", validator);
+        return student.raw("GET", "user/meta/check", "", headers);
+    };
+    auto first = poll("");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    const std::string tag = first->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(json::parse(first->body)["userID"], "1");
+
+    auto same = poll(tag);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->status, 304);
+    EXPECT_EQ(same->body, "");
+    EXPECT_EQ(poll("\"another\"")->body, first->body);
+
+    // A question spends a credit: the record has changed, so the validator no longer matches.
+    askQuestion(student, mathLectureOfStudent(student), "a question");
+    auto changed = poll(tag);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_NE(changed->get_header_value("ETag"), tag);
+    EXPECT_EQ(json::parse(changed->body)["creditBalance"], "19");
+}
+
 TEST_F(Service, HandshakeKeepsTheTokenOfAReturningDevice)
 {
     Device first(service->port());
