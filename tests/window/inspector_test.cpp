@@ -55,9 +55,9 @@ TEST(Inspector, F12ShowsTheIdKindAndBoundsOfWhatIsUnderThePointerAndHidesThemAga
         const char* id;
         const char* kind;
     } cases[] = {
-        // A group's own pieces have no id: the inspector names the group, which is what a test clicks.
-        {"kayitOlBtnEtkiAlan", "kayitOlBtnEtkiAlan", "Group"},
-        {"girisBtnEtkiAlan", "girisBtnEtkiAlan", "Group"},
+        // A pressable's own pieces have no id: the inspector names the pressable, which is what a test clicks.
+        {"kayitOlBtnEtkiAlan", "kayitOlBtnEtkiAlan", "Pressable"},
+        {"girisBtnEtkiAlan", "girisBtnEtkiAlan", "Pressable"},
         // The underline lies over the tab's lower edge and has an id of its own.
         {"altCizgi", "altCizgi", "RectShape"},
     };
@@ -74,10 +74,10 @@ TEST(Inspector, F12ShowsTheIdKindAndBoundsOfWhatIsUnderThePointerAndHidesThemAga
     }
     pointAt(*app, "kayitOlBtnEtkiAlan");
     const Rect b = area->contentBounds();
-    EXPECT_EQ(describe(*app->window().inspected()), "kayitOlBtnEtkiAlan · Group · " + std::to_string(std::lround(b.x)) +
-                                                        ", " + std::to_string(std::lround(b.y)) + " · " +
-                                                        std::to_string(std::lround(b.width)) + " × " +
-                                                        std::to_string(std::lround(b.height)));
+    EXPECT_EQ(describe(*app->window().inspected()),
+              "kayitOlBtnEtkiAlan · Pressable · " + std::to_string(std::lround(b.x)) + ", " +
+                  std::to_string(std::lround(b.y)) + " · " + std::to_string(std::lround(b.width)) + " × " +
+                  std::to_string(std::lround(b.height)));
     EXPECT_GT(outlinePixels(*app, *area), before + 20) << "no outline drawn around the object";
 
     QTest::keyClick(app->focusWidget(), Qt::Key_F12);
