@@ -55,40 +55,40 @@ DisplayObject::~DisplayObject()
 void DisplayObject::setX(double v)
 {
     m_x = v;
-    markSceneChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setY(double v)
 {
     m_y = v;
-    markSceneChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setPosition(double x, double y)
 {
     m_x = x;
     m_y = y;
-    markSceneChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setAnchor(double ax, double ay)
 {
     m_anchorX = ax;
     m_anchorY = ay;
-    markSceneChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setScale(double sx, double sy)
 {
     m_xScale = sx;
     m_yScale = sy;
-    markSceneChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setRotation(double degrees)
 {
     m_rotation = degrees;
-    markSceneChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setAlpha(double a)
@@ -104,6 +104,13 @@ void DisplayObject::setVisible(bool v)
 }
 
 void DisplayObject::setSize(double, double) {}
+
+void DisplayObject::geometryChanged()
+{
+    markSceneChanged();
+    if (m_parent)
+        m_parent->childGeometryChanged();
+}
 
 void DisplayObject::removeSelf()
 {
@@ -132,7 +139,7 @@ void DisplayObject::toBack()
     parent->insert(std::move(self), 0);
 }
 
-Transform DisplayObject::localTransform() const
+Transform DisplayObject::placement() const
 {
     // A group's box is the union of its children: only measure it when the anchor needs it.
     const Size box = m_anchorX != 0 || m_anchorY != 0 ? contentSize() : Size{};
@@ -148,6 +155,12 @@ Transform DisplayObject::localTransform() const
     t.d = cs * m_yScale;
     t.tx = cs * ox - sn * oy + m_x;
     t.ty = sn * ox + cs * oy + m_y;
+    return t;
+}
+
+Transform DisplayObject::localTransform() const
+{
+    Transform t = placement();
     if (m_parent) {
         t.tx += m_parent->childOffset().x;
         t.ty += m_parent->childOffset().y;

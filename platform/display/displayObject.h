@@ -37,6 +37,9 @@ public:
 
     // The object's own box in its local coordinates, before the anchor moves it (0,0,width,height).
     [[nodiscard]] virtual Size contentSize() const = 0;
+    // False when the box can change with no setter called (a playing sprite whose frames differ in size):
+    // the groups above it then measure it afresh each time instead of keeping its bounds.
+    [[nodiscard]] virtual bool hasSteadySize() const { return true; }
 
     // --- properties (each setter marks the scene changed) ---
     [[nodiscard]] const std::string& id() const { return m_id; }
@@ -116,9 +119,14 @@ public:
 
 protected:
     DisplayObject() = default;
+    // The box or the place in the parent changed: marks the scene changed and drops the bounds the
+    // groups above keep.
+    void geometryChanged();
 
 private:
     friend class Group;
+    // localTransform() before the parent's child offset.
+    [[nodiscard]] Transform placement() const;
     std::string m_id;
     double m_x = 0, m_y = 0;
     double m_anchorX = 0.5, m_anchorY = 0.5;

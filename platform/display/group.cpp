@@ -23,26 +23,75 @@ Group::~Group()
     }
 }
 
-Rect Group::childrenBounds() const
+const Group::Layout& Group::layout() const
 {
-    bool any = false;
-    Rect u;
+    if (m_layoutValid)
+        return m_layout;
+    Layout l;
+    l.boxes.reserve(m_children.size());
+    l.reach.reserve(m_children.size());
     for (const auto& c : m_children) {
         const Size box = c->contentSize();
-        const Rect r = c->localTransform().mapBounds({0, 0, box.width, box.height});
-        if (!any) {
-            u = r;
-            any = true;
-            continue;
+        const Rect r = c->placement().mapBounds({0, 0, box.width, box.height});
+        l.steady = l.steady && c->hasSteadySize();
+        if (l.boxes.empty()) {
+            l.bounds = r;
+            l.reach.push_back(r.y + r.height);
+        } else {
+            // Written so that a NaN (a box collapsed to nothing) also counts as out of order.
+            if (!(r.y >= l.boxes.back().y))
+                l.topsInOrder = false;
+            l.reach.push_back(std::max(l.reach.back(), r.y + r.height));
+            const double right = std::max(l.bounds.x + l.bounds.width, r.x + r.width);
+            const double bottom = std::max(l.bounds.y + l.bounds.height, r.y + r.height);
+            l.bounds.x = std::min(l.bounds.x, r.x);
+            l.bounds.y = std::min(l.bounds.y, r.y);
+            l.bounds.width = right - l.bounds.x;
+            l.bounds.height = bottom - l.bounds.y;
         }
-        const double right = std::max(u.x + u.width, r.x + r.width);
-        const double bottom = std::max(u.y + u.height, r.y + r.height);
-        u.x = std::min(u.x, r.x);
-        u.y = std::min(u.y, r.y);
-        u.width = right - u.x;
-        u.height = bottom - u.y;
+        l.boxes.push_back(r);
     }
-    return u;
+    m_layout = std::move(l);
+    m_layoutValid = m_layout.steady;
+    return m_layout;
+}
+
+void Group::childGeometryChanged()
+{
+    // A kept layout implies the kept layouts of every group it was measured from, so one already
+    // dropped means those above it are dropped too.
+    if (!m_layoutValid)
+        return;
+    m_layoutValid = false;
+    if (!m_clip)
+        geometryChanged();
+}
+
+Rect Group::childrenBounds() const
+{
+    const Layout& l = layout();
+    if (l.boxes.empty())
+        return {};
+    return {l.bounds.x + m_childOffset.x, l.bounds.y + m_childOffset.y, l.bounds.width, l.bounds.height};
+}
+
+bool Group::hasSteadySize() const
+{
+    return m_clip || layout().steady;
+}
+
+std::pair<std::size_t, std::size_t> Group::childrenMeeting(const Rect& window) const
+{
+    const Layout& l = layout();
+    if (!l.topsInOrder)
+        return {0, l.boxes.size()};
+    const double top = window.y - m_childOffset.y;
+    const double bottom = top + window.height;
+    // Past `last` every box starts below the window; before `first` every box ends above it.
+    const auto last = std::partition_point(l.boxes.begin(), l.boxes.end(), [&](const Rect& r) { return r.y < bottom; });
+    const auto reachEnd = l.reach.begin() + (last - l.boxes.begin());
+    const auto first = std::partition_point(l.reach.begin(), reachEnd, [&](double b) { return b <= top; });
+    return {static_cast<std::size_t>(first - l.reach.begin()), static_cast<std::size_t>(last - l.boxes.begin())};
 }
 
 Size Group::contentSize() const
@@ -64,6 +113,7 @@ DisplayObject* Group::insert(std::unique_ptr<DisplayObject> child, int index)
     else
         m_children.insert(m_children.begin() + index, std::move(child));
     markSceneChanged();
+    childGeometryChanged();
     return raw;
 }
 
@@ -83,6 +133,7 @@ std::unique_ptr<DisplayObject> Group::take(DisplayObject* child)
     m_children.erase(it);
     owned->m_parent = nullptr;
     markSceneChanged();
+    childGeometryChanged();
     return owned;
 }
 
@@ -99,6 +150,7 @@ void Group::removeAll()
         buryRemoved(std::move(child));
     }
     markSceneChanged();
+    childGeometryChanged();
 }
 
 DisplayObject* Group::findById(const std::string& id) const
@@ -118,19 +170,23 @@ DisplayObject* Group::findById(const std::string& id) const
 void Group::setClip(double width, double height)
 {
     m_clip = Size{width, height};
-    markSceneChanged();
+    geometryChanged();
 }
 
 void Group::clearClip()
 {
     m_clip.reset();
-    markSceneChanged();
+    geometryChanged();
 }
 
 void Group::setChildOffset(double dx, double dy)
 {
     m_childOffset = {dx, dy};
-    markSceneChanged();
+    // The kept boxes do not hold the offset; only a box that follows the children moves with it.
+    if (m_clip)
+        markSceneChanged();
+    else
+        geometryChanged();
 }
 
 } // namespace kv

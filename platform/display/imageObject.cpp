@@ -61,7 +61,7 @@ ImageObject::ImageObject(std::string path, double width, double height, BaseDir 
 void ImageObject::setSize(double w, double h)
 {
     m_size = {w, h};
-    markSceneChanged();
+    geometryChanged();
 }
 
 void ImageObject::setSourceRect(Rect r)

@@ -5,7 +5,7 @@ namespace kv {
 void RectShape::setSize(double w, double h)
 {
     m_size = {w, h};
-    markSceneChanged();
+    geometryChanged();
 }
 
 void RectShape::setFill(Color c)

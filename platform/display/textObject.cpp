@@ -91,7 +91,7 @@ void TextObject::setSize(double w, double h)
     m_width = w;
     m_height = h;
     m_measured.reset();
-    markSceneChanged();
+    geometryChanged();
 }
 
 void TextObject::setText(std::string t)
@@ -100,14 +100,14 @@ void TextObject::setText(std::string t)
         return;
     m_text = std::move(t);
     m_measured.reset();
-    markSceneChanged();
+    geometryChanged();
 }
 
 void TextObject::setStyle(TextStyle s)
 {
     m_style = std::move(s);
     m_measured.reset();
-    markSceneChanged();
+    geometryChanged();
 }
 
 void TextObject::setColor(Color c)
@@ -120,7 +120,7 @@ void TextObject::setFontSize(double size)
 {
     m_style.size = size;
     m_measured.reset();
-    markSceneChanged();
+    geometryChanged();
 }
 
 } // namespace kv
