@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <tuple>
 
 namespace kv {
 
@@ -81,6 +82,7 @@ QString SceneRenderer::resolve(const std::string& path, int baseDir) const
 
 void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target)
 {
+    ++m_frame;
     painter.save();
     painter.fillRect(target, kLetterbox);
     const QTransform toTarget = contentToTarget(stage, target);
@@ -179,7 +181,19 @@ void SceneRenderer::paintGroup(QPainter& p, const Group& group, const Transform&
         const Rect window = content.mapBounds({0, 0, clip->width, clip->height});
         m_cull = m_cull ? m_cull->intersected(window) : window;
     }
-    for (const auto& child : group.children()) {
+    const auto& children = group.children();
+    std::size_t first = 0, last = children.size();
+    if (m_cull && content.b == 0 && content.c == 0 && content.a > 0 && content.d > 0) {
+        // Only the children that can meet the window are looked at, found by halving the rows of a long
+        // list. The window is taken a little wider than it is: rounding must never drop a row it touches
+        // (painting one more than is seen changes no pixel, as the painter clips).
+        Rect window = content.inverted().mapBounds(*m_cull);
+        constexpr double kSlack = 1.0 / 64;
+        window = {window.x - kSlack, window.y - kSlack, window.width + 2 * kSlack, window.height + 2 * kSlack};
+        std::tie(first, last) = group.childrenMeeting(window);
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& child = children[i];
         if (!child->isVisible())
             continue;
         // Each child's place follows from its parent's, passed down, rather than from a walk up the tree
@@ -199,6 +213,51 @@ void SceneRenderer::paintGroup(QPainter& p, const Group& group, const Transform&
     m_cull = outerCull;
 }
 
+std::optional<QByteArray> SceneRenderer::maskedKey(const Group& group, const QTransform& t, const QSize& pixels,
+                                                   double dpr)
+{
+    // Only pictures under the mask (a thumbnail): anything else would need its own account of what it
+    // draws from. A box on the device that is not upright is drawn afresh too.
+    if (!isAxisAligned(t))
+        return std::nullopt;
+    QByteArray key;
+    const auto put = [&](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto putText = [&](const std::string& text) {
+        put(text.size());
+        key.append(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    put(t.m11());
+    put(t.m22());
+    put(dpr);
+    put(pixels.width());
+    put(pixels.height());
+    const Size box = group.clip().value_or(group.contentSize());
+    put(box.width);
+    put(box.height);
+    putText(group.mask());
+    for (const auto& child : group.children()) {
+        if (!child->isVisible() || child->alpha() <= 0)
+            continue;
+        if (child->kind() != ObjectKind::Image)
+            return std::nullopt;
+        const auto& image = static_cast<const ImageObject&>(*child);
+        const Size largest = image.largestDrawnSize();
+        if (largest.width > 0 && largest.height > 0)
+            return std::nullopt;
+        const Transform place = image.localTransform();
+        const Size size = image.contentSize();
+        const Rect& src = image.sourceRect();
+        for (double v : {place.a, place.b, place.c, place.d, place.tx, place.ty, size.width, size.height, src.x, src.y,
+                         src.width, src.height, image.alpha()})
+            put(v);
+        putText(image.path());
+        put(image.baseDir());
+        put(m_images.version(resolve(image.path(), static_cast<int>(image.baseDir())),
+                             image.baseDir() != BaseDir::Resource));
+    }
+    return key;
+}
+
 void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t,
                                      double alpha)
 {
@@ -211,16 +270,38 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Tran
                        static_cast<int>(std::ceil(bounds.height() * dpr)));
     if (pixels.isEmpty())
         return;
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
+    // A thumbnail at rest is masked once and kept; the group's own alpha (its fade in) is then the
+    // opacity of the blit, so a fading row does not mask afresh on every frame of its fade either.
+    const std::optional<QByteArray> key = maskedKey(group, t, pixels, dpr);
+    const double drawnAlpha = key ? 1.0 : alpha;
+    const QImage* layer = nullptr;
+    QImage fresh;
+    if (key) {
+        auto it = m_masked.find(*key);
+        if (it != m_masked.end()) {
+            it->frame = m_frame;
+            layer = &it->image;
+        }
+    }
+    if (!layer) {
+        fresh = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        fresh.setDevicePixelRatio(dpr);
+        fresh.fill(Qt::transparent);
+        QPainter lp(&fresh);
         lp.setRenderHints(p.renderHints());
         const QTransform savedBase = m_base;
         const QTransform shift = QTransform::fromTranslate(-bounds.x(), -bounds.y());
         m_base = m_base * shift;
-        paintGroup(lp, group, content, t * shift, alpha);
+        // What is kept here need not be kept in the scaled pictures as well; and it is drawn whole, not
+        // cut to the part of the list window it shows in now.
+        const std::optional<Rect> outerCull = m_cull;
+        if (key) {
+            m_scaleOnce = true;
+            m_cull.reset();
+        }
+        paintGroup(lp, group, content, t * shift, drawnAlpha);
+        m_scaleOnce = false;
+        m_cull = outerCull;
         m_base = savedBase;
         const QImage& mask = m_images.source(resolve(group.mask(), static_cast<int>(BaseDir::Resource)), false);
         if (!mask.isNull()) {
@@ -230,12 +311,40 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Tran
             lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             lp.drawImage(QRectF(0, 0, box.width, box.height), mask);
         }
+        lp.end();
+        layer = key ? keepMasked(*key, std::move(fresh)) : &fresh;
     }
     p.save();
     p.setWorldTransform(QTransform());
-    p.setOpacity(1);
-    p.drawImage(bounds.topLeft(), layer);
+    p.setOpacity(key ? alpha : 1);
+    p.drawImage(bounds.topLeft(), *layer);
     p.restore();
+}
+
+const QImage* SceneRenderer::keepMasked(const QByteArray& key, QImage image)
+{
+    const std::int64_t bytes = image.sizeInBytes();
+    if (m_maskedBytes + bytes > kMaskedBytes) {
+        // What this frame has not drawn goes first; a frame that shows more than the budget holds keeps
+        // what it has and masks the rest afresh.
+        for (auto it = m_masked.begin(); it != m_masked.end();) {
+            if (it->frame != m_frame) {
+                m_maskedBytes -= it->image.sizeInBytes();
+                it = m_masked.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (m_maskedBytes + bytes > kMaskedBytes) {
+        m_unkeptMask = std::move(image);
+        return &m_unkeptMask;
+    }
+    m_maskedBytes += bytes;
+    auto& slot = m_masked[key];
+    slot.image = std::move(image);
+    slot.frame = m_frame;
+    return &slot.image;
 }
 
 void SceneRenderer::paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source,
@@ -251,7 +360,13 @@ void SceneRenderer::paintImage(QPainter& p, const QString& path, bool mutableFil
         const QRect pixels(qRound(device.x()), qRound(device.y()), qMax(1, qRound(device.width())),
                            qMax(1, qRound(device.height())));
         p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
-        if (const QImage* img = m_images.scaled(path, mutableFile, source, pixels.size()))
+        if (m_scaleOnce) {
+            if (const QImage img = m_images.scaledCopy(path, mutableFile, source, pixels.size()); !img.isNull()) {
+                blitInBands(p, pixels.topLeft(), img);
+                return;
+            }
+            p.drawImage(pixels.topLeft(), ImageCache::placeholder(pixels.size()));
+        } else if (const QImage* img = m_images.scaled(path, mutableFile, source, pixels.size()))
             blitInBands(p, pixels.topLeft(), *img);
         else
             p.drawImage(pixels.topLeft(), ImageCache::placeholder(pixels.size()));

@@ -10,12 +10,14 @@
 #include "platform/qt/imageCache.h"
 #include "platform/qt/qtFonts.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -50,6 +52,10 @@ private:
     void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content);
     void paintGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
     void paintMaskedGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
+    // What a masked group's picture is made from, bit for bit; none when it is not kept (see the .cpp).
+    [[nodiscard]] std::optional<QByteArray> maskedKey(const Group& group, const QTransform& t, const QSize& pixels,
+                                                      double dpr);
+    const QImage* keepMasked(const QByteArray& key, QImage image);
     void paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source, const QRectF& box,
                     const QTransform& t, double alpha);
     void paintZoomable(QPainter& p, const QString& path, bool mutableFile, const Size& largest, const QRectF& box,
@@ -65,6 +71,17 @@ private:
     bool m_drawNativeFields = false;
     std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
     QHash<QString, QStaticText> m_texts;
+    // Masked thumbnails as drawn, at most a few screens' worth (one is 0.75 MB at DPR 2).
+    static constexpr std::int64_t kMaskedBytes = 12ll << 20;
+    struct Masked {
+        QImage image;
+        std::uint64_t frame = 0; // the last frame that drew it
+    };
+    QHash<QByteArray, Masked> m_masked;
+    std::int64_t m_maskedBytes = 0;
+    QImage m_unkeptMask;
+    std::uint64_t m_frame = 0;
+    bool m_scaleOnce = false; // painting a picture that is kept masked: its scaled copy is not kept
     QHash<QString, QString> m_resolved;
 };
 

@@ -133,5 +133,131 @@ TEST(SceneRenderer, BlitsATallPictureRowForRow)
     EXPECT_EQ(target.pixelColor(35, 16).rgb(), QColor(Qt::white).rgb());
 }
 
+// A list as the question lists build it: a window over rows of a card, a masked thumbnail (a picture in
+// the temporary directory), a band turned a quarter and a text; rows `from` to `to`, added bottom up when
+// `reversed` (so that no row is left out by their order, each is culled by its own box).
+struct ListScene {
+    Stage stage{360, 400};
+    Group* content = nullptr;
+
+    ListScene(int from, int to, bool reversed = false)
+    {
+        placeTopLeft(stage.add<RectShape>(360, 400), 0, 0)->setFill(Color{0.9, 0.9, 0.9, 1});
+        auto* window = placeTopLeft(stage.add<Group>(), 10, 20);
+        window->setClip(340, 350);
+        content = window->add<Group>();
+        for (int i = from; i < to; ++i) {
+            const int r = reversed ? to - 1 - (i - from) : i;
+            auto* row = placeTopLeft(content->add<Group>(), 0, r * 61.5);
+            placeTopLeft(row->add<RectShape>(330, 55), 0, 0)->setFill(Color{0.2 + (r % 7) * 0.1, 0.5, 0.3, 1});
+            auto* thumb = placeTopLeft(row->add<Group>(), 30, 3);
+            thumb->setClip(90, 49);
+            thumb->setMask("images/mask.png");
+            placeTopLeft(thumb->add<ImageObject>("thumb" + std::to_string(r % 3) + ".png", 90, 60, BaseDir::Temporary),
+                         0, -5);
+            auto* band = row->add<Group>();
+            placeTopLeft(band->add<RectShape>(55, 24), 0, 0)->setFill(Color{0.1, 0.6, 0.7, 1});
+            band->setRotation(-90);
+            band->setPosition(0, 55);
+            placeTopLeft(row->add<TextObject>("Soru " + std::to_string(r), TextStyle{.size = 18}), 130, 15);
+        }
+    }
+};
+
+struct ListFixture {
+    QTemporaryDir dir;
+    Files files{dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString()};
+
+    ListFixture()
+    {
+        QDir(dir.path()).mkpath("images");
+        QDir(dir.path()).mkpath("fonts");
+        QFile::copy(QString(kFont), dir.filePath("fonts/Roboto-Regular.ttf"));
+        QImage mask(90, 49, QImage::Format_ARGB32);
+        mask.fill(Qt::transparent);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(0, 0, 90, 49), 9, 9);
+        p.end();
+        mask.save(dir.filePath("images/mask.png"));
+        for (int i = 0; i < 3; ++i)
+            writeThumbnail(i, QColor::fromHsv(i * 100, 200, 220));
+    }
+    void writeThumbnail(int i, const QColor& c)
+    {
+        QImage img(60, 40, QImage::Format_RGB32);
+        img.fill(c);
+        QPainter p(&img);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(0, 0, 60, 40);
+        p.end();
+        img.save(dir.filePath(QString("thumb%1.png").arg(i)));
+    }
+    std::unique_ptr<SceneRenderer> renderer()
+    {
+        return std::make_unique<SceneRenderer>(files, std::make_shared<QtFonts>(dir.path().toStdString(), nullptr),
+                                               nullptr);
+    }
+    static QImage frame(SceneRenderer& renderer, const Stage& stage)
+    {
+        QImage target(720, 800, QImage::Format_ARGB32_Premultiplied);
+        target.setDevicePixelRatio(2);
+        target.fill(Qt::magenta);
+        QPainter p(&target);
+        renderer.render(p, stage, QRectF(0, 0, 360, 400));
+        return target;
+    }
+    static constexpr const char* kFont = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+};
+
+// Only the rows a long list's window shows are painted, and the thumbnails are masked once and kept: the
+// frame must still be, pixel for pixel, what a list of just the rows around the window paints afresh, each
+// row looked at, at any scroll position, fractional ones too.
+TEST(SceneRenderer, ALongListPaintsWhatItsShownRowsPaintAfresh)
+{
+    ListFixture f;
+    ListScene full(0, 1000);
+    auto kept = f.renderer();
+    for (const double offset : {-30000.0, -30017.25, -29990.5, -30000.0}) {
+        full.content->setChildOffset(0, offset);
+        const QImage drawn = ListFixture::frame(*kept, full.stage);
+        // Rows 480 to 500 cover the window from 29,520 to 30,750 units down.
+        ListScene few(480, 500, true);
+        few.content->setChildOffset(0, offset);
+        auto fresh = f.renderer();
+        ASSERT_EQ(drawn, ListFixture::frame(*fresh, few.stage)) << "scrolled to " << offset;
+    }
+}
+
+// A kept masked thumbnail is made again when what it was made from changes: the file written anew, the
+// picture moved under the mask. A row fading in shows its thumbnail at the row's opacity.
+TEST(SceneRenderer, AKeptMaskedThumbnailFollowsItsPictureAndFades)
+{
+    ListFixture f;
+    ListScene list(0, 3);
+    auto kept = f.renderer();
+    auto* thumb = static_cast<Group*>(list.content->child(0))->child(1);
+    auto* picture = static_cast<Group*>(thumb)->child(0);
+    const auto centre = [](const QImage& img) { return img.pixelColor(2 * (10 + 30 + 45), 2 * (20 + 3 + 10)); };
+    ListFixture::frame(*kept, list.stage);
+
+    f.writeThumbnail(0, Qt::blue);
+    EXPECT_EQ(centre(ListFixture::frame(*kept, list.stage)).rgb(), QColor(Qt::blue).rgb()) << "the file written again";
+
+    picture->setX(200);
+    const QImage moved = ListFixture::frame(*kept, list.stage);
+    auto fresh = f.renderer();
+    EXPECT_EQ(moved, ListFixture::frame(*fresh, list.stage)) << "the picture moved out from under the mask";
+
+    picture->setX(0);
+    thumb->setAlpha(0.5);
+    const QColor half = centre(ListFixture::frame(*kept, list.stage));
+    thumb->setVisible(false);
+    const QColor card = centre(ListFixture::frame(*kept, list.stage));
+    EXPECT_NEAR(half.blue(), (255 + card.blue()) / 2, 2) << "half way through its fade";
+}
+
 } // namespace
 } // namespace kv
