@@ -47,6 +47,24 @@ void blitInBands(QPainter& p, const QPoint& topLeft, const QImage& img)
         p.drawImage(topLeft + QPoint(0, top), img, QRect(0, top, img.width(), std::min(kBandRows, img.height() - top)));
 }
 
+// The same for a picture at a place between device pixels, which the painter samples across them: each
+// band is the whole picture drawn under a clip of 64 rows, so the sampling, which depends on the place
+// alone, is the one a single draw makes, pixel for pixel.
+void blitInBands(QPainter& p, const QPointF& topLeft, const QImage& img)
+{
+    constexpr int kBandRows = 64;
+    const double dpr = img.devicePixelRatio();
+    const double width = img.width() / dpr;
+    const double firstRow = std::floor(topLeft.y() * dpr);
+    // One row more than the picture has: a place between pixels touches one more.
+    for (int top = 0; top <= img.height(); top += kBandRows) {
+        p.save();
+        p.setClipRect(QRectF(topLeft.x() - 1, (firstRow + top) / dpr, width + 2, kBandRows / dpr), Qt::IntersectClip);
+        p.drawImage(topLeft, img);
+        p.restore();
+    }
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(const Files& files, std::shared_ptr<QtFonts> fonts, Console* console)
@@ -317,7 +335,7 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Tran
     p.save();
     p.setWorldTransform(QTransform());
     p.setOpacity(key ? alpha : 1);
-    p.drawImage(bounds.topLeft(), *layer);
+    blitInBands(p, bounds.topLeft(), *layer);
     p.restore();
 }
 

@@ -71,8 +71,8 @@ private:
     bool m_drawNativeFields = false;
     std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
     QHash<QString, QStaticText> m_texts;
-    // Masked thumbnails as drawn, at most a few screens' worth (one is 0.75 MB at DPR 2).
-    static constexpr std::int64_t kMaskedBytes = 12ll << 20;
+    // Masked thumbnails as drawn: a screen of a list shows about seven, 0.75 MB each at DPR 2.
+    static constexpr std::int64_t kMaskedBytes = 8ll << 20;
     struct Masked {
         QImage image;
         std::uint64_t frame = 0; // the last frame that drew it

@@ -259,5 +259,61 @@ TEST(SceneRenderer, AKeptMaskedThumbnailFollowsItsPictureAndFades)
     EXPECT_NEAR(half.blue(), (255 + card.blue()) / 2, 2) << "half way through its fade";
 }
 
+// A masked picture between device pixels is blitted in bands of rows, to keep the blit on this thread; the
+// bands must paint what one draw of the masked picture at that place paints.
+TEST(SceneRenderer, AMaskedPictureBetweenDevicePixelsIsDrawnAsOneDrawWould)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("images");
+    QImage picture(80, 150, QImage::Format_ARGB32_Premultiplied); // device pixels at DPR 2: drawn 1:1
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
+    QImage mask(80, 150, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(0, 0, 80, 150));
+    }
+    ASSERT_TRUE(picture.save(dir.filePath("images/picture.png")));
+    ASSERT_TRUE(mask.save(dir.filePath("images/mask.png")));
+    Files files(dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString());
+    SceneRenderer renderer(files, std::make_shared<QtFonts>(dir.path().toStdString(), nullptr), nullptr);
+    for (const QPointF at : {QPointF(10, 20), QPointF(10.25, 20.25), QPointF(3.3, 7.9)}) {
+        Stage stage(100, 100);
+        placeTopLeft(stage.add<RectShape>(100, 100), 0, 0)->setFill(Color{1, 1, 1, 1});
+        auto* masked = placeTopLeft(stage.add<Group>(), at.x(), at.y());
+        masked->setClip(40, 75);
+        masked->setMask("images/mask.png");
+        placeTopLeft(masked->add<ImageObject>("images/picture.png", 40, 75), 0, 0);
+        QImage drawn(200, 200, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(2);
+        {
+            QPainter p(&drawn);
+            renderer.render(p, stage, QRectF(0, 0, 100, 100));
+        }
+
+        QImage layer = QImage(dir.filePath("images/picture.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter p(&layer);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, QImage(dir.filePath("images/mask.png")));
+        }
+        layer.setDevicePixelRatio(2);
+        QImage expected(200, 200, QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(2);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(at, layer);
+        }
+        EXPECT_EQ(drawn, expected) << "at " << at.x() << ", " << at.y();
+    }
+}
+
 } // namespace
 } // namespace kv
