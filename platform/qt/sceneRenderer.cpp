@@ -427,15 +427,22 @@ void SceneRenderer::paintText(QPainter& p, const TextObject& text, const QTransf
     if (text.text().empty())
         return;
     const TextStyle& style = text.style();
-    const QString key = QString::fromStdString(text.text()) + QChar(0x1f) + QString::fromStdString(style.font) +
-                        QChar(0x1f) + QString::number(style.size) + QChar(0x1f) +
-                        QString::number(static_cast<int>(style.align)) + QChar(0x1f) +
-                        QString::number(text.wrapWidth());
+    // The key is built in one kept buffer, so a text drawn before costs no allocation: the numbers as
+    // they are stored, then the font's path with its length in front, then the text.
+    std::string& key = m_textKey;
+    key.clear();
+    const auto put = [&](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(style.size);
+    put(style.align);
+    put(text.wrapWidth());
+    put(style.font.size());
+    key += style.font;
+    key += text.text();
     auto it = m_texts.find(key);
-    const QFont font = m_fonts->font(style);
     if (it == m_texts.end()) {
         if (m_texts.size() > 4000)
             m_texts.clear();
+        const QFont font = m_fonts->font(style);
         QStaticText st(QString::fromStdString(text.text()));
         st.setTextFormat(Qt::PlainText);
         QTextOption option;
@@ -449,13 +456,15 @@ void SceneRenderer::paintText(QPainter& p, const TextObject& text, const QTransf
         st.setTextOption(option);
         st.setPerformanceHint(QStaticText::AggressiveCaching);
         st.prepare(t, font);
-        it = m_texts.insert(key, st);
+        it = m_texts.emplace(key, LaidOutText{st, font}).first;
     }
+    const QFont& font = it->second.font;
+    const QStaticText& laidOut = it->second.text;
     p.setWorldTransform(t);
     p.setOpacity(alpha);
     p.setFont(font);
     p.setPen(toQt(style.color));
-    p.drawStaticText(QPointF(0, 0), *it);
+    p.drawStaticText(QPointF(0, 0), laidOut);
 }
 
 void SceneRenderer::paintNativeField(QPainter& p, const NativeField& field, const QTransform& t, double alpha)

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace kv {
 
@@ -70,7 +72,12 @@ private:
     QTransform m_base; // content units -> painter world coordinates
     bool m_drawNativeFields = false;
     std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
-    QHash<QString, QStaticText> m_texts;
+    struct LaidOutText {
+        QStaticText text;
+        QFont font;
+    };
+    std::unordered_map<std::string, LaidOutText> m_texts;
+    std::string m_textKey;
     // Masked thumbnails as drawn: a screen of a list shows about seven, 0.75 MB each at DPR 2.
     static constexpr std::int64_t kMaskedBytes = 8ll << 20;
     struct Masked {
