@@ -14,6 +14,21 @@
 
 namespace kv {
 
+namespace {
+
+bool isOpaque(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ImageCache::ImageCache(Console* console, std::int64_t maxScaledBytes)
     : m_console(console), m_maxScaledBytes(maxScaledBytes)
 {
@@ -170,6 +185,11 @@ const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QR
             return nullptr;
         if (startPicture)
             m_unsavedStartPictures.push_back(key);
+        // A picture with no see-through pixel (a photo, most backgrounds) is then blitted as a copy
+        // rather than blended; its bytes are the same in either format. One kept for the next start stays
+        // as the store reads it back.
+        if (!startPicture && result.format() == QImage::Format_ARGB32_Premultiplied && isOpaque(result))
+            result.reinterpretAsFormat(QImage::Format_RGB32);
     }
     ++m_rescales;
     const std::int64_t bytes = result.sizeInBytes();

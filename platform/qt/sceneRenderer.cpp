@@ -102,15 +102,68 @@ void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& 
 {
     ++m_frame;
     painter.save();
-    painter.fillRect(target, kLetterbox);
     const QTransform toTarget = contentToTarget(stage, target);
     const Rect area = paintedArea(stage);
-    painter.setClipRect(toTarget.mapRect(QRectF(area.x, area.y, area.width, area.height)), Qt::IntersectClip);
+    const QRectF shown = toTarget.mapRect(QRectF(area.x, area.y, area.width, area.height));
+    // Under an opaque backdrop that covers the content area in whole device pixels only the bars need the
+    // letterbox colour: a full-window fill it would paint over is a tenth of a frame at DPR 2.
+    if (coveredByBackdrop(
+            stage, area,
+            (toTarget * painter.deviceTransform()).mapRect(QRectF(area.x, area.y, area.width, area.height)))) {
+        const QRectF bars[] = {
+            {target.left(), target.top(), target.width(), shown.top() - target.top()},
+            {target.left(), shown.bottom(), target.width(), target.bottom() - shown.bottom()},
+            {target.left(), shown.top(), shown.left() - target.left(), shown.height()},
+            {shown.right(), shown.top(), target.right() - shown.right(), shown.height()},
+        };
+        for (const QRectF& bar : bars)
+            if (bar.width() > 0 && bar.height() > 0)
+                painter.fillRect(bar, kLetterbox);
+    } else {
+        painter.fillRect(target, kLetterbox);
+    }
+    painter.setClipRect(shown, Qt::IntersectClip);
     m_base = toTarget * painter.worldTransform();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     paintObject(painter, stage, 1.0, stage.contentTransform());
     painter.restore();
+}
+
+bool SceneRenderer::coveredByBackdrop(const Stage& stage, const Rect& area, const QRectF& areaOnDevice)
+{
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (!whole(areaOnDevice.left()) || !whole(areaOnDevice.top()) || !whole(areaOnDevice.right()) ||
+        !whole(areaOnDevice.bottom()))
+        return false;
+    // The first thing painted, going down through plain groups: what lies under it is the letterbox alone.
+    const DisplayObject* first = &stage;
+    Transform content = stage.contentTransform();
+    while (first->kind() == ObjectKind::Group) {
+        const auto& group = static_cast<const Group&>(*first);
+        if (group.clip() || !group.mask().empty() || group.alpha() < 1)
+            return false;
+        const DisplayObject* next = nullptr;
+        for (const auto& child : group.children())
+            if (child->isVisible() && child->alpha() > 0) {
+                next = child.get();
+                break;
+            }
+        if (!next)
+            return false;
+        content = next->localTransform().then(content);
+        first = next;
+    }
+    if (first->kind() != ObjectKind::Rect || first->alpha() < 1)
+        return false;
+    const auto& rect = static_cast<const RectShape&>(*first);
+    if (!rect.fill() || rect.fill()->a < 1 || rect.stroke() || rect.cornerRadius() > 0 || content.b != 0 ||
+        content.c != 0 || content.a <= 0 || content.d <= 0)
+        return false;
+    const Size size = rect.contentSize();
+    const Rect box = content.mapBounds({0, 0, size.width, size.height});
+    return box.x <= area.x && box.y <= area.y && box.x + box.width >= area.x + area.width &&
+           box.y + box.height >= area.y + area.height;
 }
 
 void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content)

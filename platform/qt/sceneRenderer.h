@@ -50,6 +50,9 @@ public:
     [[nodiscard]] ImageCache& imageCache() { return m_images; }
 
 private:
+    // Whether the first thing painted is an opaque box over the whole content area, which is in whole
+    // device pixels: then nothing of the letterbox colour under it shows.
+    [[nodiscard]] static bool coveredByBackdrop(const Stage& stage, const Rect& area, const QRectF& areaOnDevice);
     // content: obj's own contentTransform(), worked out by the caller from the parent's.
     void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content);
     void paintGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);

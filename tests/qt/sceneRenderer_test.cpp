@@ -315,5 +315,34 @@ TEST(SceneRenderer, AMaskedPictureBetweenDevicePixelsIsDrawnAsOneDrawWould)
     }
 }
 
+// Under an opaque backdrop only the bars get the letterbox colour; the frame is the one a fill of the whole
+// window under it gives, with bars above and below, at the sides, or on no whole pixel.
+TEST(SceneRenderer, AnOpaqueBackdropLeavesTheFrameAsAWholeLetterboxFillWould)
+{
+    QTemporaryDir dir;
+    Files files(dir.path().toStdString(), dir.path().toStdString(), dir.path().toStdString());
+    SceneRenderer renderer(files, std::make_shared<QtFonts>(dir.path().toStdString(), nullptr), nullptr);
+    const auto scene = [](Stage& stage, bool seeThroughFirst) {
+        if (seeThroughFirst) // painted first and painting nothing: the whole window is filled under it
+            placeTopLeft(stage.add<RectShape>(1, 1), 0, 0)->setFill(Color{0, 0, 0, 0});
+        placeTopLeft(stage.add<RectShape>(720, 1280), 0, 0)->setFill(Color{1, 1, 1, 1});
+        placeTopLeft(stage.add<RectShape>(100, 100), 50, 50)->setFill(Color{1, 0, 0, 0.5});
+    };
+    for (const QSizeF window : {QSizeF(360, 800), QSizeF(500, 640), QSizeF(359.5, 801.25)}) {
+        Stage backdrop(720, 1280), seeThrough(720, 1280);
+        scene(backdrop, false);
+        scene(seeThrough, true);
+        const auto frame = [&](const Stage& stage) {
+            QImage target((window * 2).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+            target.setDevicePixelRatio(2);
+            target.fill(Qt::magenta);
+            QPainter p(&target);
+            renderer.render(p, stage, QRectF(QPointF(0.5, 0.5), window));
+            return target;
+        };
+        EXPECT_EQ(frame(backdrop), frame(seeThrough)) << window.width() << " x " << window.height();
+    }
+}
+
 } // namespace
 } // namespace kv
