@@ -257,7 +257,39 @@ def list_rows():
     add('scrolling frame (screenshot), 1,000 rows against 20', f'{n20} rows', f'{n1000} rows', f'{t1000:.1f} ms',
         f'{t20:.1f} ms', (t1000 / t20,) * 3, '≤ 1.05×',
         f'memory while scrolling +{float(e20) - float(s20):.0f} MB ({n20} rows), +{float(e1000) - float(s1000):.0f} MB '
-        f'({n1000} rows); goal ≤ 20 MB from 20 to 1,000', 'python3 bench/app/list_scroll.py (one run of each)')
+        f'({n1000} rows), each with a thumbnail of its own; goal ≤ 20 MB from 20 to 1,000',
+        'python3 bench/app/list_scroll.py (one run of each)')
+
+
+def render_rows():
+    """The renderer's frames from Google Benchmark (medians of 5 repetitions each run), a ratio per round."""
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    medians, pinch = {}, []
+    for _ in range(ROUNDS):
+        out = subprocess.run([exe('bench/qt/qt_render_bench'), '--benchmark_filter=RendererList|FinishedFrameBlit|/2',
+                              '--benchmark_format=json'], capture_output=True, text=True, env=env, check=True).stdout
+        for b in json.loads(out)['benchmarks']:
+            if b.get('aggregate_name') == 'median':
+                medians.setdefault(b['run_name'].split('/repeats')[0], []).append(b['real_time'])
+        out = subprocess.run([exe('bench/qt/qt_viewer_bench'), '--benchmark_filter=PinchFrameDpr2',
+                              '--benchmark_format=json'], capture_output=True, text=True, env=env, check=True).stdout
+        pinch += [(b['p50_ms'], b['p99_ms'], b['max_ms']) for b in json.loads(out)['benchmarks']]
+
+    def pair(work, ours, anchor, goal, note):
+        a, b = medians[ours], medians[anchor]
+        add(work, anchor, ours, f'{statistics.median(a):.3f} ms', f'{statistics.median(b):.3f} ms',
+            spread([x / y for x, y in zip(a, b)]), goal, note, 'bench/qt/qt_render_bench (median of 5 per run)')
+
+    pair('student home frame, DPR 2', 'BM_RendererFrame/2', 'BM_PlainQPainterFrame/2', '≤ 0.25×',
+         'the same scene drawn with plain QPainter calls')
+    pair('list frame, 1,000 rows against 20 (DPR 2)', 'BM_RendererList/1000', 'BM_RendererList/20', '≤ 1.05×',
+         'rows as the question lists draw them, about seven shown')
+    pair('20-row list frame against one blit of the finished frame (DPR 2)', 'BM_RendererList/20',
+         'BM_FinishedFrameBlit', '≤ 3×', 'masked thumbnails, texts, a band turned a quarter')
+    add('pinch frame of the photo viewer, DPR 2', '—', 'BM_ViewerPinchFrameDpr2',
+        f'p99 {statistics.median(p for _, p, _ in pinch):.2f} ms', '—', None, 'p99 ≤ 4 ms',
+        f'median {statistics.median(m for m, _, _ in pinch):.2f} ms, longest {max(x for _, _, x in pinch):.2f} ms; '
+        f'p99 per run {" / ".join(f"{p:.2f}" for _, p, _ in pinch)} ms', 'bench/qt/qt_viewer_bench')
 
 
 def add(work, anchor, ours, ours_figure, anchor_figure, ratio, goal, note, command):
@@ -290,11 +322,11 @@ def write(path):
 
 
 def main():
-    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,list').split(',')
+    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,render,list').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
                          ('service', lambda: service_row(10000)),
-                         ('list', list_rows)]:
+                         ('render', render_rows), ('list', list_rows)]:
             if name in only:
                 fn()
         write(os.path.join(ROOT, 'docs/performance.md'))
