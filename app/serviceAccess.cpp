@@ -63,7 +63,7 @@ void getPath(const std::string& path, AnswerHandler handler)
 }
 
 void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
-                     std::function<void(int percent)> progress)
+                     std::function<void(int percent)> progress, RequestKey* key)
 {
     std::string missing;
     auto built = body.build(&missing);
@@ -79,6 +79,8 @@ void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerH
     request.method = "POST";
     request.url = globals().apiUrl + path;
     request.headers = uploadHeaders(body);
+    if (key)
+        request.headers[kRequestKeyHeader] = key->forContent(contentDigest(*built, body.boundary()));
     request.body = std::move(*built);
     request.atMostOnce = true;
     if (progress)

@@ -9,6 +9,7 @@
 #include "app/headerSet.h"
 #include "app/imageDownload.h"
 #include "app/multipartBody.h"
+#include "app/requestKey.h"
 #include "app/serviceAnswer.h"
 #include "app/textFunctions.h"
 #include "platform/core/console.h" // consoleLine
@@ -34,9 +35,10 @@ void getPath(const std::string& path, AnswerHandler handler);
 // POST multipart: CONSUMERKEY, CONSUMERSECRET and Auth of the header set, the body's own Content-Type,
 // no oldToken. A file that cannot be read completes as a network error (and a console line). Every upload
 // posts a question or an answer, so none is ever sent twice.
-// progress, when given, hears how much of the body has gone, 0 to 100.
+// progress, when given, hears how much of the body has gone, 0 to 100. key, when given, names what is sent
+// (app/requestKey.h): a second send of the same content carries the same Idempotency-Key.
 void uploadMultipart(const std::string& path, const MultipartBody& body, AnswerHandler handler,
-                     std::function<void(int percent)> progress = {});
+                     std::function<void(int percent)> progress = {}, RequestKey* key = nullptr);
 
 // GET user/meta/check: an answer that carries userID replaces globalVars().meta; anything else (network
 // error, not JSON, no userID) only writes a console line.

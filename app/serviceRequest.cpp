@@ -86,6 +86,12 @@ ServiceRequest& ServiceRequest::sentAtMostOnce()
     return *this;
 }
 
+ServiceRequest& ServiceRequest::keyedBy(std::shared_ptr<RequestKey> key)
+{
+    m_key = std::move(key);
+    return *this;
+}
+
 ServiceRequest& ServiceRequest::named(std::string name)
 {
     m_handling.name = std::move(name);
@@ -97,9 +103,11 @@ void ServiceRequest::send()
     if (m_handling.name.empty())
         m_handling.name = m_path;
     const bool indicator = m_handling.indicator;
-    AnswerHandler done = [h = std::move(m_handling)](const ServiceAnswer& answer) {
+    AnswerHandler done = [h = std::move(m_handling), key = m_key](const ServiceAnswer& answer) {
         if (h.indicator)
             platform().natives->setActivityIndicator(false);
+        if (key && answer.succeeded())
+            key->forget();
         handle(h, answer);
     };
     switch (m_kind) {
@@ -114,7 +122,8 @@ void ServiceRequest::send()
         uploadMultipart(
             m_path, *m_multipart, std::move(done),
             indicator ? std::function<void(int)>([](int percent) { platform().natives->setActivityProgress(percent); })
-                      : std::function<void(int)>());
+                      : std::function<void(int)>(),
+            m_key.get());
         break;
     }
     if (indicator)

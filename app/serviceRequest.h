@@ -18,11 +18,13 @@
 
 #include "app/formEncoding.h"
 #include "app/multipartBody.h"
+#include "app/requestKey.h"
 #include "app/serviceAccess.h"
 #include "app/serviceAnswer.h"
 #include "platform/core/lifeGuard.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,10 @@ public:
     ServiceRequest& withoutIndicator();
     // Never sent again by the network stack on its own (a purchase); uploads always are so.
     ServiceRequest& sentAtMostOnce();
+    // An upload that creates something: it carries the key's Idempotency-Key for its content, so a
+    // second press after a lost answer is known to the service as the same; the key is forgotten once
+    // the service took it (status 1).
+    ServiceRequest& keyedBy(std::shared_ptr<RequestKey> key);
     // The name in console lines; the path by default.
     ServiceRequest& named(std::string name);
 
@@ -72,6 +78,7 @@ private:
         std::string refusalTitle = "Uyarı";
     };
     Resend m_resend = Resend::Allowed;
+    std::shared_ptr<RequestKey> m_key;
     // What to do with one answer, after the indicator went off.
     static void handle(const Handling& h, const ServiceAnswer& answer);
 

@@ -1,6 +1,7 @@
 // Answers: one photo or one sound per answer, edits that replace the medium only when a file is sent, ratings.
 #include "api.h"
 #include "photoMetadata.h"
+#include "requestKeys.h"
 
 namespace kv {
 
@@ -54,6 +55,10 @@ void Api::mountAnswers(httplib::Server& server)
         if (!call.req.is_multipart_form_data())
             throw Refusal{"Cevap dosyası eksik."};
         std::int64_t teacher = *call.caller.userID;
+        // A repeat of an answer that was stored gets the first answer: the hold it checks is gone by now.
+        const std::string key = requiredRequestKey(call);
+        if (auto kept = keptAnswerOf(teacher, "question/answer/post", key))
+            return answerRepeat(call, "question/answer/post", *kept);
         std::int64_t questionID = requireId(call.form.get("questionID"), "soru numarası");
         std::int64_t catID = requireId(call.form.get("catID"), "konu");
         auto medium = answerMedium(call);
@@ -63,8 +68,12 @@ void Api::mountAnswers(httplib::Server& server)
         releaseExpiredHolds();
         std::string file = m_media.store("answer", medium->extension, medium->bytes);
         std::int64_t student = 0;
+        std::optional<json> repeat;
+        const json answer = okBody("Cevabınız gönderildi. Teşekkürler!");
         try {
-            student = m_db.transaction([&] {
+            student = m_db.transaction([&]() -> std::int64_t {
+                if ((repeat = requestKeys::keptAnswer(m_db, teacher, "question/answer/post", key)))
+                    return 0; // the same answer, stored meanwhile
                 // Only the teacher who holds the question may answer it, and only while the hold lasts.
                 auto st = m_db.prepare(
                     "SELECT studentID FROM questions WHERE id = ? AND status = 'solving' AND holderID = ?");
@@ -77,14 +86,19 @@ void Api::mountAnswers(httplib::Server& server)
                           {questionID, teacher, catID, call.form.get("content"), file, medium->type, now()});
                 m_db.exec("UPDATE questions SET status = 'answered', holderID = NULL, holdUntil = 0 WHERE id = ?",
                           {questionID});
+                requestKeys::keep(m_db, teacher, "question/answer/post", key, answer, now());
                 return owner;
             });
         } catch (...) {
             m_media.remove(file);
             throw;
         }
+        if (repeat) {
+            m_media.remove(file);
+            return answerRepeat(call, "question/answer/post", *repeat);
+        }
         notify(student, "Sorunuz cevaplandı", "Sorunuz cevaplandı, hemen bakın!", "question", questionID);
-        ok(call.res, "Cevabınız gönderildi. Teşekkürler!");
+        sendJson(call.res, answer);
     });
 
     route(server, "POST", "question/answer/edit", Access::Teacher, [this](Call& call) {

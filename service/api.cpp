@@ -1,4 +1,5 @@
 #include "api.h"
+#include "requestKeys.h"
 
 #include <limits>
 
@@ -51,11 +52,39 @@ void Api::sendJson(httplib::Response& res, const json& body)
     res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
 }
 
-void Api::ok(httplib::Response& res, const std::string& message, json extra)
+json Api::okBody(const std::string& message, json extra)
 {
     json body{{"status", 1}, {"message", message}, {"errors", json::array()}};
     body.update(extra);
-    sendJson(res, body);
+    return body;
+}
+
+void Api::ok(httplib::Response& res, const std::string& message, json extra)
+{
+    sendJson(res, okBody(message, std::move(extra)));
+}
+
+std::string Api::requiredRequestKey(const Call& call)
+{
+    auto key = requestKeys::of(call.req);
+    if (!key)
+        throw Refusal{"İstek anahtarı geçersiz."};
+    return *key;
+}
+
+void Api::answerRepeat(Call& call, const std::string& path, const json& kept)
+{
+    if (m_config.dev)
+        std::cout << "[dev] " << path << " sent again with its key: answered as the first time" << std::endl;
+    sendJson(call.res, kept);
+}
+
+std::optional<json> Api::keptAnswerOf(std::int64_t user, const std::string& path, const std::string& key)
+{
+    if (key.empty())
+        return std::nullopt;
+    auto guard = m_db.lock();
+    return requestKeys::keptAnswer(m_db, user, path, key);
 }
 
 void Api::refuse(httplib::Response& res, const std::string& error, json extra)
@@ -197,6 +226,18 @@ void Api::route(httplib::Server& server, const std::string& method, const std::s
                                   const httplib::ContentReader& body) { serve(req, res, &body); });
 }
 
+namespace {
+// A body that stopped coming is not one the service failed to understand: the person on a bad link is told
+// what happened and that sending again will do (the client keeps what it sent).
+void refuseIfStalled(Call& call)
+{
+    if (!GuardedServer::bodyOfThisRequestStalled())
+        return;
+    call.res.status = 408;
+    throw Refusal{"Bağlantı yavaş ya da kesik olduğu için gönderim tamamlanamadı. Lütfen tekrar gönderin."};
+}
+} // namespace
+
 void Api::readBody(Call& call, const httplib::ContentReader& body)
 {
     // Read here rather than by httplib, which refuses a form above 8 kB (an error report with its trace)
@@ -214,8 +255,12 @@ void Api::readBody(Call& call, const httplib::ContentReader& body)
                 current->second.content.append(data, size);
                 return true;
             });
-        if (!whole) // httplib answers 413 for a body above the upload limit
-            throw Refusal{call.res.status == 413 ? "Dosya 10 MB'tan büyük olamaz." : "İstek çözümlenemedi."};
+        if (!whole) { // httplib answers 413 for a body above the upload limit
+            if (call.res.status == 413)
+                throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
+            refuseIfStalled(call);
+            throw Refusal{"İstek çözümlenemedi."};
+        }
         // The first part of a name wins, as the first key of a form does.
         for (const auto& [name, part] : call.parts)
             if (part.filename.empty() && !call.form.has(name))
@@ -234,6 +279,8 @@ void Api::readBody(Call& call, const httplib::ContentReader& body)
         call.res.status = 413;
         throw Refusal{"Gönderilen istek çok büyük."};
     }
+    if (!whole)
+        refuseIfStalled(call);
     auto form = whole ? FormBody::parse(text) : std::nullopt;
     if (!form)
         throw Refusal{"İstek çözümlenemedi."};

@@ -81,6 +81,16 @@ public:
 
     // Shared by the routes.
     static void ok(httplib::Response& res, const std::string& message, nlohmann::json extra = nlohmann::json::object());
+    // The success envelope ok() sends.
+    [[nodiscard]] static nlohmann::json okBody(const std::string& message,
+                                               nlohmann::json extra = nlohmann::json::object());
+    // The request's Idempotency-Key ("" without one); a malformed one is refused (requestKeys.h).
+    [[nodiscard]] static std::string requiredRequestKey(const Call& call);
+    // The answer kept for a repeat of a request that acted (requestKeys.h), read under the lock.
+    [[nodiscard]] std::optional<nlohmann::json> keptAnswerOf(std::int64_t user, const std::string& path,
+                                                             const std::string& key);
+    // Sends a repeat the first answer again; with --dev the console says so (never the key).
+    void answerRepeat(Call& call, const std::string& path, const nlohmann::json& kept);
     static void refuse(httplib::Response& res, const std::string& error,
                        nlohmann::json extra = nlohmann::json::object());
     static void notFound(httplib::Response& res) { res.set_content("404", "application/json; charset=utf-8"); }

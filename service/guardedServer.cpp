@@ -20,6 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 thread_local bool t_closeAfterRequest = false;
+thread_local bool t_bodyStalled = false;
 thread_local std::size_t t_bodyCap = std::numeric_limits<std::size_t>::max();
 
 constexpr int kWriteTimeoutMs = 5000;
@@ -174,6 +175,8 @@ public:
     [[nodiscard]] std::string leftover() const { return m_buffer.substr(m_pos); }
     // A body over its limit or its deadline, an ended or failed socket: the connection cannot go on.
     [[nodiscard]] bool broken() const { return m_broken; }
+    // Broken because the body stopped coming in time, not because the socket ended.
+    [[nodiscard]] bool stalled() const { return m_stalled; }
 
 private:
     // When the next bytes must have arrived: within the body deadline, and after the grace not later than
@@ -201,8 +204,13 @@ private:
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(m_sock, POLLIN, msUntil(readBy())))
-                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (waitFor(m_sock, POLLIN, msUntil(readBy())))
+                    continue;
+                // Past the deadline or below the minimum rate: the sender is still there, and is told.
+                m_stalled = true;
+                t_bodyStalled = true;
+            }
             m_broken = true;
             return false;
         }
@@ -218,6 +226,7 @@ private:
     Clock::time_point m_deadline;
     std::size_t m_received; // from the socket, header included
     bool m_broken = false;
+    bool m_stalled = false;
 };
 } // namespace
 
@@ -269,6 +278,11 @@ void GuardedServer::shutdownWorkers()
 void GuardedServer::closeAfterThisRequest()
 {
     t_closeAfterRequest = true;
+}
+
+bool GuardedServer::bodyOfThisRequestStalled()
+{
+    return t_bodyStalled;
 }
 
 void GuardedServer::limitBodyOfThisRequest(std::size_t bytes)
@@ -541,11 +555,14 @@ void GuardedServer::answerOneRequest(socket_t sock, std::string buffer, std::siz
         bool last = served + 1 >= m_limits.requestsPerConnection;
         bool closedByPeer = false;
         t_closeAfterRequest = false;
+        t_bodyStalled = false;
         t_bodyCap = std::numeric_limits<std::size_t>::max();
         bool answered = process_request(stream, last, closedByPeer, nullptr);
         if (stream.received() > kTrimAfterBodyBytes)
             ::malloc_trim(0);
-        if (answered && t_closeAfterRequest && !stream.broken() && is_running()) {
+        // A stalled body's refusal is lingered over like any other: the sender is still sending, and a
+        // close with its bytes unread would reset the connection before it read the answer.
+        if (answered && t_closeAfterRequest && (!stream.broken() || stream.stalled()) && is_running()) {
             ::shutdown(sock, SHUT_WR);
             admit(sock, {}, kLingering);
             return;

@@ -54,6 +54,9 @@ public:
     void shutdownWorkers();
     // The request being answered on this thread closes its connection afterwards (its body was not read).
     static void closeAfterThisRequest();
+    // The body of the request being answered on this thread stopped coming before its end (its deadline,
+    // or below the minimum rate), as a phone's upload does when its link drops.
+    [[nodiscard]] static bool bodyOfThisRequestStalled();
     // The body of the request being answered on this thread ends at bytes (below maxBodyBytes): set by the
     // pre-routing handler for callers that may send only a form.
     static void limitBodyOfThisRequest(std::size_t bytes);

@@ -1,6 +1,7 @@
 // Questions: asking (one credit each), the lists of both roles, the pool's status check and the hold.
 #include "api.h"
 #include "photoMetadata.h"
+#include "requestKeys.h"
 
 namespace kv {
 
@@ -142,13 +143,18 @@ void Api::mountQuestions(httplib::Server& server)
             throw Refusal{"Soru fotoğrafı eksik."};
         if (!call.hasFile("questionPhoto"))
             throw Refusal{"Soru fotoğrafı eksik."};
+        std::int64_t user = *call.caller.userID;
+        // A repeat of a question that was posted gets the first answer, before anything is checked again
+        // (the first may have spent the last credit).
+        const std::string key = requiredRequestKey(call);
+        if (auto kept = keptAnswerOf(user, "question/post", key))
+            return answerRepeat(call, "question/post", *kept);
         const auto& photo = call.fileContent("questionPhoto");
         if (photo.size() > MediaStore::kMaxUploadBytes)
             throw Refusal{"Dosya 10 MB'tan büyük olamaz."};
         if (!MediaStore::looksLikeJpeg(photo))
             throw Refusal{"Yalnızca JPEG fotoğraf gönderilebilir."};
         std::int64_t lecture = requireId(call.form.get("classLectureID"), "ders");
-        std::int64_t user = *call.caller.userID;
         if (!m_db.queryInt(
                 "SELECT 1 FROM class_lectures cl JOIN users u ON u.classID = cl.classID WHERE cl.id = ? AND u.id = ?",
                 {lecture, user}))
@@ -165,8 +171,12 @@ void Api::mountQuestions(httplib::Server& server)
             throw Refusal{"Fotoğraf okunamadı, lütfen tekrar çekin."};
         }
         std::int64_t questionID = 0;
+        std::optional<json> repeat;
+        json answer;
         try {
-            questionID = m_db.transaction([&] {
+            questionID = m_db.transaction([&]() -> std::int64_t {
+                if ((repeat = requestKeys::keptAnswer(m_db, user, "question/post", key)))
+                    return 0; // the same question, posted meanwhile
                 // The balance is checked again inside the transaction: two uploads at once cannot both spend the last credit.
                 if (m_db.update("UPDATE users SET credits = credits - 1 WHERE id = ? AND credits > 0", {user}) == 0)
                     throw Refusal{"Soru sorabilmek için krediniz kalmadı. Lütfen kredi yükleyin."};
@@ -174,12 +184,21 @@ void Api::mountQuestions(httplib::Server& server)
                           "createdAt) "
                           "VALUES (?, ?, ?, ?, ?, 'waiting', ?)",
                           {user, lecture, call.form.get("content"), file, thumb, now()});
-                return m_db.lastInsertId();
+                const std::int64_t id = m_db.lastInsertId();
+                answer = okBody("Sorunuz gönderildi. Cevaplandığında size haber vereceğiz.",
+                                {{"questionID", std::to_string(id)}});
+                requestKeys::keep(m_db, user, "question/post", key, answer, now());
+                return id;
             });
         } catch (...) {
             m_media.remove(file);
             m_media.remove(thumb);
             throw;
+        }
+        if (repeat) {
+            m_media.remove(file);
+            m_media.remove(thumb);
+            return answerRepeat(call, "question/post", *repeat);
         }
         std::vector<std::int64_t> teachers;
         {
@@ -191,8 +210,7 @@ void Api::mountQuestions(httplib::Server& server)
         }
         for (auto teacher : teachers)
             notify(teacher, "Yeni Soru", "Derslerinizden birine yeni bir soru geldi.", "teacherPoll", questionID);
-        ok(call.res, "Sorunuz gönderildi. Cevaplandığında size haber vereceğiz.",
-           {{"questionID", std::to_string(questionID)}});
+        sendJson(call.res, answer);
     });
 
     route(server, "POST", R"(question/([^/]+)/take)", Access::Teacher, [this](Call& call) {

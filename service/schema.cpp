@@ -92,6 +92,12 @@ const char* const kTables[] = {
         checkID TEXT PRIMARY KEY, userID INTEGER NOT NULL REFERENCES users(id),
         packageID INTEGER NOT NULL REFERENCES credit_packages(id),
         state TEXT NOT NULL CHECK (state IN ('pending','paid','cancelled')), createdAt INTEGER NOT NULL))",
+    // The answers of posts that acted, by the key the client sent with them (requestKeys.h).
+    R"(CREATE TABLE IF NOT EXISTS request_keys (
+        userID INTEGER NOT NULL REFERENCES users(id), path TEXT NOT NULL, requestKey TEXT NOT NULL,
+        answer TEXT NOT NULL, createdAt INTEGER NOT NULL,
+        PRIMARY KEY (userID, path, requestKey)))",
+    "CREATE INDEX IF NOT EXISTS request_keys_by_age ON request_keys(createdAt)",
     R"(CREATE TABLE IF NOT EXISTS prepaid_codes (
         code TEXT PRIMARY KEY, credit INTEGER NOT NULL,
         usedBy INTEGER REFERENCES users(id), usedAt INTEGER))",

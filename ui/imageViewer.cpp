@@ -85,6 +85,7 @@ void ImageViewer::create(Group& view, const nlohmann::json& params)
 
     m_backdrop = view.add<RectShape>(area.width, area.height + kBackdropExtra);
     m_backdrop->setId("imageViewerBackdrop");
+    m_backdrop->setAccessibleRole(AccessibleRole::Ignored); // it only carries a gesture on, it is no control
     m_backdrop->setFill(Color{0, 0, 0, 1});
     m_backdrop->setPosition(area.x + area.width / 2, area.y + area.height / 2);
     // A second finger that lands beside a small image still belongs to the gesture.
@@ -103,6 +104,9 @@ void ImageViewer::create(Group& view, const nlohmann::json& params)
     m_fitted = fitImage(*size, m_screen);
     m_image = view.add<ImageObject>(path, m_fitted.width, m_fitted.height, BaseDir::Temporary);
     m_image->setId("imageViewerImage");
+    // Two presses in a row zoom it, as a double tap does; Escape closes the viewer.
+    m_image->setAccessibleRole(AccessibleRole::Button);
+    m_image->setAccessibleName("Fotoğrafı yakınlaştır");
     // The largest size the picture is ever drawn at: decoded once for it, never at the file's own size.
     m_image->setLargestDrawnSize({m_fitted.width * kMaxZoom, m_fitted.height * kMaxZoom});
     m_image->setOnTouch([this](const TouchEvent& e) { return touch(e); });

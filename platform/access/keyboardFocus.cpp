@@ -146,18 +146,23 @@ void KeyboardFocus::followDialogs(const Stage& stage, Natives& natives, bool ass
         if (dialog && !s_dialog)
             s_opener = had;
         s_entering = dialog && (had || assistiveTechnology);
-        const bool closed = !dialog;
         s_dialog = dialog;
-        if (closed) {
-            const DisplayObject* opener = std::exchange(s_opener, nullptr);
-            for (const AccessibleNode& n : usableControls(stage)) {
-                if (n.object == opener) {
-                    giveFocusTo(n, natives);
-                    return;
-                }
-            }
+    }
+    if (!dialog) {
+        if (!s_opener)
             return;
+        // The opener may still lie under the overlay that is leaving (the image viewer slides out of
+        // sight before it is gone): it takes the focus back once it is in reach again.
+        for (const AccessibleNode& n : usableControls(stage)) {
+            if (n.object == s_opener) {
+                s_opener = nullptr;
+                giveFocusTo(n, natives);
+                return;
+            }
         }
+        if (!modalLayer())
+            s_opener = nullptr; // gone with its screen
+        return;
     }
     if (!s_entering)
         return;
@@ -216,6 +221,20 @@ bool KeyboardFocus::move(Stage& stage, Natives& natives, bool backwards)
     }
     giveFocusTo(controls[next], natives);
     return true;
+}
+
+bool KeyboardFocus::isInUse(const Natives& natives)
+{
+    return s_focused || natives.keyboardFocus();
+}
+
+bool KeyboardFocus::enterScreen(Stage& stage, Natives& natives)
+{
+    if (NativeField* field = natives.keyboardFocus(); field && !isCoveredByModalLayer(*field))
+        return true;
+    // The ring's control belonged to the screen before; a new object may even sit at its address.
+    s_focused = nullptr;
+    return move(stage, natives, false);
 }
 
 std::optional<AccessibleNode> KeyboardFocus::drawnFocus(const Stage& stage)

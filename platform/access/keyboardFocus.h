@@ -41,6 +41,12 @@ public:
     // that had it before, if that is still shown. While a dialog is up, Tab stays inside it: nothing
     // under it is read.
     static void followDialogs(const Stage& stage, Natives& natives, bool assistiveTechnology);
+    // Whether the keyboard is at work: a field has it or a drawn control has the ring.
+    [[nodiscard]] static bool isInUse(const Natives& natives);
+    // A screen that has come in (its entrance over) takes the focus where Tab from nowhere goes: its first
+    // field, else its first control. A field the screen gave the keyboard itself keeps it. False when the
+    // screen has no control.
+    static bool enterScreen(Stage& stage, Natives& natives);
 };
 
 } // namespace kv

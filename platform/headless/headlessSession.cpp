@@ -19,8 +19,11 @@
 #include "platform/qt/sceneRenderer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +194,39 @@ void HeadlessSession::advance(double ms)
         }
         step(target(k));
     }
+}
+
+void HeadlessSession::advanceInRealTime(double ms)
+{
+    const double start = now();
+    const double end = start + std::max(ms, 0.0);
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        // Qt's event loop runs until the next frame is due in real time: answers, upload progress and
+        // pushes arrive meanwhile, as they would between a phone's frames.
+        const double due = std::min(end, now() + Scheduler::kFrameMs) - start;
+        if (const auto wait = static_cast<int>(std::ceil(due - static_cast<double>(clock.elapsed()))); wait > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        liveStep(std::min(end, start + static_cast<double>(clock.elapsed())));
+    } while (now() < end);
+}
+
+void HeadlessSession::liveStep(double target)
+{
+    Scheduler& s = m_platform.scheduler;
+    s.runPosted();
+    if (SteppedHttp* http = m_qt->http)
+        http->deliverReady();
+    s.advanceTo(target);
+    s.runFrame();
+    m_surface->pump();
+    reapRemoved();
 }
 
 bool HeadlessSession::isQuiet() const

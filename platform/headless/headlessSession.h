@@ -50,6 +50,12 @@ public:
     // which nothing could happen (no frame listener, posted call, request or push channel, and no timer
     // due) are skipped, so that minutes of an idle screen cost no more than the timers they hold.
     void advance(double ms);
+    // Lets ms of virtual time pass at the pace of the real clock, as on a phone: no step waits for an
+    // answer; a request stays in flight across steps until it is answered or ends by the HTTP client's
+    // own limits (30 s of silence), and a timer such as the poll's silence watch sees the real time a link
+    // stayed mute. On a loaded machine the clock catches up in one step rather than falling behind. 0
+    // runs one step without moving the clock.
+    void advanceInRealTime(double ms);
     // Runs the calls posted by the event just handled (deferred removals, follow-ups) and what the
     // surface's window system queued meanwhile.
     void settle();
@@ -72,6 +78,7 @@ public:
 
 private:
     void step(double target);
+    void liveStep(double target);
     [[nodiscard]] bool isQuiet() const;
     struct QtParts;
     BackendOptions m_options;

@@ -25,7 +25,10 @@ json advance(HeadlessSession& s, const json& cmd)
     const double ms = numberField(cmd, "ms", 0);
     if (ms < 0)
         throw DriverError("ms must not be negative");
-    s.advance(ms);
+    if (cmd.contains("realTime") && cmd["realTime"] == true)
+        s.advanceInRealTime(ms);
+    else
+        s.advance(ms);
     return {{"now", s.now()}};
 }
 

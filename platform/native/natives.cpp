@@ -35,8 +35,11 @@ void Natives::setKeyboardFocus(NativeField* field)
     if (old)
         old->emit(EditPhase::Ended);
     // The Ended handler may have moved the focus on already; only announce a focus that still holds.
-    if (field && m_focus == field)
+    if (field && m_focus == field) {
         field->emit(EditPhase::Began);
+        if (m_focus == field)
+            focusTaken(field);
+    }
 }
 
 void Natives::forgetField(NativeField* field)

@@ -88,6 +88,9 @@ protected:
     virtual void webPageOpened(const WebPageInfo&) {}
     virtual void webPageClosed() {}
     virtual void focusChanged(NativeField*) {}
+    // The field has the keyboard and its Began handlers have run: what they changed (a password's label
+    // giving way to hidden text) is in place before the backend moves its own focus there and announces it.
+    virtual void focusTaken(NativeField*) {}
 
 private:
     struct Alert {

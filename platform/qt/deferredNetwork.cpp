@@ -134,18 +134,26 @@ std::unique_ptr<SteppedHttp> loadSteppedHttp(const NetworkSetup& setup)
     return std::unique_ptr<SteppedHttp>(create ? create(&setup) : nullptr);
 }
 
+void LazySteppedHttp::load()
+{
+    if (m_kept.attached())
+        return;
+    auto real = loadSteppedHttp(m_setup);
+    m_real = real.get();
+    m_kept.attach(std::move(real));
+}
+
 int LazySteppedHttp::awaitInFlight(int maxMsEach)
 {
-    if (!m_kept.attached()) {
-        auto real = loadSteppedHttp(m_setup);
-        m_real = real.get();
-        m_kept.attach(std::move(real));
-    }
+    load();
     return m_real ? m_real->awaitInFlight(maxMsEach) : 0;
 }
 
 void LazySteppedHttp::deliverReady()
 {
+    // A step at the real clock's pace only delivers: the kept requests go out then.
+    if (m_kept.inFlight() > 0)
+        load();
     if (m_real)
         m_real->deliverReady();
 }

@@ -62,9 +62,9 @@ private:
     bool m_attached = false;
 };
 
-// The headless backend's client. Requests are kept until a step first waits for answers, and the module
-// is loaded then, so a run that ends before that (a start and quit) never maps Qt Network nor the
-// Kerberos and proxy libraries behind it. Without the module every request completes as a network
+// The headless backend's client. Requests are kept until a step first waits for answers (or, at the real
+// clock's pace, delivers them), and the module is loaded then, so a run that ends before that (a start
+// and quit) never maps Qt Network nor the Kerberos and proxy libraries behind it. Without the module every request completes as a network
 // error, as with DeferredHttp.
 class LazySteppedHttp final : public SteppedHttp {
 public:
@@ -81,6 +81,8 @@ public:
     [[nodiscard]] int readyCount() const override { return m_real ? m_real->readyCount() : 0; }
 
 private:
+    void load();
+
     NetworkSetup m_setup;
     DeferredHttp m_kept;
     SteppedHttp* m_real = nullptr; // owned by m_kept once loaded

@@ -301,7 +301,14 @@ void QtNatives::createWidget(NativeField* field)
                 // Qt moved its focus on its own (a widget shown or hidden while placing them): the app's
                 // keyboard focus stays where it is, so what the user types goes where the app shows it.
                 QMetaObject::invokeMethod(
-                    &m_window, [this] { focusChanged(keyboardFocus()); }, Qt::QueuedConnection);
+                    &m_window,
+                    [this] {
+                        if (keyboardFocus())
+                            focusTaken(keyboardFocus());
+                        else
+                            focusChanged(nullptr);
+                    },
+                    Qt::QueuedConnection);
                 return;
             }
             guarded("native field", [&] { field->userBegan(); });
@@ -413,18 +420,21 @@ void QtNatives::updateWidget(NativeField* field, FieldWidget& fw)
 
 void QtNatives::focusChanged(NativeField* field)
 {
-    if (field) {
-        if (QWidget* w = widgetFor(field)) {
-            // What taking the focus changed in the field (a password's label gives way to hidden text)
-            // is on the widget before the focus is announced: a screen reader speaks typed characters of
-            // a field it was told is plain text.
-            updateWidget(field, *m_fields[field]);
-            m_syncing = true;
-            w->setFocus(Qt::OtherFocusReason);
-            m_syncing = false;
-        }
-    } else {
+    // A field's widget takes the focus once the field's Began handlers have run (focusTaken).
+    if (!field)
         m_window.setFocus(Qt::OtherFocusReason);
+}
+
+void QtNatives::focusTaken(NativeField* field)
+{
+    if (QWidget* w = widgetFor(field)) {
+        // What taking the focus changed in the field (a password's label gives way to hidden text) is on
+        // the widget before the focus is announced: a screen reader speaks the typed characters of a field
+        // it was told is plain text.
+        updateWidget(field, *m_fields[field]);
+        m_syncing = true;
+        w->setFocus(Qt::OtherFocusReason);
+        m_syncing = false;
     }
 }
 

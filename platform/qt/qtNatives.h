@@ -49,6 +49,7 @@ protected:
     void webPageOpened(const WebPageInfo&) override;
     void webPageClosed() override;
     void focusChanged(NativeField*) override;
+    void focusTaken(NativeField*) override;
 
 private:
     struct FieldWidget;

@@ -3,8 +3,10 @@
 #include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
 #include "platform/display/shapes.h"
+#include "platform/display/tween.h"
 #include "platform/native/focusOrder.h"
 #include "platform/native/nativeField.h"
+#include "platform/navigation/screenManager.h"
 #include "platform/platform.h"
 #include "platform/qt/qtNatives.h"
 
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 
@@ -156,6 +159,9 @@ void QtWindow::rearm()
 
 void QtWindow::syncAfterChange()
 {
+    // A transition can end without changing the scene once more: the screen's focus is looked at always.
+    if (m_natives)
+        followScreen();
     const std::uint64_t gen = DisplayObject::sceneGeneration();
     const std::uint64_t fields = NativeField::generation();
     if (gen == m_syncedGeneration && fields == m_syncedFields)
@@ -170,6 +176,37 @@ void QtWindow::syncAfterChange()
         update();
     if (m_onSceneChanged)
         m_onSceneChanged();
+}
+
+void QtWindow::followScreen()
+{
+    // Into a new screen the focus goes to its first control, for the keyboard's user and for a screen
+    // reader, which then reads the screen's title and that control; a mouse's user gets no ring.
+    const Screen* screen = m_platform.screens ? m_platform.screens->current() : nullptr;
+    if (screen != m_focusScreen) {
+        m_focusScreen = screen;
+        m_screenFocusDue = screen && (KeyboardFocus::isInUse(*m_platform.natives) || QAccessible::isActive());
+        m_screenCameAt = m_platform.scheduler.now();
+    }
+    if (!m_screenFocusDue || m_platform.screens->isTransitioning() || m_platform.screens->overlay())
+        return;
+    // A screen's own entrance (its fields fading in) ends first; a screen that never stops moving gets
+    // the focus a moment later all the same.
+    if (Tweens::running() > 0 && m_platform.scheduler.now() - m_screenCameAt < kScreenSettleMs)
+        return;
+    m_screenFocusDue = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, screen] {
+            // Keys typed before the screen came in, still on their way, reach what had the focus then:
+            // none of them lands in the new screen's first field.
+            QWindowSystemInterface::flushWindowSystemEvents();
+            if (!m_platform.screens || m_platform.screens->current() != screen || m_platform.screens->overlay())
+                return;
+            guarded("focus", [&] { KeyboardFocus::enterScreen(*m_platform.stage, *m_platform.natives); });
+            pump();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtWindow::tapContent(double x, double y)
@@ -466,12 +503,26 @@ bool QtWindow::key(QKeyEvent* e, bool down)
         pump();
         return true;
     }
-    // Space or Return on the control with the focus ring presses it, as a finger would.
+    // Space or Return on the control with the focus ring presses it as a finger would: down with the key,
+    // up with its release, so a control that is held (the voice dialog's record button) can be held.
     if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!down && m_keyPressAt) {
+            if (!e->isAutoRepeat()) {
+                const QPointF at = *std::exchange(m_keyPressAt, std::nullopt);
+                touch(static_cast<int>(TouchPhase::Ended), at, kMouseFinger);
+            }
+            return true;
+        }
         if (const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage)) {
             if (down && !e->isAutoRepeat()) {
+                // A release that went elsewhere (an alert opened by the press took it) lifts the finger now.
+                if (m_keyPressAt)
+                    touch(static_cast<int>(TouchPhase::Ended), *std::exchange(m_keyPressAt, std::nullopt),
+                          kMouseFinger);
                 const Point c = focus->bounds.center();
-                tapContent(c.x, c.y);
+                m_keyPressAt = contentToWidget().map(QPointF(c.x, c.y));
+                pump();
+                touch(static_cast<int>(TouchPhase::Began), *m_keyPressAt, kMouseFinger);
             }
             return true;
         }

@@ -94,6 +94,7 @@ private:
     void onFrame();
     void rearm();
     void syncAfterChange();
+    void followScreen();
     void touch(int phase, QPointF widgetPos, int finger);
     bool key(QKeyEvent* e, bool down);
     void paintFocusRing(QPainter& painter);
@@ -116,8 +117,13 @@ private:
     std::uint64_t m_paintedGeneration = 0;
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;
+    const void* m_focusScreen = nullptr; // the screen the focus last followed, by identity
+    bool m_screenFocusDue = false;       // that screen takes the focus once its entrance is over
+    double m_screenCameAt = 0;           // scheduler time
+    static constexpr double kScreenSettleMs = 1000;
     std::map<int, QPointF> m_fingerStart; // content units
     std::set<int> m_keysDown;             // Qt key codes whose press the window has had
+    std::optional<QPointF> m_keyPressAt;  // widget position of the finger a held Space or Return puts down
     std::function<void()> m_onSceneChanged;
     DesktopPinch m_pinch;
     bool m_virtualClock = false;

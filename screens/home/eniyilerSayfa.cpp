@@ -100,8 +100,9 @@ void EniyilerSayfa::onRanking(const ServiceAnswer& answer)
 
     if (!m_banner && !m_loadingPictures) {
         m_imageQueue.clear();
-        if (const std::string image = textOf(record, "image"); !image.empty())
-            m_imageQueue.push_back(image);
+        m_competitionImage = textOf(record, "image");
+        if (!m_competitionImage.empty())
+            m_imageQueue.push_back(m_competitionImage);
         for (const auto& award : arrayOf(record, "awards"))
             if (const std::string image = textOf(award, "image"); !image.empty())
                 m_imageQueue.push_back(image);
@@ -144,7 +145,8 @@ void EniyilerSayfa::loadNextPicture()
         return;
     }
     downloadImage(url, kMarkerCompetition,
-                  life().whileAlive([this, local = *name](const std::optional<std::string>& path) {
+                  life().whileAlive([this, local = *name,
+                                     competition = url == m_competitionImage](const std::optional<std::string>& path) {
                       if (!path) {
                           consoleLine("eniyilerSayfa: resim indirilemedi, yükleme bitti");
                           m_imageQueue.clear();
@@ -154,6 +156,8 @@ void EniyilerSayfa::loadNextPicture()
                           return;
                       }
                       m_loadedImages.push_back(local);
+                      if (competition)
+                          m_competitionLoaded = local;
                       loadNextPicture();
                   }));
 }
@@ -181,6 +185,13 @@ void EniyilerSayfa::buildBanner()
 
     m_banner = m_list->content().add<SlideView>(m_loadedImages, BaseDir::Temporary, width, height);
     m_banner->setId("siralamaBanner");
+    // Each page is read as the picture it shows, and where that picture is in the row of them.
+    const int pages = m_banner->pageCount();
+    for (int n = 1; n <= pages; ++n) {
+        const bool competition = m_loadedImages[static_cast<std::size_t>(n - 1)] == m_competitionLoaded;
+        m_banner->page(n).setAccessibleName(std::string(competition ? "Yarışma resmi" : "Ödül resmi") + ", " +
+                                            std::to_string(n) + " / " + std::to_string(pages));
+    }
     m_banner->setPosition(0, 0);
     // A touch that has gone more than 30 units sideways pages the banner; otherwise, once it has gone
     // more than 10 units up or down, the list takes it and the banner snaps back.

@@ -56,6 +56,8 @@ private:
     SlideView* m_banner = nullptr;
     std::deque<std::string> m_imageQueue;    // picture URLs still to be handled
     std::vector<std::string> m_loadedImages; // their local names, in order
+    std::string m_competitionImage;          // the URL of the competition's own picture, first in the queue
+    std::string m_competitionLoaded;         // its local name once loaded
     bool m_loadingPictures = false;
     nlohmann::json m_entries = nlohmann::json::array(); // the ranking of the last answer
     std::vector<Group*> m_rows;

@@ -31,6 +31,7 @@ SideMenu::SideMenu(Group& parent, Group& page, const std::string& userName, std:
     auto panel = std::make_unique<Group>();
     m_panel = panel.get();
     m_panel->setId("yanMenu");
+    m_panel->setAccessibleName("Menü");
     // Under the page, so that the page hides it while the menu is closed.
     const int pageIndex = [&] {
         for (int i = 0; i < parent.numChildren(); ++i)
@@ -146,6 +147,7 @@ void SideMenu::open()
     const double height = area.isEmpty() ? platform().stage->contentHeight() : area.height;
     m_closeArea = m_parent->add<ImageObject>("images/yanMenu/yanMenuEtkiAlan.png", right - left, height);
     m_closeArea->setId("yanMenuEtkiAlan");
+    m_closeArea->setAccessibleRole(AccessibleRole::Ignored); // Escape closes the dialog, as every dialog
     m_closeArea->setAnchor(0, 0);
     m_closeArea->setPosition(left, top);
     m_closeArea->setOnTouch([this](const TouchEvent& e) {
@@ -164,6 +166,11 @@ void SideMenu::open()
             close();
         return true;
     });
+    // A dialog to assistive technology and the keyboard: the page slid aside is not read and not
+    // reached while the menu is open, though it shows beside it.
+    m_panel->setAccessibleRole(AccessibleRole::Dialog);
+    m_page->setAccessibleRole(AccessibleRole::Ignored);
+    DisplayObject::markSceneChanged();
     platform().natives->setKeyboardFocus(nullptr);
     if (auto* stage = Stage::current())
         stage->setFocus(nullptr);
@@ -183,6 +190,10 @@ void SideMenu::close()
         m_closeArea->removeSelf();
         m_closeArea = nullptr;
     }
+    // The page is read and reached again at once, so the focus can go back to the button that opened it.
+    m_panel->setAccessibleRole(AccessibleRole::Inferred);
+    m_page->setAccessibleRole(AccessibleRole::Inferred);
+    DisplayObject::markSceneChanged();
     if (m_callbacks.onCloseStarted)
         m_callbacks.onCloseStarted();
 }

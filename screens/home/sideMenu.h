@@ -5,6 +5,9 @@
 // ends. A close area (images/yanMenu/yanMenuEtkiAlan.png) covers the rest of the screen and swallows every
 // touch while the menu is open; a touch that begins and ends on it closes the menu. Entries marked
 // needsReady do nothing while the menu is still sliding in.
+//
+// While it is open the panel is the dialog "Menü" to assistive technology and the keyboard: the page
+// beside it and the close area are not read, Tab stays in the menu and the back key (Escape) closes it.
 
 #include "platform/core/lifeGuard.h"
 #include "platform/display/group.h"

@@ -422,6 +422,7 @@ void CevapPanel::send()
         body.addField("content", m_note->text());
 
     ServiceRequest::upload(m_spec.edit ? "question/answer/edit" : "question/answer/post", std::move(body))
+        .keyedBy(m_sendKey)
         .guardedBy(m_life)
         .onSuccess([this](const ServiceAnswer& a) {
             platform().natives->showAlert("Tebrikler", a.message(), {"Tamam"}, m_life.whileAlive([this](int) {

@@ -7,6 +7,7 @@
 // Identifiers: the category chooser "dersSecBtn", the frame "fotoCerceve", the note "aciklamaText", the
 // buttons "soruGonderBtn" ("Gönder" / "Kaydet") and "vazgecBtn".
 
+#include "app/requestKey.h"
 #include "platform/core/lifeGuard.h"
 #include "platform/display/textFit.h"
 
@@ -113,6 +114,8 @@ private:
     bool m_pickerOpen = false;
     bool m_voiceDialogOpen = false;
     bool m_categoriesRequested = false;
+    // The same answer sent again after a lost answer is the same answer to the service.
+    std::shared_ptr<RequestKey> m_sendKey = std::make_shared<RequestKey>();
     LifeGuard m_life;
 };
 

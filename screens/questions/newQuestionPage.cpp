@@ -326,6 +326,7 @@ void NewQuestionPage::soruGonderBtnEvent()
         body.addField("content", m_note->text());
     // Anything but an accepted question arms the send button again, so the user can retry.
     ServiceRequest::upload("question/post", std::move(body))
+        .keyedBy(m_sendKey)
         .guardedBy(life())
         .onSuccess([](const ServiceAnswer& answer) {
             platform().natives->showAlert("Tebrikler", answer.message(), {"Tamam"}, [](int) {

@@ -5,6 +5,7 @@
 // photo preview: the chosen lecture and the note travel through seciliDersText, seciliDersID and aciklama
 // of globalVars, the photo as soruResmi<cacheResimID>.jpg with sayfa telling what the preview did.
 
+#include "app/requestKey.h"
 #include "platform/display/textFit.h"
 #include "ui/appScreen.h"
 
@@ -75,6 +76,8 @@ private:
     double m_cardY = 0;
     bool m_pickerOpen = false;
     bool m_sendArmed = true;
+    // The same question sent again after a lost answer is the same question to the service.
+    std::shared_ptr<RequestKey> m_sendKey = std::make_shared<RequestKey>();
     bool m_leaveAsked = false;
 };
 

@@ -33,6 +33,22 @@ const char* frameOf(SesKaydetDialog::ButtonState s)
     return "recordBtnHoverOn";
 }
 
+// What pressing the button does in each state, as a screen reader says it.
+const char* nameOf(SesKaydetDialog::ButtonState s)
+{
+    switch (s) {
+    case SesKaydetDialog::ButtonState::recordOff:
+        return "Kaydetmek için basılı tutun";
+    case SesKaydetDialog::ButtonState::recordOn:
+        return "Kaydediliyor, bırakınca biter";
+    case SesKaydetDialog::ButtonState::playOn:
+        return "Kaydı dinle";
+    case SesKaydetDialog::ButtonState::stopOn:
+        return "Dinlemeyi durdur";
+    }
+    return "";
+}
+
 AppScreen* screenBelow()
 {
     return dynamic_cast<AppScreen*>(platform().screens->overlayParent());
@@ -139,12 +155,13 @@ void SesKaydetDialog::build(Group& view)
     const double buttonY = 270 + kButtonSize / 2;
     m_button = addSheetSprite(*panel, frames::kSesBtn, frameOf(ButtonState::recordOff));
     m_button->setPosition(panelW / 2, buttonY);
-    auto* area2 = panel->add<RectShape>(kButtonSize, kButtonSize);
-    area2->setId("sesBtn");
-    area2->setPosition(panelW / 2, buttonY);
-    area2->setFill(Color{1, 1, 1, 0});
-    area2->setHitTestable(true);
-    area2->setOnTouch([this](const TouchEvent& e) { return buttonTouch(e); });
+    m_buttonArea = panel->add<RectShape>(kButtonSize, kButtonSize);
+    m_buttonArea->setId("sesBtn");
+    m_buttonArea->setPosition(panelW / 2, buttonY);
+    m_buttonArea->setFill(Color{1, 1, 1, 0});
+    m_buttonArea->setHitTestable(true);
+    m_buttonArea->setOnTouch([this](const TouchEvent& e) { return buttonTouch(e); });
+    m_buttonArea->setAccessibleName(nameOf(m_state));
 
     ImageButtonSpec del;
     del.id = "sesSilBtn";
@@ -348,6 +365,7 @@ void SesKaydetDialog::setState(ButtonState s)
 {
     m_state = s;
     m_button->setSequence(frameOf(s));
+    m_buttonArea->setAccessibleName(nameOf(s));
 }
 
 void SesKaydetDialog::setCounter(int seconds)

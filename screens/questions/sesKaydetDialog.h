@@ -26,6 +26,7 @@ namespace kv {
 class Group;
 class ImageButton;
 class ImageObject;
+class RectShape;
 class SpriteObject;
 class TextObject;
 struct TouchEvent;
@@ -96,6 +97,7 @@ private:
     SpriteObject* m_anim = nullptr;
     TextObject* m_sayac = nullptr;
     SpriteObject* m_button = nullptr;
+    RectShape* m_buttonArea = nullptr; // takes the touches; a screen reader reads it by what a press does now
     ImageButton* m_delete = nullptr;
     LifeGuard m_life;
 };

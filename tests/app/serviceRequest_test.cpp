@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 namespace kv::test {
@@ -123,6 +124,40 @@ TEST_F(ServiceRequestTest, WithoutIndicatorLeavesItAlone)
     EXPECT_FALSE(indicatorOn());
     app().advance(50);
     EXPECT_TRUE(done);
+}
+
+// A keyed upload sent again after its answer was lost carries the same key, so the service can tell it from
+// a new one; other content, or the same sent after the service took it, carries a new key.
+TEST_F(ServiceRequestTest, AKeyedUploadKeepsItsKeyForTheSameContentUntilTheServiceTakesIt)
+{
+    const std::string file = (app().tempDir() / "kayit.wav").string();
+    {
+        std::ofstream(file, std::ios::binary) << "RIFF....WAVE";
+    }
+    CannedAnswer lost;
+    lost.body = R"({"status":1,"message":"Alındı"})";
+    lost.dropConnection = true; // the service took it; its answer never arrived
+    const CannedAnswer taken{200, R"({"status":1,"message":"Alındı"})"};
+    const CannedAnswer refused{200, R"({"status":0,"errors":["Olmadı"]})"};
+    const auto key = std::make_shared<RequestKey>();
+    const auto send = [&](const CannedAnswer& answer, const std::string& note) {
+        app().service().answer("probe/upload", [answer](const RecordedRequest&) { return answer; });
+        MultipartBody body; // a boundary of its own each time, as every press builds
+        body.addFile("answerSound", file, "sound/wav", "kayit.wav").addField("content", note);
+        ServiceRequest::upload("probe/upload", std::move(body))
+            .keyedBy(key)
+            .onRefusal([](const ServiceAnswer&) {})
+            .send();
+        app().advance(50);
+        return app().requests("probe/upload").back().header("Idempotency-Key").value_or("");
+    };
+    const std::string first = send(lost, "not");
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(send(refused, "not"), first) << "sent again after a lost answer";
+    EXPECT_EQ(send(taken, "not"), first) << "a refusal is not taken: the same key";
+    const std::string next = send(taken, "not");
+    EXPECT_NE(next, first) << "the same content sent after it was taken is new";
+    EXPECT_NE(send(taken, "başka not"), next) << "other content";
 }
 
 } // namespace

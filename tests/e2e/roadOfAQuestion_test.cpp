@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,53 +172,125 @@ protected:
     }
 
     // "Gönder", pressed again as a person would when nothing came of it (no answer reached the app, the
-    // indicator went off and the screen stayed). With a drop-out set, the link is cut for 20 s a moment
-    // after the press, in the middle of the upload. Notes whether the offline banner showed meanwhile.
+    // indicator went off and the screen stayed).
     void sendUntilConfirmed(DrivenClient& client)
     {
-        std::thread cutter;
-        m_dropOut = m_dropNextSend;
         if (m_dropNextSend) {
             m_dropNextSend = false;
-            cutter = std::thread([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-                shellOutput(std::string("'") + std::getenv("KV_SLOW_LINK") + "' cut 20");
-            });
+            return sendThroughADropOut(client);
         }
         bool confirmed = false;
         for (int press = 0; press < 3 && !confirmed; ++press) {
             ++m_presses;
             client.tap("soruGonderBtn");
             for (int i = 0; i < 100 && !confirmed; ++i) {
-                const json state = client.send({{"cmd", "state"}});
-                if (state["banner"].is_string())
-                    m_sawBanner = true;
-                const json& alerts = state["alerts"];
+                const json alerts = client.send({{"cmd", "state"}})["alerts"];
                 if (!alerts.empty()) {
                     const std::string title = alerts.back().value("title", "");
-                    // A refusal (the service gave up on a body that stalled) is read and answered with
-                    // another try, as a person would; anything else but the confirmation is a fault.
-                    if (title == "Uyarı" && m_dropOut)
-                        m_refusals.push_back(alerts.back().value("message", ""));
-                    else
-                        EXPECT_EQ(title, "Tebrikler") << alerts.dump();
+                    EXPECT_EQ(title, "Tebrikler") << alerts.dump();
                     client.send({{"cmd", "alert"}, {"index", 1}});
                     client.advance(400);
                     confirmed = title == "Tebrikler";
                     if (!confirmed)
                         break;
-                } else if (!state.value("activity", false) && i > 5) {
+                } else if (!client.send({{"cmd", "state"}}).value("activity", false) && i > 5) {
                     break; // nothing came of it: press again
                 } else {
                     client.advance(100);
                 }
             }
         }
-        if (cutter.joinable())
-            cutter.join();
         ASSERT_TRUE(confirmed) << "no confirmation after three presses";
     }
-    bool m_dropNextSend = false, m_dropOut = false, m_sawBanner = false;
+
+    // The same with the link cut for 20 s a moment after the press, in the middle of the upload, on the
+    // app's clock running at the real clock's pace (the driver's realTime advance), as a phone's does: a
+    // step does not wait out the upload, so the offline banner the poll's silence shows can be seen while
+    // the link is mute, and seen to go once it speaks again. A refusal (the service gives up on a body that
+    // stalled) is read and answered with another press, as a person would.
+    void sendThroughADropOut(DrivenClient& client)
+    {
+        using Clock = std::chrono::steady_clock;
+        std::atomic<Clock::rep> cutFrom{0}, cutTo{0};
+        std::thread cutter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            cutFrom = Clock::now().time_since_epoch().count();
+            shellOutput(std::string("'") + std::getenv("KV_SLOW_LINK") + "' cut 20");
+            cutTo = Clock::now().time_since_epoch().count();
+        });
+        const auto at = [](Clock::rep t) { return Clock::time_point(Clock::duration(t)); };
+        std::optional<Clock::time_point> bannerFrom, bannerGone;
+        bool confirmed = false;
+        Clock::time_point firstPress;
+        m_progressShot = false;
+        const auto deadline = Clock::now() + std::chrono::minutes(4);
+        while (Clock::now() < deadline && !(confirmed && cutTo != 0 && (!bannerFrom || bannerGone))) {
+            const json state = client.send({{"cmd", "state"}});
+            const auto now = Clock::now();
+            const char* shots = std::getenv("KV_SCREENSHOTS");
+            if (state["banner"].is_string() && !bannerFrom) {
+                bannerFrom = now;
+                if (shots) // the banner over the screen, the upload still going on under it
+                    client.send(
+                        {{"cmd", "screenshot"}, {"path", std::string(shots) + "/" + m_shotPrefix + "-banner.png"}});
+            }
+            if (shots && !m_progressShot && cutFrom == 0 && m_presses == 1 && state.value("activity", false) &&
+                now - firstPress > std::chrono::milliseconds(1500)) {
+                m_progressShot = true; // a real upload in flight over the link, before the cut
+                client.send({{"cmd", "screenshot"},
+                             {"path", std::string(shots) + "/" + m_shotPrefix + "-upload-progress.png"}});
+            }
+            if (!state["banner"].is_string() && bannerFrom && !bannerGone)
+                bannerGone = now;
+            const json& alerts = state["alerts"];
+            if (!alerts.empty()) {
+                const std::string title = alerts.back().value("title", "");
+                if (title == "Uyarı") {
+                    m_refusals.push_back(alerts.back().value("message", ""));
+                    if (shots && m_refusals.size() == 1) // what a person reads of the stalled upload
+                        client.send({{"cmd", "screenshot"},
+                                     {"path", std::string(shots) + "/" + m_shotPrefix + "-refusal.png"}});
+                } else
+                    EXPECT_EQ(title, "Tebrikler") << alerts.dump();
+                client.send({{"cmd", "alert"}, {"index", 1}});
+                confirmed = confirmed || title == "Tebrikler";
+            } else if (!confirmed && !state.value("activity", false) && m_presses < 5) {
+                // Nothing on the screen and nothing going on (at first, or after a network error): the
+                // person presses "Gönder". A tap alone: the client's own tap would wait out the upload.
+                if (++m_presses == 1)
+                    firstPress = now;
+                client.send({{"cmd", "tap"}, {"id", "soruGonderBtn"}});
+            }
+            client.send({{"cmd", "advance"}, {"ms", 200}, {"realTime", true}});
+        }
+        cutter.join();
+        ASSERT_TRUE(confirmed) << "no confirmation after " << m_presses << " presses";
+        m_bannerSeen = bannerFrom.has_value();
+        ASSERT_TRUE(bannerFrom) << "no offline banner during the cut";
+        ASSERT_TRUE(bannerGone) << "the offline banner stayed after the cut";
+        const auto s = [&](Clock::time_point t) {
+            return std::chrono::duration<double>(t - at(cutFrom.load())).count();
+        };
+        std::cout << "[ figure ] offline banner from " << s(*bannerFrom) << " s to " << s(*bannerGone)
+                  << " s after the cut began (cut " << s(at(cutTo.load())) << " s)\n";
+        EXPECT_GT(*bannerFrom, at(cutFrom.load())) << "the banner comes during the cut";
+        EXPECT_LT(*bannerFrom, at(cutTo.load())) << "the banner comes during the cut";
+        EXPECT_GT(*bannerGone, at(cutTo.load())) << "the banner goes after the cut";
+        for (const auto& r : m_refusals)
+            EXPECT_EQ(r, "Bağlantı yavaş ya da kesik olduğu için gönderim tamamlanamadı. Lütfen tekrar gönderin.")
+                << "a refusal says what happened and what to do";
+        client.advance(400);
+    }
+    // How many sends the service took again by their key since it was last asked (its console says so).
+    int repeatsTakenByKey()
+    {
+        int n = 0;
+        while (!m_service->awaitDevLine(R"((\S+) sent again with its key)", 500).empty())
+            ++n;
+        return n;
+    }
+    bool m_dropNextSend = false, m_bannerSeen = false, m_progressShot = false;
+    std::string m_shotPrefix = "student"; // names the screenshots of a drop-out
     int m_presses = 0;
     std::vector<std::string> m_refusals; // what the service said of attempts it could not read whole
     [[nodiscard]] std::string refusals() const
@@ -408,22 +482,24 @@ TEST_F(RoadOfAQuestion, ALinkThatDropsMidUploadSendsNothingTwiceAndLosesNothing)
                                         phone + ";");
     const std::string credits = value("SELECT credits FROM users WHERE mobilePhone = " + phone + ";");
     std::cout << "[ figure ] after the student's drop-out: " << questions << " question(s), credits 3 -> " << credits
-              << ", " << m_presses << " press(es) of Gönder, refusals " << refusals() << ", banner "
-              << (m_sawBanner ? "shown" : "not shown") << "\n";
+              << ", " << m_presses << " press(es) of Gönder, " << repeatsTakenByKey()
+              << " answered from the key, refusals " << refusals() << ", banner "
+              << (m_bannerSeen ? "came and went" : "not shown") << "\n";
     EXPECT_EQ(questions, "1");
     EXPECT_EQ(credits, "2") << "one credit spent";
     EXPECT_EQ(student->scene(), "homePage");
 
     signInTeacher();
     m_presses = 0;
-    m_sawBanner = false;
+    m_bannerSeen = false;
+    m_shotPrefix = "teacher";
     m_refusals.clear();
     m_dropNextSend = true;
     answerWithVoiceInClient(questionID);
     const std::string answers = value("SELECT COUNT(*) FROM answers WHERE questionID = " + questionID + ";");
     std::cout << "[ figure ] after the teacher's drop-out: " << answers << " answer(s), " << m_presses
-              << " press(es) of Gönder, refusals " << refusals() << ", banner " << (m_sawBanner ? "shown" : "not shown")
-              << "\n";
+              << " press(es) of Gönder, " << repeatsTakenByKey() << " answered from the key, refusals " << refusals()
+              << ", banner " << (m_bannerSeen ? "came and went" : "not shown") << "\n";
     EXPECT_EQ(answers, "1");
     EXPECT_EQ(teacher->scene(), "sorularimListOgretmen");
 

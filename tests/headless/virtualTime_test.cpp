@@ -67,6 +67,10 @@ public:
     {
         m_server.Get("/ping",
                      [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+        m_server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // a mute link, for a while
+            res.set_content("late", "text/plain");
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
@@ -115,6 +119,32 @@ TEST(VirtualTime, AnswersArriveAtTheStepAfterTheRequestWasSent)
     EXPECT_EQ(order, std::vector<std::string>{"send"});
     run.ok({{"cmd", "advance"}, {"ms", 16}});
     EXPECT_EQ(order, (std::vector<std::string>{"send", "answer", "timer 20"}));
+}
+
+// At the real clock's pace no step waits for an answer: a timer due while a request is unanswered runs at
+// its time, as on a phone, and the answer is delivered at the step after it arrived.
+TEST(VirtualTime, AtTheRealClocksPaceTimersRunWhileARequestIsUnanswered)
+{
+    LoopbackServer server;
+    std::vector<std::string> order;
+    DemoRun run(720, 1280, [] {});
+    Platform& p = run.platform();
+    const auto at = [&] { return std::to_string(static_cast<int>(p.scheduler.now() / 100) * 100); };
+    p.http->send({"GET", server.url("/slow"), {}, {}},
+                 [&](const HttpResponse& r) { order.push_back(r.body + "@" + at()); });
+    p.scheduler.after(500, [&] { order.push_back("timer@" + at()); });
+    const auto started = std::chrono::steady_clock::now();
+    const double now = run.ok({{"cmd", "advance"}, {"ms", 800}, {"realTime", true}})["now"];
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(now, 800);
+    EXPECT_GE(took, std::chrono::milliseconds(800)) << "no faster than the real clock";
+    EXPECT_EQ(order, std::vector<std::string>{"timer@500"}) << "the request is still in flight";
+    run.ok({{"cmd", "advance"}, {"ms", 1000}, {"realTime", true}});
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[1].substr(0, 5), "late@");
+    const int answeredAt = std::stoi(order[1].substr(5));
+    EXPECT_GE(answeredAt, 1100) << "the answer came 1200 ms after it was asked, on both clocks";
+    EXPECT_LE(answeredAt, 1800);
 }
 
 bool libraryMapped(const std::string& name)

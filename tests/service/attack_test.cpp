@@ -709,6 +709,32 @@ TEST_F(Attack, ABodyTooLargeForTheGateIsCutWhenItFallsBelowTheMinimumRate)
     EXPECT_LT(ms, 2500);
 }
 
+// An upload whose body stops coming (a phone that lost its link mid-photo) is refused for what it is, with
+// what to do, in a 408 the sender can still read, not as a request the service could not understand.
+TEST_F(Attack, AnUploadWhoseBodyStallsIsRefusedAsCutShortAndTheSenderReadsWhy)
+{
+    start([](ServiceConfig& c) { c.limits.bodyGrace = std::chrono::milliseconds(500); });
+    Device d(port);
+    d.handshake();
+    ASSERT_EQ(registerStudent(d, "5551110009", "gizli12")["status"], 1);
+    ASSERT_EQ(d.post("user/register/sms/confirm", "mobilePhone=5551110009&pin=" + lastCode("5551110009"))["status"], 1);
+    d.login("5551110009", "gizli12");
+    Raw upload(port);
+    ASSERT_TRUE(upload.send("POST /api/question/post HTTP/1.1\r\nHost: " + host() + "\r\nCONSUMERKEY: " + kKey +
+                            "\r\nCONSUMERSECRET: " + kSecret + "\r\nAuth: " + d.token +
+                            "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 300000\r\n\r\n"
+                            "--XyZ\r\nContent-Disposition: form-data; name=\"questionPhoto\"; filename=\"q.jpg\"\r\n"
+                            "Content-Type: image/jpeg\r\n\r\n" +
+                            std::string(100000, 'j')));
+    // 100 kB of 300 kB, then nothing: the body falls below the minimum rate and the service gives up.
+    const std::string answer = upload.receive(15000);
+    ASSERT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer.substr(0, 200);
+    const auto body = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+    EXPECT_EQ(firstError(body),
+              "Bağlantı yavaş ya da kesik olduğu için gönderim tamamlanamadı. Lütfen tekrar gönderin.");
+    EXPECT_EQ(d.get("user/meta/check")["creditBalance"], "3") << "nothing spent";
+}
+
 TEST_F(Attack, TheDevPageShowsCodesOnlyWithTheSecretItsLinkCarries)
 {
     start();

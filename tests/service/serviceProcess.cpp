@@ -156,9 +156,12 @@ nlohmann::json Device::get(const std::string& path)
     return res->body == "404" ? nlohmann::json("404") : nlohmann::json::parse(res->body);
 }
 
-nlohmann::json Device::upload(const std::string& path, const httplib::MultipartFormDataItems& parts)
+nlohmann::json Device::upload(const std::string& path, const httplib::MultipartFormDataItems& parts,
+                              const httplib::Headers& extra)
 {
-    auto res = http.Post(("/api/" + path).c_str(), headers(), parts);
+    auto sent = headers();
+    sent.insert(extra.begin(), extra.end());
+    auto res = http.Post(("/api/" + path).c_str(), sent, parts);
     if (!res)
         throw std::runtime_error("no answer from " + path);
     return nlohmann::json::parse(res->body);

@@ -44,7 +44,8 @@ public:
 
     nlohmann::json post(const std::string& path, const std::string& formBody);
     nlohmann::json get(const std::string& path);
-    nlohmann::json upload(const std::string& path, const httplib::MultipartFormDataItems& parts);
+    nlohmann::json upload(const std::string& path, const httplib::MultipartFormDataItems& parts,
+                          const httplib::Headers& extra = {});
     httplib::Result raw(const std::string& method, const std::string& path, const std::string& body,
                         const httplib::Headers& headers);
 

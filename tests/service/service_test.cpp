@@ -319,6 +319,56 @@ TEST_F(Service, ACreditIsSpentPerQuestionAndNoneLeftRefusesAsking)
     EXPECT_EQ(d.get("user/meta/check")["creditBalance"], "0");
 }
 
+// A person presses "Gönder" again when the answer to the first press was lost on the way: the client sends
+// the same Idempotency-Key, and the service, which took the first, answers as it did then and acts on
+// nothing. Another key is another question; a key is the user's own.
+TEST_F(Service, AQuestionOrAnswerSentAgainWithItsKeyIsTakenOnceAndAnsweredAsTheFirstTime)
+{
+    Device student = signedIn(kStudent, "ogrenci123");
+    Device teacher = signedIn(kTeacher, "ogretmen123");
+    const std::string lecture = mathLectureOfStudent(student);
+    const auto credits = [&] { return student.get("user/meta/check")["creditBalance"].get<std::string>(); };
+    const std::string before = credits();
+    const auto ask = [&](Device& d, const std::string& key) {
+        return d.upload("question/post",
+                        {{"questionPhoto", jpegBytes(), "question.jpg", "image/jpeg"},
+                         {"classLectureID", lecture, "", ""},
+                         {"content", "Bir kez", "", ""}},
+                        {{"Idempotency-Key", key}});
+    };
+    const auto first = ask(student, "a1b2c3d4e5f60718a1b2c3d4e5f60718");
+    ASSERT_EQ(first["status"], 1) << first.dump();
+    const auto again = ask(student, "a1b2c3d4e5f60718a1b2c3d4e5f60718");
+    EXPECT_EQ(again, first);
+    EXPECT_NE(service->log().find("question/post sent again with its key"), std::string::npos) << service->log();
+    EXPECT_EQ(std::stoi(credits()), std::stoi(before) - 1) << "one credit spent";
+
+    const auto other = ask(student, "ffffffffffffffffffffffffffffffff");
+    ASSERT_EQ(other["status"], 1);
+    EXPECT_NE(other["questionID"], first["questionID"]);
+    EXPECT_EQ(std::stoi(credits()), std::stoi(before) - 2);
+    EXPECT_EQ(firstError(ask(student, "not a key!")), "İstek anahtarı geçersiz.");
+
+    // The answer: a repeat after the first took the question out of the hold is answered as the first was,
+    // not refused for a hold that has gone; without the key it is.
+    const std::string id = first["questionID"];
+    ASSERT_EQ(teacher.post("question/" + id + "/take", "")["status"], 1);
+    const std::string catID = teacher.get("class/lecture/" + lecture + "/category/list")[0]["catID"];
+    const auto answer = [&](const std::string& key) {
+        return teacher.upload("question/answer/post",
+                              {{"answerSound", wavBytes(), "cevapSesi.wav", "sound/wav"},
+                               {"catID", catID, "", ""},
+                               {"questionID", id, "", ""}},
+                              {{"Idempotency-Key", key}});
+    };
+    const auto answered = answer("a1b2c3d4e5f60718a1b2c3d4e5f60718"); // the student's key, another user's
+    ASSERT_EQ(answered["status"], 1) << answered.dump();
+    EXPECT_EQ(answer("a1b2c3d4e5f60718a1b2c3d4e5f60718"), answered);
+    EXPECT_EQ(firstError(answer("0123456789abcdef0123456789abcdef")),
+              "Bu soru sizin için ayrılmış değil ya da ayırma süresi doldu.");
+    EXPECT_EQ(student.get("question/get/" + id)["data"]["status"], "answered");
+}
+
 TEST_F(Service, APrepaidCodeCreditsOnceAndTheBankPageCreditsOnConfirm)
 {
     Device student = signedIn(kStudent, "ogrenci123");

@@ -276,7 +276,23 @@ TEST(Accessibility, StudentHomeReadsAsAPersonWouldAndHidesWhatIsCovered)
     const Seen* menu = findIn(seen, QAccessible::Button, "Menü");
     ASSERT_NE(menu, nullptr);
     menu->iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(app->waitFor([&] { return findIn(children(*app), QAccessible::Button, "Çıkış Yap") != nullptr; }));
+    // Open, it is the dialog "Menü" that holds its entries; the page slid aside is not read.
+    ASSERT_TRUE(app->waitFor([&] { return findIn(children(*app), QAccessible::Dialog, "Menü") != nullptr; }));
+    seen = children(*app);
+    QAccessibleInterface* dialog = findIn(seen, QAccessible::Dialog, "Menü")->iface;
+    EXPECT_TRUE(dialog->state().modal);
+    bool signOutInside = false;
+    for (int i = 0; i < dialog->childCount(); ++i) {
+        signOutInside |= dialog->child(i)->text(QAccessible::Name) == "Çıkış Yap";
+        EXPECT_EQ(dialog->child(i)->parent(), dialog);
+    }
+    EXPECT_TRUE(signOutInside);
+    EXPECT_EQ(findIn(seen, QAccessible::Button, "Yeni Soru"), nullptr) << "the page beside the menu is read";
+    EXPECT_EQ(findIn(seen, QAccessible::Button, "Menü"), nullptr) << "the page beside the menu is read";
+    QTest::qWait(300); // in place
+    QTest::keyClick(app->focusWidget(), Qt::Key_Tab);
+    app->settle();
+    app->screenshot("side-menu-dialog-focus");
 }
 
 TEST(Accessibility, TabReachesDrawnControlsWithARingAndSpacePressesThem)
@@ -314,7 +330,14 @@ TEST(Accessibility, TabReachesDrawnControlsWithARingAndSpacePressesThem)
         app->settle();
     }
     ASSERT_EQ(KeyboardFocus::drawnFocus(*app->platform().stage)->object->id(), "krediGroup");
-    QTest::keyClick(app->focusWidget(), Qt::Key_Space);
+    // Held, Space holds the card down as a finger does (a held control, the voice dialog's record button,
+    // records while it is held); released, it presses it.
+    QTest::keyPress(app->focusWidget(), Qt::Key_Space);
+    app->settle();
+    QTest::qWait(200);
+    EXPECT_TRUE(KeyboardFocus::drawnFocus(*app->platform().stage)->pressed) << "the card is not held down";
+    EXPECT_EQ(app->platform().screens->currentName(), "homePage") << "the card acted before Space was released";
+    QTest::keyRelease(app->focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(app->waitForScene("krediSayfa"));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/device/files.h"
 #include "platform/display/shapes.h"
 #include "tests/screens/home/homeFixture.h"
+#include "tests/support/accessibleScene.h"
 #include "ui/slideView.h"
 
 #include <fstream>
@@ -96,6 +97,29 @@ TEST(EniyilerSayfa, BannerOfThePicturesInOrderAndTheRowsUnderIt)
     EXPECT_NEAR(r.rowTop(2) - r.rowTop(1), 170 + 20, 0.5);
     EXPECT_FALSE(r.activity());
     EXPECT_TRUE(std::filesystem::exists(r.app->tempDir() / kDownloadFolder / "2026-award1.png"));
+}
+
+// A screen reader reads the banner's page by the picture it shows: the competition's, then each award's.
+TEST(EniyilerSayfa, TheBannerIsNamedByThePictureItShows)
+{
+    Ranking r(kWithPictures);
+    const auto bannerName = [&] {
+        const auto nodes = readScene(*r.app);
+        EXPECT_EQ(unnamedControls(nodes), std::vector<std::string>{});
+        std::string shown; // the page that shows; the others lie beside the screen
+        for (const AccessibleNode& n : nodes)
+            shown += n.object->id().rfind("slide-", 0) == 0 ? n.name : "";
+        return shown;
+    };
+    EXPECT_EQ(bannerName(), "Yarışma resmi, 1 / 3");
+    auto* banner = dynamic_cast<SlideView*>(r.find("siralamaBanner"));
+    ASSERT_NE(banner, nullptr);
+    banner->nextImage();
+    r.app->advance(600);
+    EXPECT_EQ(bannerName(), "Ödül resmi, 2 / 3");
+    banner->nextImage();
+    r.app->advance(600);
+    EXPECT_EQ(bannerName(), "Ödül resmi, 3 / 3");
 }
 
 TEST(EniyilerSayfa, RowsShowTheMedalTheOwnRowAndMixedScores)

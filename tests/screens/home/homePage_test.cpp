@@ -1,7 +1,9 @@
 #include "app/globals.h"
+#include "platform/access/keyboardFocus.h"
 #include "platform/display/shapes.h"
 #include "screens/detail/soruDetaySayfa.h"
 #include "tests/screens/home/homeFixture.h"
+#include "tests/support/accessibleScene.h"
 
 namespace kv::test {
 namespace {
@@ -180,6 +182,54 @@ TEST(HomePage, BackKeyClosesTheMenuAndNeverLeaves)
     app->advance(300);
     EXPECT_FALSE(isShown(*app, "yanMenuEtkiAlan"));
     EXPECT_EQ(app->scene(), "homePage");
+}
+
+// The open menu is the dialog "Menü": the page beside it is not read, the keyboard goes into the menu and
+// stays there, the back key (the desktop's Escape) closes it and the focus goes back to the menu button.
+TEST(HomePage, TheOpenMenuIsADialogThatTakesTheFocusAndGivesItBack)
+{
+    auto app = startHome("3");
+    Stage& stage = *app->platform().stage;
+    Natives& natives = *app->platform().natives;
+    const DisplayObject* menuButton = stage.findById("yanMenuBtn");
+    KeyboardFocus::clear();
+    ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+    ASSERT_EQ(KeyboardFocus::focusedIdentity(), menuButton);
+    KeyboardFocus::followDialogs(stage, natives, false);
+
+    openMenu(*app);
+    app->advance(300);
+    KeyboardFocus::followDialogs(stage, natives, false); // as the window does after every change
+    const auto nodes = readScene(*app);
+    const AccessibleNode* dialog = nullptr;
+    for (const AccessibleNode& n : nodes)
+        dialog = n.kind == AccessibleKind::Dialog ? &n : dialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->name, "Menü");
+    std::vector<const DisplayObject*> inside;
+    for (const AccessibleNode& n : nodes) {
+        if (&n == dialog)
+            continue;
+        EXPECT_EQ(n.dialog, dialog->object) << n.name << " is read outside the menu";
+        if (n.isControl())
+            inside.push_back(n.object);
+    }
+    EXPECT_NE(nodeNamed(nodes, "Çıkış Yap"), nullptr);
+    EXPECT_EQ(nodeNamed(nodes, "Yeni Soru"), nullptr) << "the page beside the menu is read";
+    ASSERT_FALSE(inside.empty());
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), inside.front()) << "the focus did not go into the menu";
+    for (std::size_t i = 1; i <= inside.size(); ++i) {
+        ASSERT_TRUE(KeyboardFocus::move(stage, natives, false));
+        EXPECT_EQ(KeyboardFocus::focusedIdentity(), inside[i % inside.size()]) << "Tab left the menu";
+    }
+
+    app->driver({{"cmd", "key"}, {"name", "back"}});
+    app->advance(300);
+    KeyboardFocus::followDialogs(stage, natives, false);
+    EXPECT_FALSE(isShown(*app, "yanMenuEtkiAlan"));
+    EXPECT_EQ(KeyboardFocus::focusedIdentity(), menuButton) << "the focus did not go back to the menu button";
+    EXPECT_NE(nodeNamed(readScene(*app), "Yeni Soru"), nullptr);
+    KeyboardFocus::clear();
 }
 
 TEST(HomePage, LongNameShrinksByThreePointsUntilItFits)

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "screens/questions/newQuestionPage.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/accessibleScene.h"
 #include "tests/support/testPhotos.h"
 
 #include <cstdlib>
@@ -201,6 +202,33 @@ TEST_F(NewQuestion, NetworkErrorOrUnreadableAnswerShowsNothingAndSendingStaysPos
     EXPECT_TRUE(app->alerts().empty());
     EXPECT_EQ(app->requests("question/post").size(), 2u);
     EXPECT_EQ(app->scene(), NewQuestionPage::kName);
+}
+
+// The service took the question but its answer was lost: the person presses "Gönder" again, and the same
+// question goes with the same key, which the service answers as it did the first time; a changed note is
+// a new question.
+TEST_F(NewQuestion, APressAfterALostAnswerSendsTheSameKeyAndAChangedNoteANewOne)
+{
+    chooseLecture(1);
+    takePhoto(photo("p.jpg", 200, 200));
+    app->service().answer("question/post", [](const RecordedRequest&) {
+        CannedAnswer lost{200, R"({"status":1,"message":"Sorunuz gönderildi."})"};
+        lost.dropConnection = true;
+        return lost;
+    });
+    const auto press = [&] {
+        app->tap("soruGonderBtn");
+        app->advance(100);
+        return app->requests("question/post").back().header("Idempotency-Key").value_or("");
+    };
+    const std::string first = press();
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(app->alerts().empty());
+    EXPECT_EQ(press(), first);
+    app->type("aciklamaText", "Bir de şu var");
+    app->driver({{"cmd", "blur"}});
+    EXPECT_NE(press(), first);
+    EXPECT_EQ(app->requests("question/post").size(), 3u);
 }
 
 TEST_F(NewQuestion, EveryWayOutAsksFirstAndCancelStays)
@@ -442,6 +470,43 @@ TEST_F(NewQuestion, ASidewaysTouchOnTheFrameOpensNothing)
     EXPECT_TRUE(app->alerts().empty());
     app->pressAndMove("fotoCerceve", 6, 0);
     EXPECT_EQ(app->topAlert().value("title", ""), "Fotoğraf Yükle");
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// What a screen reader reads: the frame is the prompt until a photo is in it, then the photo; in the
+// preview every button says what it does.
+TEST_F(NewQuestion, TheFrameAndThePreviewReadAsWhatTheyShow)
+{
+    auto nodes = readScene(*app);
+    const AccessibleNode* frame = nodeWithId(nodes, "fotoCerceve");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->name.rfind("FOTOĞRAF ÇEK VEYA YÜKLE", 0), 0u) << frame->name;
+    takePhoto(photo("p.jpg", 1200, 900));
+    nodes = readScene(*app);
+    frame = nodeWithId(nodes, "fotoCerceve");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->name, "Sorunun fotoğrafı") << "the prompt is gone from the frame";
+    for (const AccessibleNode& n : nodes)
+        EXPECT_EQ(n.name.find("FOTOĞRAF ÇEK"), std::string::npos) << n.name;
+
+    app->tap("fotoCerceve");
+    ASSERT_TRUE(app->waitForScene("questionImageShowcase"));
+    nodes = readScene(*app);
+    EXPECT_EQ(unnamedControls(nodes), std::vector<std::string>{});
+    for (const auto& [id, name] :
+         std::vector<std::pair<std::string, std::string>>{{"resimSilBtn", "Fotoğrafı sil"},
+                                                          {"onizlemeGeriBtn", "Geri"},
+                                                          {"yeniFotografBtn", "Yeni Fotoğraf Yükle"}}) {
+        const AccessibleNode* n = nodeWithId(nodes, id);
+        ASSERT_NE(n, nullptr) << id;
+        EXPECT_EQ(n->name, name) << id;
+        EXPECT_EQ(n->kind, AccessibleKind::Button) << id;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/headless/soundFile.h"
 #include "screens/questions/sesKaydetDialog.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/accessibleScene.h"
 #include "ui/appScreen.h"
 
 #include <filesystem>
@@ -194,6 +195,37 @@ TEST_F(VoiceDialog, PlayingRunsToTheEndAndAPressStopsIt)
     pressButton("ended");
     EXPECT_EQ(buttonState(), State::playOn);
     EXPECT_TRUE(app->driver({{"cmd", "sound"}})["playing"].is_null());
+}
+
+// A screen reader reads the dialog by its title, and the one button by what pressing it does now.
+TEST_F(VoiceDialog, TheButtonIsNamedByWhatItDoesInEachState)
+{
+    open();
+    const auto buttonName = [&] {
+        const auto nodes = readScene(*app);
+        EXPECT_EQ(unnamedControls(nodes), std::vector<std::string>{});
+        const AccessibleNode* n = nodeWithId(nodes, "sesBtn");
+        return n ? n->name : std::string("(not read)");
+    };
+    const AccessibleNode* dialog = nullptr;
+    const auto nodes = readScene(*app);
+    for (const AccessibleNode& n : nodes)
+        dialog = n.kind == AccessibleKind::Dialog ? &n : dialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->name, "SES KAYDET");
+    EXPECT_EQ(buttonName(), "Kaydetmek için basılı tutun");
+    pressButton("began");
+    app->advance(1500);
+    EXPECT_EQ(buttonName(), "Kaydediliyor, bırakınca biter");
+    pressButton("ended");
+    EXPECT_EQ(buttonName(), "Kaydı dinle");
+    const auto recorded = readScene(*app);
+    const AccessibleNode* remove = nodeWithId(recorded, "sesSilBtn");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->name, "Kaydı sil");
+    pressButton("began");
+    pressButton("ended");
+    EXPECT_EQ(buttonName(), "Dinlemeyi durdur");
 }
 
 TEST_F(VoiceDialog, DeletingAsksFirstAndThenHandsBackNoFile)

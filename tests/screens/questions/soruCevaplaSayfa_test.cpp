@@ -4,6 +4,7 @@
 #include "screens/questions/questionHold.h"
 #include "screens/questions/soruCevaplaSayfa.h"
 #include "tests/screens/questions/questionsFixture.h"
+#include "tests/support/accessibleScene.h"
 #include "tests/support/testPhotos.h"
 
 #include <QBuffer>
@@ -434,6 +435,16 @@ TEST_F(Answering, ARefusedAnswerShowsTheFirstErrorAndKeepsEverything)
     app->pressAlert("Tamam");
     EXPECT_EQ(app->scene(), "soruCevaplaSayfa");
     EXPECT_TRUE(isShown(*app, "sesCerceve"));
+
+    // Sent again as it was (a stalled upload is refused so too): the same recording, note and key.
+    app->tap("soruGonderBtn");
+    app->advance(300);
+    const auto again = app->requests("question/answer/post");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].header("Idempotency-Key"), sent[0].header("Idempotency-Key"));
+    ASSERT_NE(again[1].part("answerSound"), nullptr);
+    EXPECT_EQ(again[1].part("answerSound")->value, sent[0].part("answerSound")->value);
+    EXPECT_EQ(again[1].part("content")->value, "Dinleyin & not alın");
 }
 
 nlohmann::json editParams(AppHarness& app, const std::string& fileType, const std::string& dosyaAdi)
@@ -521,6 +532,15 @@ TEST_F(Answering, ThePhotoOpensTheViewerAndTheScreenWaitsForItsReturn)
     app->advance(400);
     EXPECT_EQ(app->state()["overlay"], "imageViewer");
     EXPECT_TRUE(isShown(*app, "imageViewerImage"));
+    // Read as the dialog "Fotoğraf" holding the photo alone: the black backdrop is no control.
+    const auto nodes = readScene(*app);
+    EXPECT_EQ(unnamedControls(nodes), std::vector<std::string>{});
+    EXPECT_EQ(nodeWithId(nodes, "imageViewerBackdrop"), nullptr);
+    const AccessibleNode* photo = nodeWithId(nodes, "imageViewerImage");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->name, "Fotoğrafı yakınlaştır");
+    ASSERT_NE(photo->dialog, nullptr);
+    EXPECT_EQ(photo->dialog->accessible().name, "Fotoğraf");
     app->driver({{"cmd", "key"}, {"name", "back"}});
     app->advance(600);
     EXPECT_TRUE(app->state()["overlay"].is_null());
