@@ -292,6 +292,43 @@ def render_rows():
         f'p99 per run {" / ".join(f"{p:.2f}" for _, p, _ in pinch)} ms', 'bench/qt/qt_viewer_bench')
 
 
+def idle_rows():
+    """Each screen left alone for KV_IDLE_MS (20 s) in the real window on xcb, against a scripted service that
+    answers every poll with the same figures; the figures are per minute."""
+    with Xvfb() as x:
+        env = dict(os.environ, DISPLAY=x.display, QT_QPA_PLATFORM='xcb', XDG_RUNTIME_DIR=WORK)
+        env.pop('WAYLAND_DISPLAY', None)
+        out = subprocess.run([exe('bench/app/app_idle_screens_bench'), '--benchmark_format=json'], env=env,
+                             capture_output=True, text=True, timeout=1800).stdout
+    for b in json.loads(out)['benchmarks']:
+        screen = b['name'].split('/')[1]
+        if b.get('error_occurred'):
+            add(f'idle, {screen} (window, xcb)', 'an idle Qt window', 'app_idle_screens_bench', '—', '0', None,
+                '≤ 0.05 s CPU, ≤ 160 wakeups, 0 frames a minute', b.get('error_message', 'failed'),
+                'bench/app/app_idle_screens_bench')
+            continue
+        add(f'idle, {screen} (window, xcb)', 'an idle Qt window', 'app_idle_screens_bench',
+            f"{b['cpu_s_per_min']:.3f} s CPU, {b['wakeups_per_min']:.0f} wakeups, {b['frames_per_min']:.0f} frames "
+            'a minute', '0', None, '≤ 0.05 s CPU, ≤ 160 wakeups, 0 frames a minute',
+            f"frame timer ticks {b['ticks_per_min']:.0f} a minute; the app's own threads, the scripted service's "
+            'left out', 'bench/app/app_idle_screens_bench (KV_IDLE_MS=20000 per screen)')
+
+
+def idle_real_rows():
+    out = subprocess.run([sys.executable, os.path.join(ROOT, 'bench/app/idle_real.py')], capture_output=True,
+                         text=True, env=dict(os.environ, KV_BUILD=BUILD), cwd=ROOT, timeout=600).stdout
+    found = re.findall(r'(\w+): ([\d.]+) s CPU, (\d+) wakeups, (\d+) images put \((\d+) pixels\) a minute', out)
+    if not found:
+        add('idle, the real client against the real service (xcb)', 'an idle Qt window', 'kovalen', '—', '0', None,
+            '≤ 0.05 s CPU, ≤ 160 wakeups, 0 repaints a minute', 'idle_real.py gave no figures',
+            'python3 bench/app/idle_real.py')
+    for screen, cpu, wakeups, images, pixels in found:
+        add(f'idle, {screen}, the real client against the real service (xcb)', 'an idle Qt window', 'kovalen',
+            f'{float(cpu):.3f} s CPU, {wakeups} wakeups, {images} images put a minute', '0', None,
+            '≤ 0.05 s CPU, ≤ 160 wakeups, 0 repaints a minute', f'{int(pixels):,} pixels put a minute',
+            'python3 bench/app/idle_real.py (60 s after 8 s at rest)')
+
+
 def add(work, anchor, ours, ours_figure, anchor_figure, ratio, goal, note, command):
     rows.append({'work': work, 'anchor': anchor, 'ours': ours, 'ours_figure': ours_figure,
                  'anchor_figure': anchor_figure, 'ratio': ratio, 'goal': goal, 'note': note, 'command': command})
@@ -322,11 +359,11 @@ def write(path):
 
 
 def main():
-    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,render,list').split(',')
+    only = os.environ.get('KV_BENCH_ONLY', 'start,headless,service,render,list,idle').split(',')
     try:
         for name, fn in [('start', start_rows), ('headless', headless_row), ('service', service_row),
                          ('service', lambda: service_row(10000)),
-                         ('render', render_rows), ('list', list_rows)]:
+                         ('render', render_rows), ('list', list_rows), ('idle', idle_rows), ('idle', idle_real_rows)]:
             if name in only:
                 fn()
         write(os.path.join(ROOT, 'docs/performance.md'))

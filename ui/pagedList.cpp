@@ -73,11 +73,16 @@ void PagedList::sendPage(int start)
         m_spec.requestPage(start);
 }
 
-void PagedList::pagingCheck()
+bool PagedList::wantsPage() const
 {
     const double y = m_scroll->contentOffset();
     const double h = m_spec.area.height;
-    if (y + m_nextRowY - h < h - 200 && m_morePages && !m_inFlight)
+    return y + m_nextRowY - h < h - 200 && m_morePages && !m_inFlight;
+}
+
+void PagedList::pagingCheck()
+{
+    if (wantsPage())
         sendPage(m_pageOffset + m_spec.pageLength);
 }
 
@@ -85,6 +90,11 @@ void PagedList::wakePaging()
 {
     Platform* p = installedPlatform();
     if (m_pagingFrame || m_pagingStopped || !p)
+        return;
+    // A list at rest whose check would ask for nothing now asks for nothing at the next frame either:
+    // what could change that (the offset, the rows, the paging state, mayPage) wakes it again. The pool's
+    // status check, which marks a request in flight and clears it every 3 s, costs no frame.
+    if (!m_scroll->isMoving() && !(wantsPage() && may(m_spec.mayPage, true)))
         return;
     m_pagingFrame = p->scheduler.addFrameListener(m_life.whileAlive([this](double) { onPagingFrame(); }));
 }

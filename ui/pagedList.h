@@ -17,8 +17,8 @@
 // b the next row position, a page is asked for when y + b - h < h - 200, more pages are expected and no
 // page request is in flight. A page answer with no rows ends the paging; one with `data` empty and
 // `recordsFiltered` "0" shows the empty message. The check runs at a frame, but only at the frames after
-// something it reads has changed (the offset, the rows, the paging state, `mayPage`) and while the list
-// moves: a list at rest costs no frame at all.
+// something it reads has changed (the offset, the rows, the paging state, `mayPage`) and would ask for a
+// page, and while the list moves: a list at rest costs no frame at all.
 //
 // Thumbnails: every added row joins the queue. A step makes three tries; try i takes the front row when
 // the queue holds at least i rows; the row's `fileSmall` gives its local name by the "question/" marker;
@@ -132,6 +132,8 @@ public:
 private:
     void addRow(const nlohmann::json& record);
     void onPagingFrame();
+    // What the paging check would do now: ask for the next page.
+    [[nodiscard]] bool wantsPage() const;
     void endPagingFrames();
     void thumbnailStep();
     void thumbnailTry();

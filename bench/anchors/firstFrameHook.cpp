@@ -4,6 +4,9 @@
 // frame" means the same thing for all of them: the first image handed to the server (Qt's xcb backing
 // store puts a frame with MIT-SHM when the server has it, else with a plain PutImage), flushed.
 // Plain C in its calls: it runs inside programs of any kind, before and without their own libraries.
+//
+// With KV_FRAME_COUNT_LOG set instead, the program goes on: every image put to the server is one line
+// "<width> <height>" in that file, so an idle program's frames and their sizes can be counted from outside.
 
 #include <cstdint>
 #include <cstdio>
@@ -43,8 +46,15 @@ long peakKilobytes(void)
     return kb;
 }
 
-void frameIsOut(void* connection)
+void frameIsOut(void* connection, unsigned width, unsigned height)
 {
+    if (const char* count = std::getenv("KV_FRAME_COUNT_LOG")) {
+        if (FILE* out = fopen(count, "a")) {
+            fprintf(out, "%u %u\n", width, height);
+            fclose(out);
+        }
+        return;
+    }
     auto flush = reinterpret_cast<int (*)(void*)>(realFunction("libxcb.so.1", "xcb_flush"));
     if (flush)
         flush(connection);
@@ -71,7 +81,7 @@ xcb_void_cookie_t xcb_shm_put_image(void* c, uint32_t drawable, uint32_t gc, uin
     auto real = reinterpret_cast<Real>(realFunction("libxcb-shm.so.0", "xcb_shm_put_image"));
     xcb_void_cookie_t cookie = real(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX,
                                     dstY, depth, format, sendEvent, segment, offset);
-    frameIsOut(c);
+    frameIsOut(c, srcWidth, srcHeight);
     return cookie;
 }
 
@@ -83,7 +93,7 @@ xcb_void_cookie_t xcb_put_image(void* c, uint8_t format, uint32_t drawable, uint
                                        uint8_t, uint8_t, uint32_t, const uint8_t*);
     auto real = reinterpret_cast<Real>(realFunction("libxcb.so.1", "xcb_put_image"));
     xcb_void_cookie_t cookie = real(c, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
-    frameIsOut(c);
+    frameIsOut(c, width, height);
     return cookie;
 }
 

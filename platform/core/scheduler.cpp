@@ -122,10 +122,22 @@ void Scheduler::runFrame()
 
 double Scheduler::nextDue() const
 {
-    for (const auto& [key, state] : m_timers)
-        if (state->active)
-            return key.first;
-    return -1;
+    return nextDueWithin(0);
+}
+
+double Scheduler::nextDueWithin(double slack) const
+{
+    double first = -1, last = -1;
+    for (const auto& [key, state] : m_timers) {
+        if (!state->active)
+            continue;
+        if (first < 0)
+            first = key.first;
+        if (key.first > first + slack)
+            break;
+        last = key.first;
+    }
+    return last;
 }
 
 } // namespace kv

@@ -58,6 +58,9 @@ public:
     void runPosted();
     // Due time of the earliest pending timer, or a negative value when none is pending.
     [[nodiscard]] double nextDue() const;
+    // The due time of the last pending timer that falls within slack ms of the earliest one (negative when
+    // none is pending): a backend that waits until then runs them all on one wakeup.
+    [[nodiscard]] double nextDueWithin(double slack) const;
     [[nodiscard]] bool hasPosted() const { return !m_posted.empty(); }
 
 private:

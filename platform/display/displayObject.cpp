@@ -1,5 +1,6 @@
 #include "platform/display/displayObject.h"
 
+#include "platform/display/damage.h"
 #include "platform/display/group.h"
 #include "platform/display/removal.h"
 #include "platform/display/stage.h"
@@ -47,25 +48,46 @@ void reapRemoved()
 
 DisplayObject::~DisplayObject()
 {
+    Damage::forget(*this);
     Tweens::cancelAll(this);
     if (Stage* stage = Stage::current())
         stage->forget(this);
 }
 
+void DisplayObject::markSceneChanged()
+{
+    ++s_generation;
+    Damage::everything();
+}
+
+void DisplayObject::markChanged()
+{
+    ++s_generation;
+    Damage::objectChanged(*this);
+}
+
+// A setter given the value the object has changes nothing: no damage, no new frame (a poll answer that
+// sets the same figures, a hidden badge hidden again).
 void DisplayObject::setX(double v)
 {
+    if (v == m_x)
+        return;
     m_x = v;
     geometryChanged();
 }
 
 void DisplayObject::setY(double v)
 {
+    if (v == m_y)
+        return;
     m_y = v;
     geometryChanged();
 }
 
 void DisplayObject::setPosition(double x, double y)
 {
+    if (x == m_x && y == m_y)
+        return;
     m_x = x;
     m_y = y;
     geometryChanged();
@@ -73,6 +95,8 @@ void DisplayObject::setPosition(double x, double y)
 
 void DisplayObject::setAnchor(double ax, double ay)
 {
+    if (ax == m_anchorX && ay == m_anchorY)
+        return;
     m_anchorX = ax;
     m_anchorY = ay;
     geometryChanged();
@@ -80,6 +104,8 @@ void DisplayObject::setAnchor(double ax, double ay)
 
 void DisplayObject::setScale(double sx, double sy)
 {
+    if (sx == m_xScale && sy == m_yScale)
+        return;
     m_xScale = sx;
     m_yScale = sy;
     geometryChanged();
@@ -87,27 +113,37 @@ void DisplayObject::setScale(double sx, double sy)
 
 void DisplayObject::setRotation(double degrees)
 {
+    if (degrees == m_rotation)
+        return;
     m_rotation = degrees;
     geometryChanged();
 }
 
 void DisplayObject::setAlpha(double a)
 {
-    m_alpha = std::clamp(a, 0.0, 1.0);
-    markSceneChanged();
+    a = std::clamp(a, 0.0, 1.0);
+    if (a == m_alpha)
+        return;
+    m_alpha = a;
+    markChanged();
 }
 
 void DisplayObject::setVisible(bool v)
 {
+    if (v == m_visible)
+        return;
     m_visible = v;
-    markSceneChanged();
+    markChanged();
 }
 
 void DisplayObject::setSize(double, double) {}
 
 void DisplayObject::geometryChanged()
 {
-    markSceneChanged();
+    // The damage takes the place the renderer noted for the object, which dropping the groups' kept
+    // bounds leaves alone; the place it is now is measured when the damage is taken, from bounds
+    // measured afresh.
+    markChanged();
     if (m_parent)
         m_parent->childGeometryChanged();
 }

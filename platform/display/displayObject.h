@@ -110,21 +110,32 @@ public:
     {
         m_accessible.role = AccessibleRole::CheckBox;
         m_accessible.checked = on;
-        markSceneChanged(); // announced as a state change
+        markChanged(); // announced as a state change
     }
 
     // Process-wide change counter: backends repaint only when it moved.
     [[nodiscard]] static std::uint64_t sceneGeneration() { return s_generation; }
-    static void markSceneChanged() { ++s_generation; }
+    // A change that names no object: everything is painted again.
+    static void markSceneChanged();
+
+    // Where the renderer last drew the object, in content coordinates (empty: not drawn, or never); a
+    // group's is the union of its children's. Noted by the renderer, read by the damage of a change.
+    [[nodiscard]] const Rect& drawnBounds() const { return m_drawnBounds; }
+    void noteDrawn(const Rect& bounds) const { m_drawnBounds = bounds; }
 
 protected:
     DisplayObject() = default;
-    // The box or the place in the parent changed: marks the scene changed and drops the bounds the
-    // groups above keep.
+    // This object changed how it looks: the scene moves on, and the window paints again where the
+    // object was and where it is.
+    void markChanged();
+    // The box or the place in the parent changed: markChanged(), and the bounds the groups above keep
+    // are dropped.
     void geometryChanged();
 
 private:
     friend class Group;
+    friend class Damage;
+    static constexpr std::size_t kNoDamageSlot = static_cast<std::size_t>(-1);
     // localTransform() before the parent's child offset.
     [[nodiscard]] Transform placement() const;
     std::string m_id;
@@ -140,6 +151,8 @@ private:
     TapListener m_onTap;
     WheelListener m_onWheel;
     AccessibleInfo m_accessible;
+    mutable Rect m_drawnBounds;
+    std::size_t m_damageSlot = kNoDamageSlot; // in the damage's list of changed objects, if there
     static inline std::uint64_t s_generation = 1;
 };
 

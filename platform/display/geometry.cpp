@@ -17,6 +17,17 @@ Rect Rect::intersected(const Rect& o) const
     return {left, top, right - left, bottom - top};
 }
 
+Rect Rect::united(const Rect& o) const
+{
+    if (o.isEmpty())
+        return *this;
+    if (isEmpty())
+        return o;
+    const double left = std::min(x, o.x);
+    const double top = std::min(y, o.y);
+    return {left, top, std::max(x + width, o.x + o.width) - left, std::max(y + height, o.y + o.height) - top};
+}
+
 Transform Transform::then(const Transform& o) const
 {
     return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,

@@ -16,6 +16,8 @@ struct Rect {
     [[nodiscard]] bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
     [[nodiscard]] bool isEmpty() const { return width <= 0 || height <= 0; }
     [[nodiscard]] Rect intersected(const Rect& o) const;
+    // The smallest rectangle holding both; an empty one adds nothing.
+    [[nodiscard]] Rect united(const Rect& o) const;
     [[nodiscard]] Point center() const { return {x + width / 2, y + height / 2}; }
 };
 

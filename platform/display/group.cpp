@@ -1,5 +1,6 @@
 #include "platform/display/group.h"
 
+#include "platform/display/damage.h"
 #include "platform/display/removal.h"
 #include "platform/display/stage.h"
 
@@ -58,13 +59,18 @@ const Group::Layout& Group::layout() const
 
 void Group::childGeometryChanged()
 {
+    // The child reports its own place. A group placed by its anchor moves all its children when its box
+    // follows theirs, so then all of it is painted again.
+    const bool boxFollows = !m_clip;
+    if (boxFollows && (anchorX() != 0 || anchorY() != 0))
+        markChanged();
     // A kept layout implies the kept layouts of every group it was measured from, so one already
     // dropped means those above it are dropped too.
     if (!m_layoutValid)
         return;
     m_layoutValid = false;
-    if (!m_clip)
-        geometryChanged();
+    if (boxFollows && m_parent)
+        m_parent->childGeometryChanged();
 }
 
 Rect Group::childrenBounds() const
@@ -112,7 +118,7 @@ DisplayObject* Group::insert(std::unique_ptr<DisplayObject> child, int index)
         m_children.push_back(std::move(child));
     else
         m_children.insert(m_children.begin() + index, std::move(child));
-    markSceneChanged();
+    raw->markChanged();
     childGeometryChanged();
     return raw;
 }
@@ -132,7 +138,8 @@ std::unique_ptr<DisplayObject> Group::take(DisplayObject* child)
     auto owned = std::move(*it);
     m_children.erase(it);
     owned->m_parent = nullptr;
-    markSceneChanged();
+    Damage::areaChanged(owned->drawnBounds());
+    owned->markChanged();
     childGeometryChanged();
     return owned;
 }
@@ -149,7 +156,7 @@ void Group::removeAll()
         child->m_parent = nullptr;
         buryRemoved(std::move(child));
     }
-    markSceneChanged();
+    markChanged();
     childGeometryChanged();
 }
 
@@ -181,10 +188,12 @@ void Group::clearClip()
 
 void Group::setChildOffset(double dx, double dy)
 {
+    if (dx == m_childOffset.x && dy == m_childOffset.y)
+        return;
     m_childOffset = {dx, dy};
     // The kept boxes do not hold the offset; only a box that follows the children moves with it.
     if (m_clip)
-        markSceneChanged();
+        markChanged();
     else
         geometryChanged();
 }

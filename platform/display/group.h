@@ -59,7 +59,7 @@ public:
     void setMask(std::string resourcePath)
     {
         m_mask = std::move(resourcePath);
-        markSceneChanged();
+        markChanged();
     }
     [[nodiscard]] const std::string& mask() const { return m_mask; }
 
@@ -80,7 +80,7 @@ private:
     };
     [[nodiscard]] const Layout& layout() const;
     // A child moved or changed its box: the kept layout goes, and so does the parent's when this group's
-    // own box follows its children.
+    // own box follows its children; a group placed by its anchor then reports all of itself changed.
     void childGeometryChanged();
 
     std::vector<std::unique_ptr<DisplayObject>> m_children;

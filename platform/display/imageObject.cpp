@@ -60,14 +60,18 @@ ImageObject::ImageObject(std::string path, double width, double height, BaseDir 
 
 void ImageObject::setSize(double w, double h)
 {
+    if (w == m_size.width && h == m_size.height)
+        return;
     m_size = {w, h};
     geometryChanged();
 }
 
 void ImageObject::setSourceRect(Rect r)
 {
+    if (r.x == m_source.x && r.y == m_source.y && r.width == m_source.width && r.height == m_source.height)
+        return;
     m_source = r;
-    markSceneChanged();
+    markChanged();
 }
 
 } // namespace kv

@@ -115,7 +115,7 @@ bool SpriteObject::playingSpritesShown()
         shown = shown || !at.ended;
         if (at.index != sprite->m_reportedIndex) {
             sprite->m_reportedIndex = at.index;
-            markSceneChanged();
+            sprite->markChanged();
         }
     }
     for (SpriteObject* sprite : ended)
@@ -130,7 +130,7 @@ void SpriteObject::setSequence(const std::string& name)
     m_startIndex = 1;
     if (Platform* p = installedPlatform())
         m_startedAt = p->scheduler.now();
-    markSceneChanged();
+    markChanged();
 }
 
 void SpriteObject::play()
@@ -149,7 +149,7 @@ void SpriteObject::play()
     m_reportedIndex = m_frameIndex;
     playingSprites().insert(this);
     // The window learns of a sprite to animate at its next frame: a scene change asks it for one.
-    markSceneChanged();
+    markChanged();
 }
 
 void SpriteObject::pause()
@@ -168,7 +168,7 @@ void SpriteObject::setFrame(int indexInSequence)
     m_startIndex = m_frameIndex;
     if (Platform* p = installedPlatform())
         m_startedAt = p->scheduler.now();
-    markSceneChanged();
+    markChanged();
 }
 
 } // namespace kv

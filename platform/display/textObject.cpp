@@ -88,6 +88,8 @@ Size TextObject::contentSize() const
 
 void TextObject::setSize(double w, double h)
 {
+    if (w == m_width && h == m_height)
+        return;
     m_width = w;
     m_height = h;
     m_measured.reset();
@@ -105,6 +107,8 @@ void TextObject::setText(std::string t)
 
 void TextObject::setStyle(TextStyle s)
 {
+    if (s == m_style)
+        return;
     m_style = std::move(s);
     m_measured.reset();
     geometryChanged();
@@ -112,12 +116,16 @@ void TextObject::setStyle(TextStyle s)
 
 void TextObject::setColor(Color c)
 {
+    if (m_style.color == c)
+        return;
     m_style.color = c;
-    markSceneChanged();
+    markChanged();
 }
 
 void TextObject::setFontSize(double size)
 {
+    if (m_style.size == size)
+        return;
     m_style.size = size;
     m_measured.reset();
     geometryChanged();

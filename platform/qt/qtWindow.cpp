@@ -2,6 +2,7 @@
 
 #include "platform/access/keyboardFocus.h"
 #include "platform/core/errors.h"
+#include "platform/display/damage.h"
 #include "platform/display/shapes.h"
 #include "platform/display/tween.h"
 #include "platform/native/focusOrder.h"
@@ -27,6 +28,7 @@ namespace kv {
 
 namespace {
 constexpr int kMouseFinger = 1;
+constexpr qreal kHalo = 3.5; // half the white halo's width around the keyboard's ring
 // One notch of a mouse wheel (120 eighths of a degree) moves the content as far as a short drag.
 constexpr double kContentUnitsPerNotch = 100;
 
@@ -126,6 +128,7 @@ void QtWindow::pump()
 
 void QtWindow::onFrame()
 {
+    ++m_frameTicks;
     Scheduler& s = m_platform.scheduler;
     s.advanceTo(std::max(s.now(), elapsedMs()));
     s.runFrame();
@@ -142,7 +145,12 @@ void QtWindow::rearm()
     }
     if (m_virtualClock)
         return; // the driver steps the timers and the frames
-    const double due = s.nextDue();
+    // Timers due close together run on one wakeup, the earlier ones late by at most 5% of their wait and
+    // kMostTimerSlackMs (each still at its own time on the scheduler's clock), as coarse timers are
+    // coalesced by the system: the application's metadata poll and the home screen's, both every 3 s,
+    // go out together when they fall together.
+    const double first = s.nextDue();
+    const double due = first < 0 ? first : s.nextDueWithin(std::min(kMostTimerSlackMs, (first - elapsedMs()) / 20));
     if (due >= 0) {
         const double wait = std::max(0.0, due - elapsedMs());
         m_timer.start(static_cast<int>(std::ceil(wait)));
@@ -173,9 +181,33 @@ void QtWindow::syncAfterChange()
         m_natives->syncFields();
     }
     if (gen != m_paintedGeneration)
-        update();
+        askRepaint(Damage::take());
     if (m_onSceneChanged)
         m_onSceneChanged();
+}
+
+void QtWindow::askRepaint(const Damage::Areas& damage)
+{
+    if (damage.everything) {
+        update();
+        return;
+    }
+    // Only where something changed: a poll's new figure repaints its card, not the window.
+    const QTransform toWidget = contentToWidget();
+    QRegion region;
+    for (const Rect& r : damage.areas)
+        // A pixel more on each side for antialiased edges and glyphs that reach past their box.
+        region += toWidget.mapRect(QRectF(r.x, r.y, r.width, r.height)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    // The keyboard's ring stands out of its control: where it was and where it goes (a focused row that
+    // scrolls takes it along).
+    const auto ringArea = [](const QRectF& ring) { return ring.toAlignedRect().adjusted(-5, -5, 5, 5); };
+    if (m_drawnRing)
+        region += ringArea(*m_drawnRing);
+    if (const auto ring = focusRing())
+        region += ringArea(*ring);
+    region &= rect();
+    if (!region.isEmpty())
+        update(region);
 }
 
 void QtWindow::followScreen()
@@ -229,11 +261,20 @@ void QtWindow::paintEvent(QPaintEvent* e)
     const std::uint64_t gen = DisplayObject::sceneGeneration();
     const bool changed = gen != m_paintedGeneration || m_frameDirty;
     const QRect r = e->rect();
+    for (const QRect& part : e->region())
+        m_paintedPixels +=
+            static_cast<std::uint64_t>(part.width() * dpr) * static_cast<std::uint64_t>(part.height() * dpr);
     QPainter painter(this);
-    if (changed && r == rect()) {
-        // A new scene over the whole window goes straight into the backing store: no frame of its own
-        // to allocate, fill and copy (the first frame of a start, every frame of an animation).
-        m_renderer.render(painter, *m_platform.stage, QRectF(rect()));
+    if (changed) {
+        // A new scene goes straight into the backing store, over the whole window or only where it
+        // changed (the painter is clipped to the event's region): no frame of its own to allocate, fill
+        // and copy (the first frame of a start, every frame of an animation, a poll's new figure).
+        std::optional<Rect> only;
+        if (r != rect()) {
+            const QRectF c = contentToWidget().inverted().mapRect(QRectF(r));
+            only = Rect{c.x(), c.y(), c.width(), c.height()};
+        }
+        m_renderer.render(painter, *m_platform.stage, QRectF(rect()), only);
         noteScenePainted(gen);
         m_frameGeneration.reset();
     } else {
@@ -289,21 +330,29 @@ void QtWindow::runAfterFirstFrame()
 
 const QColor QtWindow::kFocusRingColour{0, 72, 74};
 
-void QtWindow::paintFocusRing(QPainter& painter)
+std::optional<QRectF> QtWindow::focusRing() const
 {
-    // Over the frame, not in it: the ring belongs to the keyboard of this window, not to the scene.
     const auto focus = KeyboardFocus::drawnFocus(*m_platform.stage);
     if (!focus)
-        return;
+        return std::nullopt;
     const Rect& b = focus->bounds;
     // Around the control, but never past the window's edge: a full-width row gets its ring drawn just
     // inside its own edges instead of half cut off.
-    constexpr qreal kHalo = 3.5; // half the white halo's width
     const QRectF window = QRectF(rect()).adjusted(kHalo, kHalo, -kHalo, -kHalo);
     const QRectF ring =
         contentToWidget().mapRect(QRectF(b.x, b.y, b.width, b.height)).adjusted(-3, -3, 3, 3).intersected(window);
     if (ring.isEmpty())
+        return std::nullopt;
+    return ring;
+}
+
+void QtWindow::paintFocusRing(QPainter& painter)
+{
+    // Over the frame, not in it: the ring belongs to the keyboard of this window, not to the scene.
+    m_drawnRing = focusRing();
+    if (!m_drawnRing)
         return;
+    const QRectF& ring = *m_drawnRing;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255), 2 * kHalo));

@@ -3,10 +3,13 @@
 // mouse, touch and keys into the stage. A double click is a double tap; Ctrl + wheel and a touchpad
 // pinch are a two-finger pinch (DesktopPinch).
 //
-// Time: one precise single-shot timer to the next due scheduler timer, and a 60 fps frame timer only
+// Time: one precise single-shot timer to the next due scheduler timers (those close together on one
+// wakeup), and a 60 fps frame timer only
 // while frame listeners (tweens, sprites, per-frame callbacks) exist. Painting happens only when the
-// scene generation moved, so an idle window costs nothing; paintedFrames() lets a test check that.
+// scene generation moved, and only where it changed (Damage), so an idle window costs nothing;
+// paintedFrames(), frameTicks() and paintedPixels() let a test check that. One window takes the damage.
 
+#include "platform/display/damage.h"
 #include "platform/qt/desktopPinch.h"
 #include "platform/qt/sceneRenderer.h"
 
@@ -57,6 +60,10 @@ public:
     void syncClock();
 
     [[nodiscard]] std::uint64_t paintedFrames() const { return m_paintedFrames; }
+    // How often the frame timer has fired: none while nothing animates.
+    [[nodiscard]] std::uint64_t frameTicks() const { return m_frameTicks; }
+    // Device pixels of every paint so far (what was put into the backing store and flushed).
+    [[nodiscard]] std::uint64_t paintedPixels() const { return m_paintedPixels; }
     [[nodiscard]] QTransform contentToWidget() const;
     // The keyboard focus ring's colour, drawn over a white halo.
     static const QColor kFocusRingColour;
@@ -75,6 +82,8 @@ public:
     // person does not see yet (the network, the window icon) waits until something is on the screen.
     void afterFirstFrame(std::function<void()> work);
     static constexpr int kFirstFrameFallbackMs = 500;
+    // At most how late a timer may run so that it runs together with the next one.
+    static constexpr double kMostTimerSlackMs = 50;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -94,10 +103,13 @@ private:
     void onFrame();
     void rearm();
     void syncAfterChange();
+    void askRepaint(const Damage::Areas& damage);
     void followScreen();
     void touch(int phase, QPointF widgetPos, int finger);
     bool key(QKeyEvent* e, bool down);
     void paintFocusRing(QPainter& painter);
+    // Where the keyboard's ring is drawn now (widget coordinates), if it is.
+    [[nodiscard]] std::optional<QRectF> focusRing() const;
     void noteScenePainted(std::uint64_t generation);
     void runAfterFirstFrame();
 
@@ -114,6 +126,8 @@ private:
     std::optional<std::uint64_t> m_frameGeneration; // the scene generation in m_frame, if it holds one
     bool m_frameDirty = true;
     std::uint64_t m_paintedFrames = 0;
+    std::uint64_t m_frameTicks = 0;
+    std::uint64_t m_paintedPixels = 0;
     std::uint64_t m_paintedGeneration = 0;
     std::uint64_t m_syncedGeneration = 0;
     std::uint64_t m_syncedFields = 0;
@@ -128,6 +142,7 @@ private:
     DesktopPinch m_pinch;
     bool m_virtualClock = false;
     std::optional<bool> m_sceneConsumed;
+    std::optional<QRectF> m_drawnRing; // where the last paint drew the keyboard's ring
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
     QTimer m_firstFrameFallback;

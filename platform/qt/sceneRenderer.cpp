@@ -65,6 +65,17 @@ void blitInBands(QPainter& p, const QPointF& topLeft, const QImage& img)
     }
 }
 
+// Notes `place` for everything shown under `group`: all of it was drawn inside it.
+void noteDrawnWithin(const Group& group, const Rect& place)
+{
+    for (const auto& child : group.children()) {
+        const bool shown = child->isVisible() && child->alpha() > 0;
+        child->noteDrawn(shown ? place : Rect{});
+        if (shown && child->kind() == ObjectKind::Group)
+            noteDrawnWithin(static_cast<const Group&>(*child), place);
+    }
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(const Files& files, std::shared_ptr<QtFonts> fonts, Console* console)
@@ -98,9 +109,10 @@ QString SceneRenderer::resolve(const std::string& path, int baseDir) const
     return resolved;
 }
 
-void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target)
+void SceneRenderer::render(QPainter& painter, const Stage& stage, const QRectF& target, const std::optional<Rect>& only)
 {
     ++m_frame;
+    m_only = only;
     painter.save();
     const QTransform toTarget = contentToTarget(stage, target);
     const Rect area = paintedArea(stage);
@@ -166,13 +178,26 @@ bool SceneRenderer::coveredByBackdrop(const Stage& stage, const Rect& area, cons
            box.y + box.height >= area.y + area.height;
 }
 
-void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content)
+void SceneRenderer::paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content,
+                                const Rect* measured)
 {
-    if (!obj.isVisible())
-        return;
     alpha *= obj.alpha();
-    if (alpha <= 0)
+    if (!obj.isVisible() || alpha <= 0) {
+        obj.noteDrawn({});
         return;
+    }
+    if (obj.kind() != ObjectKind::Group) {
+        // Where its pixels went: its box, inside the clipping windows around it (not inside m_only: what
+        // it drew before outside that part is still on the screen).
+        Rect place;
+        if (measured) {
+            place = *measured;
+        } else {
+            const Size box = obj.contentSize();
+            place = content.mapBounds({0, 0, box.width, box.height});
+        }
+        obj.noteDrawn(m_cull ? place.intersected(*m_cull) : place);
+    }
     const QTransform t = toQt(content) * m_base;
     switch (obj.kind()) {
     case ObjectKind::Group: {
@@ -257,28 +282,45 @@ void SceneRenderer::paintGroup(QPainter& p, const Group& group, const Transform&
     if (m_cull && content.b == 0 && content.c == 0 && content.a > 0 && content.d > 0) {
         // Only the children that can meet the window are looked at, found by halving the rows of a long
         // list. The window is taken a little wider than it is: rounding must never drop a row it touches
-        // (painting one more than is seen changes no pixel, as the painter clips).
+        // (painting one more than is seen changes no pixel, as the painter clips). A row passed over keeps
+        // the place it was last drawn at: a later change of it repaints that place once more, which costs
+        // a little and loses nothing.
         Rect window = content.inverted().mapBounds(*m_cull);
         constexpr double kSlack = 1.0 / 64;
         window = {window.x - kSlack, window.y - kSlack, window.width + 2 * kSlack, window.height + 2 * kSlack};
         std::tie(first, last) = group.childrenMeeting(window);
     }
+    Rect drawn;
     for (std::size_t i = first; i < last; ++i) {
         const auto& child = children[i];
-        if (!child->isVisible())
+        if (!child->isVisible()) {
+            child->noteDrawn({});
             continue;
+        }
         // Each child's place follows from its parent's, passed down, rather than from a walk up the tree
         // for every object of every frame.
         const Transform childContent = child->localTransform().then(content);
         // Inside a clipping window (a long scrolled list) only what the window shows is painted, so a
-        // list costs what its visible rows cost, and pictures out of sight are never decoded.
-        if (m_cull) {
+        // list costs what its visible rows cost, and pictures out of sight are never decoded. Outside
+        // the part painted again, a child stays as it was drawn before.
+        Rect place;
+        const bool measured = m_cull || m_only;
+        if (measured) {
             const Size box = child->contentSize();
-            if (childContent.mapBounds({0, 0, box.width, box.height}).intersected(*m_cull).isEmpty())
+            place = childContent.mapBounds({0, 0, box.width, box.height});
+            if (m_cull && place.intersected(*m_cull).isEmpty()) {
+                child->noteDrawn({});
                 continue;
+            }
+            if (m_only && place.intersected(*m_only).isEmpty()) {
+                drawn = drawn.united(child->drawnBounds());
+                continue;
+            }
         }
-        paintObject(p, *child, alpha, childContent);
+        paintObject(p, *child, alpha, childContent, measured ? &place : nullptr);
+        drawn = drawn.united(child->drawnBounds());
     }
+    group.noteDrawn(drawn);
     if (clip)
         p.restore();
     m_cull = outerCull;
@@ -341,6 +383,8 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Tran
                        static_cast<int>(std::ceil(bounds.height() * dpr)));
     if (pixels.isEmpty())
         return;
+    const Rect boxPlace = content.mapBounds({0, 0, box.width, box.height});
+    const Rect layerPlace = m_cull ? boxPlace.intersected(*m_cull) : boxPlace;
     // A thumbnail at rest is masked once and kept; the group's own alpha (its fade in) is then the
     // opacity of the blit, so a fading row does not mask afresh on every frame of its fade either.
     const std::optional<QByteArray> key = maskedKey(group, t, pixels, dpr);
@@ -384,7 +428,12 @@ void SceneRenderer::paintMaskedGroup(QPainter& p, const Group& group, const Tran
         }
         lp.end();
         layer = key ? keepMasked(*key, std::move(fresh)) : &fresh;
+    } else {
+        // The kept picture is blitted where the group is now: what is under the mask is noted there too,
+        // or a later change of it would repaint where it was first masked rather than where it shows.
+        noteDrawnWithin(group, layerPlace);
     }
+    group.noteDrawn(layerPlace);
     p.save();
     p.setWorldTransform(QTransform());
     p.setOpacity(key ? alpha : 1);

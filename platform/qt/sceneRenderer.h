@@ -40,7 +40,10 @@ public:
 
     void setDrawNativeFields(bool on) { m_drawNativeFields = on; }
 
-    void render(QPainter& painter, const Stage& stage, const QRectF& target);
+    // only: the part of the content area to paint again (content coordinates), when not all of it; what
+    // lies wholly outside it is skipped, and the painter's clip is the caller's. Every object painted gets
+    // its drawn place noted (DisplayObject::noteDrawn), for the damage of its next change.
+    void render(QPainter& painter, const Stage& stage, const QRectF& target, const std::optional<Rect>& only = {});
 
     // Content units -> target coordinates for that stage and target (also used to place widgets and to
     // map pointer positions back into the scene).
@@ -54,7 +57,9 @@ private:
     // device pixels: then nothing of the letterbox colour under it shows.
     [[nodiscard]] static bool coveredByBackdrop(const Stage& stage, const Rect& area, const QRectF& areaOnDevice);
     // content: obj's own contentTransform(), worked out by the caller from the parent's.
-    void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content);
+    // measured: the object's box in content coordinates, when the caller has it already.
+    void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content,
+                     const Rect* measured = nullptr);
     void paintGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
     void paintMaskedGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
     // What a masked group's picture is made from, bit for bit; none when it is not kept (see the .cpp).
@@ -75,6 +80,7 @@ private:
     QTransform m_base; // content units -> painter world coordinates
     bool m_drawNativeFields = false;
     std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
+    std::optional<Rect> m_only; // the part of the content area painted again, when not all of it
     struct LaidOutText {
         QStaticText text;
         QFont font;

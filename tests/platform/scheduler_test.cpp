@@ -33,6 +33,24 @@ TEST(Scheduler, RepeatCountsOverAWindow)
     }
 }
 
+// The window waits until the last timer within the slack and runs them all on one wakeup.
+TEST(Scheduler, TheNextDueWithinASlackIsTheLastTimerThatFallsInIt)
+{
+    Scheduler s;
+    EXPECT_LT(s.nextDueWithin(50), 0) << "nothing pending";
+    s.after(100, [] {});
+    TimerHandle cancelled = s.after(120, [] {});
+    s.after(130, [] {});
+    s.after(200, [] {});
+    cancelled.cancel();
+    struct Case {
+        double slack, expected;
+    } cases[] = {{0, 100}, {10, 100}, {25, 100}, {30, 130}, {99, 130}, {100, 200}, {1000, 200}};
+    for (const Case& c : cases)
+        EXPECT_EQ(s.nextDueWithin(c.slack), c.expected) << "slack " << c.slack;
+    EXPECT_EQ(s.nextDue(), 100);
+}
+
 TEST(Scheduler, TimerSeesItsOwnDueTimeAndTimeEndsAtTarget)
 {
     Scheduler s;

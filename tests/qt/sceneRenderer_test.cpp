@@ -2,6 +2,7 @@
 
 #include "platform/device/files.h"
 #include "platform/device/system.h"
+#include "platform/display/damage.h"
 #include "platform/display/shapes.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kv {
 namespace {
@@ -257,6 +260,55 @@ TEST(SceneRenderer, AKeptMaskedThumbnailFollowsItsPictureAndFades)
     thumb->setVisible(false);
     const QColor card = centre(ListFixture::frame(*kept, list.stage));
     EXPECT_NEAR(half.blue(), (255 + card.blue()) / 2, 2) << "half way through its fade";
+}
+
+// Paints again only where the scene was damaged since the last frame, over what the frames before left, as
+// the window does.
+void repaintDamaged(SceneRenderer& renderer, const Stage& stage, QImage& shown)
+{
+    const Damage::Areas damage = Damage::take();
+    QPainter p(&shown);
+    std::optional<Rect> only;
+    if (!damage.everything) {
+        QRegion region;
+        for (const Rect& r : damage.areas)
+            region += QRectF(r.x, r.y, r.width, r.height).toAlignedRect().adjusted(-2, -2, 2, 2);
+        if (region.isEmpty())
+            return;
+        p.setClipRegion(region);
+        const QRect bounds = region.boundingRect();
+        only = Rect{double(bounds.x()), double(bounds.y()), double(bounds.width()), double(bounds.height())};
+    }
+    renderer.render(p, stage, QRectF(0, 0, 360, 400), only);
+}
+
+// A scrolled list's kept thumbnails are blitted where their rows are now, and a row passed over by the
+// halving keeps its kept bounds: a change after the scroll must repaint where things show, so that only
+// the damage painted again leaves what a whole frame paints.
+TEST(SceneRenderer, RepaintingOnlyTheDamageOfAScrolledListLeavesTheWholeFrame)
+{
+    const auto row = [](ListScene& list, int i) { return static_cast<Group*>(list.content->child(i)); };
+    const std::pair<const char*, std::function<void(ListScene&)>> changes[] = {
+        {"a kept thumbnail hidden", [&](ListScene& l) { row(l, 2)->child(1)->setVisible(false); }},
+        {"its picture moved out from under the mask",
+         [&](ListScene& l) { static_cast<Group*>(row(l, 2)->child(1))->child(0)->setX(200); }},
+        {"a row moved down", [&](ListScene& l) { row(l, 3)->setY(row(l, 3)->y() + 20); }},
+        {"a row's title longer",
+         [&](ListScene& l) { static_cast<TextObject*>(row(l, 1)->child(3))->setText("Soru 1 ve dahası"); }},
+    };
+    ListFixture f;
+    for (const auto& [name, change] : changes) {
+        ListScene list(0, 100);
+        auto kept = f.renderer();
+        QImage shown = ListFixture::frame(*kept, list.stage);
+        (void)Damage::take();
+        list.content->setChildOffset(0, -90);
+        repaintDamaged(*kept, list.stage, shown);
+        change(list);
+        repaintDamaged(*kept, list.stage, shown);
+        auto fresh = f.renderer();
+        EXPECT_EQ(shown, ListFixture::frame(*fresh, list.stage)) << name;
+    }
 }
 
 // A masked picture between device pixels is blitted in bands of rows, to keep the blit on this thread; the

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -194,7 +195,12 @@ void ScriptedService::setReachable(bool on)
         for (int i = 0; i < 200 && !m->server->bind_to_port("127.0.0.1", m->port); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    m->thread = std::thread([server = m->server.get()] { server->listen_after_bind(); });
+    m->thread = std::thread([server = m->server.get()] {
+        // Named, and its workers with it (they inherit the name), so that a test can tell the app's own
+        // threads from the service's.
+        pthread_setname_np(pthread_self(), kThreadName);
+        server->listen_after_bind();
+    });
     // The socket is bound and listening already; wait only for the accept loop to start.
     while (!m->server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -49,6 +49,9 @@ class ScriptedService {
 public:
     using Responder = std::function<CannedAnswer(const RecordedRequest&)>;
 
+    // The name of the server's threads.
+    static constexpr const char* kThreadName = "kv-scripted";
+
     ScriptedService();
     ~ScriptedService(); // stops the server
 
