@@ -283,48 +283,41 @@ def list_rows():
         f'({n1000} rows)', 'python3 bench/app/list_scroll.py (one run of each)')
     grown20, grown1000 = float(e20) - float(s20), float(e1000) - float(s1000)
     add('memory from 20 to 1,000 rows while scrolling', f'{n20} rows', f'{n1000} rows', f'+{grown1000:.0f} MB',
-        f'+{grown20:.0f} MB', None, '≤ 20 MB', f'{grown1000 - grown20:+.0f} MB more with {n1000} rows',
+        f'+{grown20:.0f} MB', None, '≤ 20 MB',
+        f'{grown1000 - grown20:+.0f} MB more with {n1000} rows, each with a thumbnail of its own',
         'python3 bench/app/list_scroll.py (one run of each)')
 
 
-def benchmark_medians(program, runs, filter_=None):
-    """Per run of a Google Benchmark program, each benchmark's median (of its repetitions) in ms, by name."""
-    results = []
-    for _ in range(runs):
-        args = [exe(program), '--benchmark_format=json'] + ([f'--benchmark_filter={filter_}'] if filter_ else [])
-        out = subprocess.run(args, capture_output=True, text=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'),
-                             timeout=900).stdout
-        medians = {}
-        for b in json.loads(out)['benchmarks'] if out else []:
-            if b.get('aggregate_name') == 'median':
-                scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1000}[b['time_unit']]
-                medians[b['run_name'].split('/repeats:')[0]] = b['real_time'] * scale
-        results.append(medians)
-    return results
-
 
 def render_rows():
-    """The renderer's frames against their yardsticks, from the render and viewer benchmarks (offscreen)."""
-    runs = benchmark_medians('bench/qt/qt_render_bench', 3)
-    command = 'bench/qt/qt_render_bench (three runs, each the median of five repetitions)'
-    for work, ours, other, goal in [
-        ('student home frame, DPR 2', 'BM_RendererFrame/2', 'BM_PlainQPainterFrame/2', '≤ 0.25×'),
-        ('list frame, 1,000 rows against 20 (DPR 2)', 'BM_RendererList/1000', 'BM_RendererList/20', '≤ 1.05×'),
-        ('20-row frame against one blit of the finished frame', 'BM_RendererList/20', 'BM_FinishedFrameBlit', '≤ 3×'),
-    ]:
-        pairs = [(r[ours], r[other]) for r in runs if ours in r and other in r]
-        if not pairs:
-            add(work, other, ours, '—', '—', None, goal, f'{other} or {ours} not in this build', command)
-            continue
-        add(work, other, ours, f'{statistics.median(a for a, _ in pairs):.3f} ms',
-            f'{statistics.median(b for _, b in pairs):.3f} ms', spread([a / b for a, b in pairs]), goal, 'frame time',
-            command)
-    pinch = [r['BM_ViewerPinchFrame/1'] for r in benchmark_medians('bench/qt/qt_viewer_bench', 3, 'PinchFrame/1')
-             if 'BM_ViewerPinchFrame/1' in r]
-    if pinch:
-        add('pinch frame in the image viewer', '—', 'BM_ViewerPinchFrame/1', f'{statistics.median(pinch):.2f} ms', '—',
-            None, 'p99 ≤ 4 ms', f'median frame of three runs {fmt(spread(pinch), " ms")} (a mean per repetition, '
-            'not a p99)', 'bench/qt/qt_viewer_bench --benchmark_filter=PinchFrame/1 (three runs)')
+    """The renderer's frames from Google Benchmark (medians of 5 repetitions each run), a ratio per round."""
+    env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
+    medians, pinch = {}, []
+    for _ in range(ROUNDS):
+        out = subprocess.run([exe('bench/qt/qt_render_bench'), '--benchmark_filter=RendererList|FinishedFrameBlit|/2',
+                              '--benchmark_format=json'], capture_output=True, text=True, env=env, check=True).stdout
+        for b in json.loads(out)['benchmarks']:
+            if b.get('aggregate_name') == 'median':
+                medians.setdefault(b['run_name'].split('/repeats')[0], []).append(b['real_time'])
+        out = subprocess.run([exe('bench/qt/qt_viewer_bench'), '--benchmark_filter=PinchFrameDpr2',
+                              '--benchmark_format=json'], capture_output=True, text=True, env=env, check=True).stdout
+        pinch += [(b['p50_ms'], b['p99_ms'], b['max_ms']) for b in json.loads(out)['benchmarks']]
+
+    def pair(work, ours, anchor, goal, note):
+        a, b = medians[ours], medians[anchor]
+        add(work, anchor, ours, f'{statistics.median(a):.3f} ms', f'{statistics.median(b):.3f} ms',
+            spread([x / y for x, y in zip(a, b)]), goal, note, 'bench/qt/qt_render_bench (median of 5 per run)')
+
+    pair('student home frame, DPR 2', 'BM_RendererFrame/2', 'BM_PlainQPainterFrame/2', '≤ 0.25×',
+         'the same scene drawn with plain QPainter calls')
+    pair('list frame, 1,000 rows against 20 (DPR 2)', 'BM_RendererList/1000', 'BM_RendererList/20', '≤ 1.05×',
+         'rows as the question lists draw them, about seven shown')
+    pair('20-row list frame against one blit of the finished frame (DPR 2)', 'BM_RendererList/20',
+         'BM_FinishedFrameBlit', '≤ 3×', 'masked thumbnails, texts, a band turned a quarter')
+    add('pinch frame of the photo viewer, DPR 2', '—', 'BM_ViewerPinchFrameDpr2',
+        f'p99 {statistics.median(p for _, p, _ in pinch):.2f} ms', '—', None, 'p99 ≤ 4 ms',
+        f'median {statistics.median(m for m, _, _ in pinch):.2f} ms, longest {max(x for _, _, x in pinch):.2f} ms; '
+        f'p99 per run {" / ".join(f"{p:.2f}" for _, p, _ in pinch)} ms', 'bench/qt/qt_viewer_bench')
 
 
 def bytes_row():

@@ -18,6 +18,7 @@ namespace {
 using namespace kv;
 
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF";
+constexpr int kThumbnails = 10;
 
 struct Dashboard {
     QTemporaryDir dir;
@@ -45,6 +46,22 @@ struct Dashboard {
         picture("icon.png", 256, 256, QColor(240, 140, 40));
         picture("badge.png", 128, 128, QColor(200, 40, 40));
         picture("thumb.jpg", 640, 480, QColor(90, 90, 200));
+        picture("placeholder.png", 284, 170, QColor(200, 200, 200));
+        // The list's thumbnail mask: opaque inside a rounded box, clear outside it.
+        QImage mask(284, 170, QImage::Format_ARGB32);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawRoundedRect(QRectF(0, 0, 284, 170), 18, 18);
+        }
+        mask.save(root.filePath("images/mask.png"));
+        // Each row's own thumbnail, as a list of questions shows them.
+        for (int i = 0; i < kThumbnails; ++i)
+            picture(QString("thumb%1.jpg").arg(i).toUtf8().constData(), 240, 180,
+                    QColor::fromHsv(i * 36 % 360, 120, 200));
 
         const std::string d = dir.path().toStdString();
         files = std::make_unique<Files>(d, d, d);
@@ -174,30 +191,75 @@ void BM_PlainQPainterFrame(benchmark::State& state)
     }
 }
 
-// A scrolled list of n rows in its clipping window, of which eight show: a frame should cost what the
-// shown rows cost, whatever n is.
-void BM_RendererList(benchmark::State& state)
+// A scrolled list of n rows in its clipping window, as the question lists draw them (a card, a placeholder
+// under a masked thumbnail, a band turned a quarter, the question's text and its age), of which about
+// seven show: a frame should cost what the shown rows cost, whatever n is.
+void buildList(Stage& stage, int rows)
 {
-    const int rows = static_cast<int>(state.range(0));
-    Dashboard& d = dashboard();
-    Stage stage(720, 1280);
-    const TextStyle small{"fonts/Roboto-Regular.ttf", 22, Color{0.4, 0.4, 0.4, 1}};
-    auto* window = Dashboard::at(stage.add<Group>(), 20, 100);
-    window->setClip(680, 580);
+    const TextStyle text{"fonts/Roboto-Regular.ttf", 24, Color{0.24, 0.24, 0.26, 1}};
+    const TextStyle band{"fonts/Roboto-Regular.ttf", 20, Color{1, 1, 1, 1}, TextAlign::Center};
+    const TextStyle ago{"fonts/Roboto-Regular.ttf", 18, Color{0.6, 0.6, 0.6, 1}, TextAlign::Right};
+    Dashboard::at(stage.add<RectShape>(720, 1280), 0, 0)->setFill(Color::rgb255(220, 221, 223));
+    auto* window = Dashboard::at(stage.add<Group>(), 30, 100);
+    window->setClip(660, 1180);
     auto* content = Dashboard::at(window->add<Group>(), 0, 0);
     for (int r = 0; r < rows; ++r) {
-        auto* row = Dashboard::at(content->add<Group>(), 0, r * 72);
-        Dashboard::at(row->add<RectShape>(680, 68), 0, 0);
-        auto* thumbClip = Dashboard::at(row->add<Group>(), 8, 6);
-        thumbClip->setClip(56, 56);
-        Dashboard::at(thumbClip->add<ImageObject>("images/thumb.jpg", 75, 56), -10, 0);
-        Dashboard::at(row->add<TextObject>("Matematik sorusu " + std::to_string(r + 1), small), 80, 20);
+        auto* row = Dashboard::at(content->add<Group>(), 0, r * 197);
+        Dashboard::at(row->add<RectShape>(650, 170), 0, 0);
+        Dashboard::at(row->add<ImageObject>("images/placeholder.png", 284, 170), 46, 0);
+        auto* thumb = Dashboard::at(row->add<Group>(), 46, 0);
+        thumb->setClip(284, 170);
+        thumb->setMask("images/mask.png");
+        // Downloaded into the temporary directory, so checked for a newer file as the app's are.
+        Dashboard::at(thumb->add<ImageObject>("images/thumb" + std::to_string(r % kThumbnails) + ".jpg", 284, 213,
+                                              BaseDir::Temporary),
+                      0, 0);
+        auto* turned = row->add<Group>();
+        Dashboard::at(turned->add<RectShape>(177, 46), 0, 0)->setFill(Color::rgb255(40, 183, 175));
+        Dashboard::at(turned->add<TextObject>("Matematik", band, 167), 0, 0);
+        turned->setRotation(-90);
+        turned->setPosition(23, 88);
+        Dashboard::at(row->add<TextObject>("Deneme sorusu " + std::to_string(r + 1) +
+                                               ": bir üçgenin iç açıları "
+                                               "toplamı kaç derecedir?",
+                                           text, 280),
+                      350, 30);
+        auto* age = row->add<TextObject>("3 dakika önce", ago);
+        age->setAnchor(1, 1);
+        age->setPosition(630, 154);
     }
-    content->setY(-72.0 * (rows / 2));
+    content->setY(-197.0 * (rows / 2));
+}
+
+void BM_RendererList(benchmark::State& state)
+{
+    Dashboard& d = dashboard();
+    Stage stage(720, 1280);
+    buildList(stage, static_cast<int>(state.range(0)));
     QImage img = target(2);
     for (auto _ : state) {
         QPainter p(&img);
         d.renderer->render(p, stage, QRectF(0, 0, 720, 1280));
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// The yardstick of a list frame: the finished frame put on the device in one blit.
+void BM_FinishedFrameBlit(benchmark::State& state)
+{
+    Dashboard& d = dashboard();
+    Stage stage(720, 1280);
+    buildList(stage, 20);
+    QImage finished = target(2);
+    {
+        QPainter p(&finished);
+        d.renderer->render(p, stage, QRectF(0, 0, 720, 1280));
+    }
+    QImage img = target(2);
+    for (auto _ : state) {
+        QPainter p(&img);
+        p.drawImage(QPointF(0, 0), finished);
         p.end();
         benchmark::DoNotOptimize(img.constBits());
     }
@@ -209,6 +271,7 @@ BENCHMARK(BM_RendererList)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FinishedFrameBlit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RendererFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainQPainterFrame)
     ->Arg(1)

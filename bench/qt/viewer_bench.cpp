@@ -14,12 +14,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,8 +58,12 @@ struct ViewerFrame {
     ImageObject* image = nullptr;
     QImage target{720, 1280, QImage::Format_ARGB32_Premultiplied};
 
-    explicit ViewerFrame(bool sizeHint = true)
+    explicit ViewerFrame(bool sizeHint = true, int dpr = 1)
     {
+        if (dpr != 1) {
+            target = QImage(QSize(720, 1280) * dpr, QImage::Format_ARGB32_Premultiplied);
+            target.setDevicePixelRatio(dpr);
+        }
         const std::string d = photo().dir.path().toStdString();
         files = std::make_unique<Files>(d, d, d);
         renderer = std::make_unique<SceneRenderer>(*files, std::make_shared<QtFonts>(d, nullptr), nullptr);
@@ -155,6 +162,31 @@ void BM_ViewerPinchFrame(benchmark::State& state)
     }
 }
 
+// The pinch at DPR 2, each frame timed on its own: a pinch is judged by its slowest frames, so the counters
+// give the median, the 99th percentile and the longest frame in milliseconds.
+void BM_ViewerPinchFrameDpr2(benchmark::State& state)
+{
+    ViewerFrame frame(true, 2);
+    frame.paint();
+    double zoom = 1;
+    double step = 0.013;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        zoom += step;
+        if (zoom > 2 || zoom < 0.7)
+            step = -step;
+        const auto start = std::chrono::steady_clock::now();
+        frame.image->setScale(zoom);
+        frame.paint();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+}
+
 void BM_ViewerDragFrame(benchmark::State& state)
 {
     ViewerFrame frame;
@@ -176,6 +208,7 @@ BENCHMARK(BM_ViewerPinchFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ViewerPinchFrameDpr2)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ViewerDragFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

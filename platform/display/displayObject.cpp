@@ -73,7 +73,7 @@ void DisplayObject::setX(double v)
     if (v == m_x)
         return;
     m_x = v;
-    markChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setY(double v)
@@ -81,7 +81,7 @@ void DisplayObject::setY(double v)
     if (v == m_y)
         return;
     m_y = v;
-    markChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setPosition(double x, double y)
@@ -90,7 +90,7 @@ void DisplayObject::setPosition(double x, double y)
         return;
     m_x = x;
     m_y = y;
-    markChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setAnchor(double ax, double ay)
@@ -99,7 +99,7 @@ void DisplayObject::setAnchor(double ax, double ay)
         return;
     m_anchorX = ax;
     m_anchorY = ay;
-    markChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setScale(double sx, double sy)
@@ -108,7 +108,7 @@ void DisplayObject::setScale(double sx, double sy)
         return;
     m_xScale = sx;
     m_yScale = sy;
-    markChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setRotation(double degrees)
@@ -116,7 +116,7 @@ void DisplayObject::setRotation(double degrees)
     if (degrees == m_rotation)
         return;
     m_rotation = degrees;
-    markChanged();
+    geometryChanged();
 }
 
 void DisplayObject::setAlpha(double a)
@@ -137,6 +137,16 @@ void DisplayObject::setVisible(bool v)
 }
 
 void DisplayObject::setSize(double, double) {}
+
+void DisplayObject::geometryChanged()
+{
+    // The damage takes the place the renderer noted for the object, which dropping the groups' kept
+    // bounds leaves alone; the place it is now is measured when the damage is taken, from bounds
+    // measured afresh.
+    markChanged();
+    if (m_parent)
+        m_parent->childGeometryChanged();
+}
 
 void DisplayObject::removeSelf()
 {
@@ -165,7 +175,7 @@ void DisplayObject::toBack()
     parent->insert(std::move(self), 0);
 }
 
-Transform DisplayObject::localTransform() const
+Transform DisplayObject::placement() const
 {
     // A group's box is the union of its children: only measure it when the anchor needs it.
     const Size box = m_anchorX != 0 || m_anchorY != 0 ? contentSize() : Size{};
@@ -181,6 +191,12 @@ Transform DisplayObject::localTransform() const
     t.d = cs * m_yScale;
     t.tx = cs * ox - sn * oy + m_x;
     t.ty = sn * ox + cs * oy + m_y;
+    return t;
+}
+
+Transform DisplayObject::localTransform() const
+{
+    Transform t = placement();
     if (m_parent) {
         t.tx += m_parent->childOffset().x;
         t.ty += m_parent->childOffset().y;

@@ -37,6 +37,9 @@ public:
 
     // The object's own box in its local coordinates, before the anchor moves it (0,0,width,height).
     [[nodiscard]] virtual Size contentSize() const = 0;
+    // False when the box can change with no setter called (a playing sprite whose frames differ in size):
+    // the groups above it then measure it afresh each time instead of keeping its bounds.
+    [[nodiscard]] virtual bool hasSteadySize() const { return true; }
 
     // --- properties (each setter marks the scene changed) ---
     [[nodiscard]] const std::string& id() const { return m_id; }
@@ -122,14 +125,19 @@ public:
 
 protected:
     DisplayObject() = default;
-    // This object changed how it looks or where it is: the scene moves on, and the window paints again
-    // where the object was and where it is.
+    // This object changed how it looks: the scene moves on, and the window paints again where the
+    // object was and where it is.
     void markChanged();
+    // The box or the place in the parent changed: markChanged(), and the bounds the groups above keep
+    // are dropped.
+    void geometryChanged();
 
 private:
     friend class Group;
     friend class Damage;
     static constexpr std::size_t kNoDamageSlot = static_cast<std::size_t>(-1);
+    // localTransform() before the parent's child offset.
+    [[nodiscard]] Transform placement() const;
     std::string m_id;
     double m_x = 0, m_y = 0;
     double m_anchorX = 0.5, m_anchorY = 0.5;

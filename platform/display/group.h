@@ -21,7 +21,12 @@ public:
     // A plain group's box is the union of its children's bounds (in its local coordinates, from 0,0);
     // a clipping container's box is its clip size.
     [[nodiscard]] Size contentSize() const override;
+    [[nodiscard]] bool hasSteadySize() const override;
     [[nodiscard]] Rect childrenBounds() const;
+    // The children whose boxes may meet `window` (in this group's coordinates), as the index range
+    // [first, last): for children placed top to bottom (the rows of a list) found by halving, so a long
+    // list is culled in the time of its visible rows; otherwise all of them.
+    [[nodiscard]] std::pair<std::size_t, std::size_t> childrenMeeting(const Rect& window) const;
 
     // Creates a child on top of the others and returns it.
     template <class T, class... Args>
@@ -63,9 +68,24 @@ public:
     [[nodiscard]] Point childOffset() const { return m_childOffset; }
 
 private:
-    void childrenChanged(DisplayObject& child);
     friend class DisplayObject;
+    // The children's boxes in this group's coordinates before the child offset, kept until a child's box
+    // or place changes (every frame culls a list by them, and a group's size is their union).
+    struct Layout {
+        std::vector<Rect> boxes;
+        std::vector<double> reach; // the lowest bottom of the boxes up to each one
+        Rect bounds;
+        bool topsInOrder = true; // no box starts above the one before it
+        bool steady = true;      // no child's box changes without telling
+    };
+    [[nodiscard]] const Layout& layout() const;
+    // A child moved or changed its box: the kept layout goes, and so does the parent's when this group's
+    // own box follows its children; a group placed by its anchor then reports all of itself changed.
+    void childGeometryChanged();
+
     std::vector<std::unique_ptr<DisplayObject>> m_children;
+    mutable Layout m_layout;
+    mutable bool m_layoutValid = false;
     std::optional<Size> m_clip;
     std::string m_mask;
     Point m_childOffset;

@@ -63,7 +63,7 @@ void ImageObject::setSize(double w, double h)
     if (w == m_size.width && h == m_size.height)
         return;
     m_size = {w, h};
-    markChanged();
+    geometryChanged();
 }
 
 void ImageObject::setSourceRect(Rect r)

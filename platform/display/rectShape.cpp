@@ -7,7 +7,7 @@ void RectShape::setSize(double w, double h)
     if (w == m_size.width && h == m_size.height)
         return;
     m_size = {w, h};
-    markChanged();
+    geometryChanged();
 }
 
 void RectShape::setFill(Color c)

@@ -126,6 +126,8 @@ public:
     ~SpriteObject() override;
     [[nodiscard]] ObjectKind kind() const override { return ObjectKind::Sprite; }
     [[nodiscard]] Size contentSize() const override;
+    // A sheet whose frames share one size (every spinner) keeps it while it plays.
+    [[nodiscard]] bool hasSteadySize() const override { return m_framesAlike; }
 
     void setSequence(const std::string& name);
     void play();
@@ -153,6 +155,7 @@ private:
     std::string m_sheet;
     std::vector<Rect> m_frames;
     std::vector<SpriteSequence> m_sequences;
+    bool m_framesAlike = true;
     std::string m_sequence;
     bool m_playing = false;
     int m_frameIndex = 1;

@@ -35,6 +35,9 @@ SpriteObject::SpriteObject(std::string sheetPath, std::vector<Rect> frames, std:
 {
     if (!m_sequences.empty())
         m_sequence = m_sequences.front().name;
+    m_framesAlike = std::all_of(m_frames.begin(), m_frames.end(), [&](const Rect& f) {
+        return f.width == m_frames.front().width && f.height == m_frames.front().height;
+    });
 }
 
 SpriteObject::~SpriteObject()

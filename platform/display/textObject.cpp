@@ -93,7 +93,7 @@ void TextObject::setSize(double w, double h)
     m_width = w;
     m_height = h;
     m_measured.reset();
-    markChanged();
+    geometryChanged();
 }
 
 void TextObject::setText(std::string t)
@@ -102,7 +102,7 @@ void TextObject::setText(std::string t)
         return;
     m_text = std::move(t);
     m_measured.reset();
-    markChanged();
+    geometryChanged();
 }
 
 void TextObject::setStyle(TextStyle s)
@@ -111,7 +111,7 @@ void TextObject::setStyle(TextStyle s)
         return;
     m_style = std::move(s);
     m_measured.reset();
-    markChanged();
+    geometryChanged();
 }
 
 void TextObject::setColor(Color c)
@@ -128,7 +128,7 @@ void TextObject::setFontSize(double size)
         return;
     m_style.size = size;
     m_measured.reset();
-    markChanged();
+    geometryChanged();
 }
 
 } // namespace kv

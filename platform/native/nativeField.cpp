@@ -69,7 +69,7 @@ void NativeField::setSize(double w, double h)
 {
     m_size = {w, h};
     changed();
-    markChanged();
+    geometryChanged();
 }
 
 void NativeField::setText(std::string t)

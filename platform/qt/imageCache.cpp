@@ -14,6 +14,21 @@
 
 namespace kv {
 
+namespace {
+
+bool isOpaque(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ImageCache::ImageCache(Console* console, std::int64_t maxScaledBytes)
     : m_console(console), m_maxScaledBytes(maxScaledBytes)
 {
@@ -110,6 +125,41 @@ QImage ImageCache::decodeAt(const QString& path, const QSize& deviceSize)
     return exact;
 }
 
+QImage ImageCache::make(const QString& path, bool mutableFile, Source& s, const QRect& sourceRect,
+                        const QSize& deviceSize)
+{
+    if (!s.decoded && sourceRect.isEmpty()) {
+        // The whole picture at one size, and the file not decoded yet (a splash or background on its
+        // first frame): the decoder makes that size directly, which for a JPEG skips most of the work
+        // and never holds the full-size picture in memory.
+        QImage direct = decodeAt(path, deviceSize);
+        if (!direct.isNull()) {
+            m_reported.erase(path.toStdString());
+            return direct;
+        }
+    }
+    const QImage& src = source(path, mutableFile);
+    if (src.isNull())
+        return {};
+    const QRect part = sourceRect.isEmpty() ? src.rect() : sourceRect.intersected(src.rect());
+    QImage piece = part == src.rect() ? src : src.copy(part);
+    return piece.size() == deviceSize ? piece
+                                      : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage ImageCache::scaledCopy(const QString& path, bool mutableFile, const QRect& sourceRect, const QSize& deviceSize)
+{
+    if (deviceSize.isEmpty())
+        return {};
+    ++m_rescales;
+    return make(path, mutableFile, entry(path, mutableFile), sourceRect, deviceSize);
+}
+
+std::uint64_t ImageCache::version(const QString& path, bool mutableFile)
+{
+    return entry(path, mutableFile).version;
+}
+
 const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QRect& sourceRect,
                                  const QSize& deviceSize)
 {
@@ -123,29 +173,23 @@ const QImage* ImageCache::scaled(const QString& path, bool mutableFile, const QR
         return &it->image;
 
     QImage result;
-    if (!s.decoded && sourceRect.isEmpty()) {
-        // The whole picture at one size, and the file not decoded yet (a splash or background on its
-        // first frame): the decoder makes that size directly, which for a JPEG skips most of the work
-        // and never holds the full-size picture in memory. Before the first frame is done, the pixels an
-        // earlier start drew at this size are read back instead.
-        if (m_startPictures && !mutableFile)
-            result = m_startPictures->load(path, deviceSize);
-        if (result.isNull()) {
-            result = decodeAt(path, deviceSize);
-            if (m_startPictures && !mutableFile && !result.isNull())
-                m_unsavedStartPictures.push_back(key);
-        }
-    }
-    if (result.isNull()) {
-        const QImage& src = source(path, mutableFile);
-        if (src.isNull())
-            return nullptr;
-        const QRect part = sourceRect.isEmpty() ? src.rect() : sourceRect.intersected(src.rect());
-        QImage piece = part == src.rect() ? src : src.copy(part);
-        result = piece.size() == deviceSize ? piece
-                                            : piece.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
+    // Before the first frame is done, the pixels an earlier start drew at this size are read back instead.
+    const bool startPicture = !s.decoded && sourceRect.isEmpty() && m_startPictures && !mutableFile;
+    if (startPicture)
+        result = m_startPictures->load(path, deviceSize);
+    if (!result.isNull()) {
         m_reported.erase(path.toStdString());
+    } else {
+        result = make(path, mutableFile, s, sourceRect, deviceSize);
+        if (result.isNull())
+            return nullptr;
+        if (startPicture)
+            m_unsavedStartPictures.push_back(key);
+        // A picture with no see-through pixel (a photo, most backgrounds) is then blitted as a copy
+        // rather than blended; its bytes are the same in either format. One kept for the next start stays
+        // as the store reads it back.
+        if (!startPicture && result.format() == QImage::Format_ARGB32_Premultiplied && isOpaque(result))
+            result.reinterpretAsFormat(QImage::Format_RGB32);
     }
     ++m_rescales;
     const std::int64_t bytes = result.sizeInBytes();

@@ -36,6 +36,12 @@ public:
     // The source rect of the file scaled to exactly deviceSize; nullptr when the file cannot be read.
     [[nodiscard]] const QImage* scaled(const QString& path, bool mutableFile, const QRect& sourceRect,
                                        const QSize& deviceSize);
+    // The same picture made afresh and not kept, for a caller that keeps what it draws from it (a
+    // masked thumbnail); a null image when the file cannot be read.
+    [[nodiscard]] QImage scaledCopy(const QString& path, bool mutableFile, const QRect& sourceRect,
+                                    const QSize& deviceSize);
+    // Changes when a mutable file is written again (checked as source() checks it).
+    [[nodiscard]] std::uint64_t version(const QString& path, bool mutableFile);
     [[nodiscard]] static QImage placeholder(const QSize& size);
 
     // A zoomable picture: the file decoded once at decodeSize (never above the file's own size, aspect
@@ -85,6 +91,8 @@ private:
     // The entry of a file, renewed (new version, not decoded) when a mutable file changed on disk.
     Source& entry(const QString& path, bool mutableFile);
     void settle(const QString& path, Source& s, QImage image);
+    [[nodiscard]] QImage make(const QString& path, bool mutableFile, Source& s, const QRect& sourceRect,
+                              const QSize& deviceSize);
     [[nodiscard]] static QImage decodeAt(const QString& path, const QSize& deviceSize);
 
     Console* m_console;

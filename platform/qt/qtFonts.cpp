@@ -33,6 +33,16 @@ QString QtFonts::familyOf(const std::string& fontPath)
 
 QFont QtFonts::font(const std::string& fontPath, double pixelSize)
 {
+    const int pixels = qMax(1, qRound(pixelSize));
+    auto& sizes = m_fonts[fontPath];
+    auto it = sizes.find(pixels);
+    if (it == sizes.end())
+        it = sizes.emplace(pixels, make(fontPath, pixels)).first;
+    return it->second;
+}
+
+QFont QtFonts::make(const std::string& fontPath, int pixelSize)
+{
     const QString family = familyOf(fontPath);
     QFont f = family.isEmpty() ? QFont() : QFont(family);
     // Several weights of one family come from different files; the file's own style name picks the
@@ -45,7 +55,7 @@ QFont QtFonts::font(const std::string& fontPath, double pixelSize)
     }
     // Unhinted outlines keep a text's width the same at every device scale, so layout measured in
     // content units matches what is painted.
-    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setPixelSize(pixelSize);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <map>
 #include <string>
 
 namespace kv {
@@ -25,9 +26,12 @@ public:
 
 private:
     [[nodiscard]] QString familyOf(const std::string& fontPath);
+    [[nodiscard]] QFont make(const std::string& fontPath, int pixelSize);
     std::string m_resourceDir;
     Console* m_console;
     QHash<QString, QString> m_families; // resource path -> family ("" when the file failed)
+    // Every text of every frame asks for its font: the few a screen uses are made once.
+    std::map<std::string, std::map<int, QFont>, std::less<>> m_fonts; // resource path -> pixel size -> font
 };
 
 } // namespace kv

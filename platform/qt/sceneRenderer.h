@@ -10,14 +10,18 @@
 #include "platform/qt/imageCache.h"
 #include "platform/qt/qtFonts.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace kv {
 
@@ -49,10 +53,19 @@ public:
     [[nodiscard]] ImageCache& imageCache() { return m_images; }
 
 private:
+    // Whether the first thing painted is an opaque box over the whole content area, which is in whole
+    // device pixels: then nothing of the letterbox colour under it shows.
+    [[nodiscard]] static bool coveredByBackdrop(const Stage& stage, const Rect& area, const QRectF& areaOnDevice);
     // content: obj's own contentTransform(), worked out by the caller from the parent's.
-    void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content);
+    // measured: the object's box in content coordinates, when the caller has it already.
+    void paintObject(QPainter& p, const DisplayObject& obj, double alpha, const Transform& content,
+                     const Rect* measured = nullptr);
     void paintGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
     void paintMaskedGroup(QPainter& p, const Group& group, const Transform& content, const QTransform& t, double alpha);
+    // What a masked group's picture is made from, bit for bit; none when it is not kept (see the .cpp).
+    [[nodiscard]] std::optional<QByteArray> maskedKey(const Group& group, const QTransform& t, const QSize& pixels,
+                                                      double dpr);
+    const QImage* keepMasked(const QByteArray& key, QImage image);
     void paintImage(QPainter& p, const QString& path, bool mutableFile, const QRect& source, const QRectF& box,
                     const QTransform& t, double alpha);
     void paintZoomable(QPainter& p, const QString& path, bool mutableFile, const Size& largest, const QRectF& box,
@@ -68,7 +81,23 @@ private:
     bool m_drawNativeFields = false;
     std::optional<Rect> m_cull; // content-area bounds of the innermost clipping window being painted
     std::optional<Rect> m_only; // the part of the content area painted again, when not all of it
-    QHash<QString, QStaticText> m_texts;
+    struct LaidOutText {
+        QStaticText text;
+        QFont font;
+    };
+    std::unordered_map<std::string, LaidOutText> m_texts;
+    std::string m_textKey;
+    // Masked thumbnails as drawn: a screen of a list shows about seven, 0.75 MB each at DPR 2.
+    static constexpr std::int64_t kMaskedBytes = 8ll << 20;
+    struct Masked {
+        QImage image;
+        std::uint64_t frame = 0; // the last frame that drew it
+    };
+    QHash<QByteArray, Masked> m_masked;
+    std::int64_t m_maskedBytes = 0;
+    QImage m_unkeptMask;
+    std::uint64_t m_frame = 0;
+    bool m_scaleOnce = false; // painting a picture that is kept masked: its scaled copy is not kept
     QHash<QString, QString> m_resolved;
 };
 

@@ -283,7 +283,8 @@ TEST(ImageCache, APictureReadBackDrawsTheSameAsTheDecodedOne)
     ImageCache decoder(nullptr);
     const QImage decoded = decoder.scaled(splash, false, QRect(), window)->copy();
     ASSERT_TRUE(store.save(splash, decoded));
-    EXPECT_EQ(store.load(splash, window), decoded);
+    // The decoded splash has no see-through pixel, so it is kept as RGB32; the store keeps ARGB32.
+    EXPECT_EQ(store.load(splash, window), decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     QImage frame(window, QImage::Format_RGB32), expected(window, QImage::Format_RGB32);
     ImageCache cache(nullptr);
