@@ -315,8 +315,13 @@ def go_home(road):
         if road.window_name() == "Ana Sayfa":
             time.sleep(0.6)
             return
+        before = road.window_name()
         road.press("push button", "Geri")
-        time.sleep(0.8)
+        # The screen behind comes back, or an alert asks first.
+        end = time.time() + 5
+        while (road.window_name() == before and time.time() < end and
+               atspi.top_window(road.app).getRoleName() not in ("alert", "dialog")):
+            time.sleep(0.1)
         if atspi.top_window(road.app).getRoleName() in ("alert", "dialog"):
             road.answer_alert("Tamam")
     road.expect_window("Ana Sayfa")
@@ -364,11 +369,15 @@ def bank_page(road):
             time.sleep(0.5)
     if page is None:
         raise Blocked("no bank page came to the tree")
-    time.sleep(1.0)
     print('    the bank page shows: window "%s"' % page.name, flush=True)
     # The page itself holds the focus as it opens (a screen reader reads it from its title down), or
-    # one of its controls; nothing behind it.
-    inner = [a for _, a in atspi.nodes(page) if a.getState().contains(pyatspi.STATE_FOCUSED)]
+    # one of its controls; nothing behind it. The focus comes once the page has loaded.
+    end = time.time() + 10
+    inner = []
+    while not inner and time.time() < end:
+        inner = [a for _, a in atspi.nodes(page) if a.getState().contains(pyatspi.STATE_FOCUSED)]
+        if not inner:
+            time.sleep(0.1)
     f = atspi.focused(road.app)
     if not inner or (f is not None and not inside(f, page)):
         raise Blocked("the focus is not in the bank page's form but on %s, behind the page" % atspi.describe(f))
