@@ -164,6 +164,11 @@ void AlertDialog::reject()
 void AlertDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // Qt announces a new top-level window's removal but not its coming: a screen reader that keeps the
+    // application's windows in a list would go on reading only the main window while the alert holds the
+    // keyboard. The alert is told as a new window of the application first, then raised.
+    QAccessibleEvent created(this, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
     QAccessibleEvent event(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
 }

@@ -109,6 +109,31 @@ TEST(AccessibleFocus, SigningOutAnnouncesTheLoginFormWithTheFocusInItsFirstField
         << "the focus did not go to the phone field after the title";
 }
 
+// An alert is a window of its own. A reader that keeps the application's windows in a list only adds one
+// it is told was created: shown alone, the alert has the keyboard but is not among the windows it reads.
+TEST(AccessibleFocus, AnAlertIsAnnouncedAsANewWindowOfTheApplication)
+{
+    auto app = openHomeWindow();
+    ScreenReaderOn reader;
+    app->click("yanMenuBtn");
+    ASSERT_TRUE(app->waitForStill());
+    app->click("cikisYapBtn");
+    ASSERT_TRUE(app->waitFor([&] { return app->alertButton("Çıkış Yap") != nullptr; }));
+    QWidget* alert = app->alertButton("Çıkış Yap")->window();
+    ASSERT_TRUE(app->waitFor([&] { return alert->isVisible(); }));
+
+    const int created = indexOf(QAccessible::ObjectCreated, [&](const Heard& h) { return h.object == alert; });
+    ASSERT_GE(created, 0) << "the alert's window was never announced as created";
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(alert);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parent(), QAccessible::queryAccessibleInterface(qApp)) << "not a window of the application";
+    EXPECT_GE(window->parent()->indexOfChild(window), 0) << "announced, but not among the application's windows";
+    EXPECT_GT(indexOf(
+                  QAccessible::Alert, [&](const Heard& h) { return h.object == alert; }, created),
+              created)
+        << "the alert was raised before its window was announced";
+}
+
 TEST(AccessibleFocus, AScreenOpenedByTheKeyboardTakesTheFocusOnItsFirstControl)
 {
     auto app = openHomeWindow();
