@@ -43,22 +43,7 @@ std::unique_ptr<WindowHarness> openQuestion()
     app->service().answerFile("question/2026/12/q1.jpg", fileBytes(photo));
     app->service().answerFile("answer/2026/12/a1.jpg", fileBytes(photo));
     const std::string files = app->service().filesUrl();
-    const nlohmann::json params = {{"questionID", "77"},
-                                   {"file", files + "question/2026/12/q1.jpg"},
-                                   {"content", "Bu soruyu çözemedim."},
-                                   {"createdDateAgo", "2 saat önce"},
-                                   {"status", "answered"},
-                                   {"studentName", "Ayşe Yılmaz"},
-                                   {"classLectureID", "16"},
-                                   {"category", {{"catID", "52"}, {"name", "Sayılar"}}},
-                                   {"answer",
-                                    {{"answerID", "5"},
-                                     {"file", files + "answer/2026/12/a1.jpg"},
-                                     {"fileType", "image"},
-                                     {"content", "Önce paydaları eşitle."},
-                                     {"answeredDateAgo", "1 saat önce"},
-                                     {"teacherData", {{"teacherID", "2"}, {"nameSurname", "Mehmet Öz"}}},
-                                     {"like", {{"liked", false}, {"smileID", 0}}}}}};
+    const nlohmann::json params = answeredQuestion(files, "Mehmet Öz");
     app->platform().screens->gotoScreen("soruDetaySayfa", {Effect::None, 0, params});
     EXPECT_TRUE(app->waitForScene("soruDetaySayfa"));
     return app;
@@ -139,8 +124,9 @@ TEST(AccessibleDialogs, EveryOverlayIsADialogTheKeyboardGoesIntoAndComesBackFrom
         EXPECT_GT(dialog->childCount(), 0);
         ASSERT_TRUE(app->waitFor([&] { return isInside(keyboardTarget(*app), layer); }))
             << "the focus did not go into the dialog";
-        if (const auto ring = KeyboardFocus::drawnFocus(*app->platform().stage))
+        if (const auto ring = KeyboardFocus::drawnFocus(*app->platform().stage)) {
             EXPECT_TRUE(isInside(ring->object, layer)) << "the ring is on " << ring->object->id() << " under it";
+        }
 
         QTest::keyClick(app->focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(app->waitFor([&] { return app->platform().screens->overlay() == nullptr; })) << "still open";

@@ -120,15 +120,19 @@ void showBankForm(WindowHarness& app)
     page.file = "data.html";
     page.baseDir = dir;
     app.platform().natives->showWebPage(page, [](const std::string&) { return true; });
-    QTest::qWait(4000);
 }
 
-QWidget* openPageWindow(const QtWindow& window)
+// Until the page's form is drawn and its window has the keyboard, or thirty seconds (the engine's first
+// start): what is checked after it says which part did not happen.
+void waitForTheDrawnPageWithTheKeyboard(WindowHarness& app)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && w->isVisible() && w->windowFlags().testFlag(Qt::FramelessWindowHint))
-            return w;
-    return nullptr;
+    app.waitFor(
+        [&] {
+            QWidget* page = pageWindowBeside(app.window());
+            return page && showsText(*page) && QApplication::activeWindow() == page && QApplication::focusWidget() &&
+                   page->isAncestorOf(QApplication::focusWidget());
+        },
+        30000);
 }
 
 // The keyboard of someone who cannot see the page open: it is in the page's form, Tab walks the form and
@@ -140,7 +144,8 @@ TEST(BankPageWindow, TakesTheKeyboardAndKeepsTabInItsForm)
     window.activateWindow();
     app->settle();
     showBankForm(*app);
-    QWidget* pageWindow = openPageWindow(window);
+    waitForTheDrawnPageWithTheKeyboard(*app);
+    QWidget* pageWindow = pageWindowBeside(window);
     ASSERT_NE(pageWindow, nullptr) << "the page has no window of its own";
     EXPECT_EQ(QApplication::activeWindow(), pageWindow) << "the page's window did not take the keyboard";
     ASSERT_NE(QApplication::focusWidget(), nullptr);

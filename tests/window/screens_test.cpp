@@ -162,22 +162,7 @@ TEST(Screens, ALongTeacherNameStaysClearOfTheAnswersFaces)
     app->service().answerFile("question/2026/12/q1.jpg", jpegOf(600, 800));
     app->service().answerFile("answer/2026/12/a1.jpg", jpegOf(800, 600));
     const std::string files = app->service().filesUrl();
-    const nlohmann::json params = {{"questionID", "77"},
-                                   {"file", files + "question/2026/12/q1.jpg"},
-                                   {"content", "Bu soruyu çözemedim."},
-                                   {"createdDateAgo", "2 saat önce"},
-                                   {"status", "answered"},
-                                   {"studentName", "Ayşe Yılmaz"},
-                                   {"classLectureID", "16"},
-                                   {"category", {{"catID", "52"}, {"name", "Sayılar"}}},
-                                   {"answer",
-                                    {{"answerID", "5"},
-                                     {"file", files + "answer/2026/12/a1.jpg"},
-                                     {"fileType", "image"},
-                                     {"content", "Önce paydaları eşitle."},
-                                     {"answeredDateAgo", "1 saat önce"},
-                                     {"teacherData", {{"teacherID", "2"}, {"nameSurname", kLongName}}},
-                                     {"like", {{"liked", false}, {"smileID", 0}}}}}};
+    const nlohmann::json params = answeredQuestion(files, kLongName);
     app->platform().screens->gotoScreen("soruDetaySayfa", {Effect::None, 0, params});
     ASSERT_TRUE(app->waitForScene("soruDetaySayfa"));
     app->click("cevapBtn");
