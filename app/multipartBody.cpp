@@ -1,7 +1,8 @@
 #include "app/multipartBody.h"
 
+#include "app/randomText.h"
+
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace kv {
@@ -10,14 +11,7 @@ namespace {
 
 std::string randomBoundary()
 {
-    static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::random_device rd;
-    std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kChars) - 2);
-    std::string b = "----KovalenBoundary";
-    for (int i = 0; i < 24; ++i)
-        b += kChars[pick(gen)];
-    return b;
+    return "----KovalenBoundary" + randomText("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 24);
 }
 
 // Quotes in names would end the quoted string early; RFC 7578 leaves escaping to percent-encoding.

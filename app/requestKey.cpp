@@ -1,6 +1,6 @@
 #include "app/requestKey.h"
 
-#include <random>
+#include "app/randomText.h"
 
 namespace kv {
 
@@ -8,14 +8,7 @@ namespace {
 
 std::string randomKey()
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device rd;
-    std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
-    std::uniform_int_distribution<int> pick(0, 15);
-    std::string key;
-    for (int i = 0; i < 32; ++i)
-        key += kHex[pick(gen)];
-    return key;
+    return randomText("0123456789abcdef", 32);
 }
 
 } // namespace
